@@ -1,0 +1,121 @@
+#pragma once
+// The canvas of one client copy: owns the current screen and what is shown over it, runs one
+// update per fixed step and one paint per repaint, shows the standard dialogs and acts on
+// connection events. Its state is class-level, one set per tab.
+#include <any>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/IActionListener.h"
+#include "app/mScreen.h"
+#include "gfx/Image.h"
+
+namespace KV_CLIENT_NS {
+
+class mGraphics;
+
+struct Position {
+    int x = 0, y = 0;
+};
+
+class GameCanvas : public IActionListener {
+public:
+    GameCanvas();
+    ~GameCanvas() override;
+
+    // Instance state.
+    int64_t timefps = 0, timeup = 0;
+    int count = 1;
+    int tickWaitThongBao = 0;
+    bool resetToLoginScr = false;
+    int fpsLastSecond = 0;  // updates counted in the last whole second
+
+    // Screens and overlays.
+    static inline GameCanvas* instance = nullptr;
+    static inline bool bRun = true;
+    static inline mScreen* currentScreen = nullptr;  // not owned
+    static inline std::unique_ptr<mScreen> splashScr;
+    static inline bool isLoading = false;
+
+    // Canvas size (logical pixels).
+    static inline int w = 0, h = 0, hw = 0, hh = 0;
+    static inline bool isTouch = false, isTouchControl = false, isTouchControlSmallScreen = false;
+    static inline bool isTouchControlLargeScreen = false, isMoveNumberPad = true;
+
+    // Input: key slots and pointer state.
+    static inline std::array<bool, 30> keyPressed{}, keyReleased{}, keyHold{};
+    static inline int keyAsciiPress = 0;
+    static inline int64_t lastTimePress = 0;
+    static inline bool isPointerDown = false, isPointerClick = false, isPointerJustRelease = false;
+    static inline bool isPointerMove = false, isPointerJustDown = false;
+    static inline int px = 0, py = 0, pxFirst = 0, pyFirst = 0, pxLast = 0, pyLast = 0, pxMouse = 0, pyMouse = 0;
+    static inline std::array<Position, 4> arrPos{};
+    static inline int curPos = 0;
+    static inline int pXYScrollMouse = 0;
+
+    // Ticks and pulses.
+    static inline int gameTick = 0, taskTick = 0;
+    static inline int64_t timeNow = 0;
+    static inline bool isEff1 = false, isEff2 = false;
+    static inline int64_t timeTickEff1 = 0, timeTickEff2 = 0;
+    static inline int timeOpenKeyBoard = 0;
+
+    // Loading overlay and announcements.
+    static inline int timeLoading = 15;
+    static inline int64_t time = 0, timeBreakLoading = 0;
+    static inline std::vector<std::string> messageServer;
+    static inline std::optional<std::string> thongBaoTest;
+    static inline int xThongBaoTranslate = 0;
+    static inline int dir_ = -1;
+
+    static inline int clearOldData = 0;
+    static inline bool isResume = false, lowGraphic = false, isPlaySound = true;
+    static inline int typeBg = -1, lastBg = -1, typeBackGround = -1, saveIDBg = -10, server = -1;
+    static inline ImagePtr imgShuriken, imgClear;
+    static inline std::array<ImagePtr, 3> imgBorder{};
+    static inline int borderConnerW = 0, borderConnerH = 0, borderCenterW = 0, borderCenterH = 0;
+    static inline std::mt19937 r{std::random_device{}()};
+
+    static GameCanvas* gI() { return instance; }
+
+    void initGame();
+    void update();
+    void paint(mGraphics& g);
+    void resetToLoginScrz() { resetToLoginScr = true; }
+    static void startserverThongBao(const std::string& msgSv);
+    static bool isWaiting();
+    static void closeKeyBoard();
+    void perform(int idAction, std::any p) override;
+
+    // Input (the pointer and key slots).
+    static void keyPressedz(int keyCode);
+    static void keyReleasedz(int keyCode);
+    static void mapKeyPress(int keyCode);
+    static void mapKeyRelease(int keyCode);
+    static void pointerPressed(int x, int y);
+    static void pointerDragged(int x, int y);
+    static void pointerReleased(int x, int y);
+    static void pointerMouse(int x, int y);
+    static void scrollMouse(int a);
+    static bool isPointerHoldIn(int x, int y, int w, int h);
+    static bool isPointer(int x, int y, int w, int h) { return isPointerHoldIn(x, y, w, h); }
+    static bool isMouseFocus(int x, int y, int w, int h);
+    static void clearKeyPressed();
+    static void clearKeyHold();
+    static void clearAllPointerEvent();
+
+    // Restores every static to its start value (tests run several hosts in turn).
+    static void resetStatics();
+
+private:
+    void updatePulses(int64_t now);
+    void updateAnnouncementTicker();
+    void paintAnnouncementTicker(mGraphics& g);
+};
+
+}  // namespace KV_CLIENT_NS

@@ -1,0 +1,41 @@
+#include "app/GameMidlet.h"
+
+#include <cstdlib>
+
+#include "app/GameCanvas.h"
+#include "app/Main.h"
+#include "app/SplashScr.h"
+#include "app/mSystem.h"
+#include "gfx/MotherCanvas.h"
+#include "platform/Device.h"
+
+namespace KV_CLIENT_NS {
+
+GameMidlet::GameMidlet() { initGame(); }
+
+GameMidlet::~GameMidlet() {
+    if (instance == this) instance = nullptr;
+}
+
+void GameMidlet::initGame() {
+    instance = this;
+    motherCanvas_ = std::make_unique<MotherCanvas>();
+    gameCanvas = std::make_unique<GameCanvas>();
+    SplashScr::LoadImg();
+    SplashScr::loadSplashScr();
+    GameCanvas::splashScr = std::make_unique<SplashScr>();
+    GameCanvas::currentScreen = GameCanvas::splashScr.get();
+}
+
+void GameMidlet::exit() {
+    if (Main::typeClient == 6) return;
+    GameCanvas::bRun = false;
+    mSystem::gcc();
+    Main::exit();
+}
+
+void GameMidlet::platformRequest(const std::string& url) {
+    if (!platform::device::openUrl(url)) mSystem::println("cannot open " + url);
+}
+
+}  // namespace KV_CLIENT_NS

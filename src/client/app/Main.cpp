@@ -1,0 +1,180 @@
+#include "app/Main.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/GameCanvas.h"
+#include "app/GameMidlet.h"
+#include "app/MyKeyMap.h"
+#include "app/TabManager.h"
+#include "app/mSystem.h"
+#include "automation/ModFunc.h"
+#include "gfx/ScaleGUI.h"
+#include "gfx/mGraphics.h"
+#include "platform/Device.h"
+#include "platform/Host.h"
+#include "platform/Keys.h"
+#include "world/GameScr.h"
+
+namespace KV_CLIENT_NS {
+
+Main::Main(platform::Host& h) : HostObject(h) {}
+
+Main::~Main() {
+    if (main == this) main = nullptr;
+}
+
+void Main::awake() {
+    if (main) {
+        // The tab's scene was loaded again: the running client of this copy becomes active and
+        // this second object removes itself.
+        isDuplicate = true;
+        TabObject::tab = kTabE;
+        TabManager::Instance().updateCaptionTab(TabObject::tabNames);
+        TabManager::Instance().updateFocus(kTab);
+        host().destroy(this);
+        return;
+    }
+    main = this;
+    Main::engine = &host();
+    host().dontDestroyOnLoad(this);
+}
+
+void Main::start() {
+    if (started || isDuplicate) return;
+    if (platform::device::currentThreadName() != "Main") platform::device::setCurrentThreadName("Main");
+    mainThreadName = "Main";
+    // Linux is neither Android nor iOS.
+    isPC = true;
+    isIPhone = IphoneVersionApp = false;
+    started = true;
+    level = -1;  // the saved window-size level ("levelScreenKN"); none stored
+    if (level == 1) host().setResolution(720, 320);
+    else host().setResolution(1024, 600);
+    ModFunc::GI().LoadGame();
+}
+
+void Main::fixedUpdate() {
+    if (isDuplicate) return;
+    ++count;
+    if (count < 10) return;
+    setsizeChange();
+    ++updateCount;
+    if (GameMidlet::gameCanvas) GameMidlet::gameCanvas->update();
+    Image::update();
+    if (++f > 8) f = 0;
+}
+
+void Main::setsizeChange() {
+    if (isRun) return;
+    isCompactDevice = detectCompactDevice();
+    if (!main) main = this;
+    isRun = true;
+    ScaleGUI::initScaleGUI();
+    IMEI = isPC ? platform::device::uniqueId() : GetMacAddress();
+    isPC = true;
+    typeClient = 4;
+    if (isIPhone || IphoneVersionApp) typeClient = 4;
+    g = std::make_unique<mGraphics>();
+    midlet = std::make_unique<GameMidlet>();
+    GameScr::loadBg();
+}
+
+bool Main::detectCompactDevice() {
+    // The device generation is unknown on a desktop, which counts as compact.
+    return true;
+}
+
+std::string Main::GetMacAddress() { return platform::device::firstMacAddress(); }
+
+void Main::onGUI(const platform::GuiEvent& event) {
+    if (isDuplicate || count < 10) return;
+    const bool active = isActiveTab();
+    if (active) checkInput(event);
+    if (active && event.type == platform::GuiEventType::Repaint && paintCount <= updateCount) {
+        if (GameMidlet::gameCanvas) GameMidlet::gameCanvas->paint(*g);
+        ++paintCount;
+        if (g) g->reset();
+    }
+}
+
+void Main::checkInput(const platform::GuiEvent& event) {
+    const platform::InputState& in = host().input();
+    const double zoom = mGraphics::zoomLevel;
+    const int screenH = host().screenHeight();
+    const int x = static_cast<int>(in.mouseX / zoom);
+    const int y = static_cast<int>((screenH - in.mouseY) / zoom) + mGraphics::addYWhenOpenKeyBoard;
+    if (in.mouseDown) GameCanvas::pointerPressed(x, y);
+    if (in.mouseHeld) GameCanvas::pointerDragged(x, y);
+    if (in.mouseUp) GameCanvas::pointerReleased(x, y);
+
+    if (in.anyKeyDown && event.type == platform::GuiEventType::KeyDown) {
+        int code = MyKeyMap::map(event.keyCode);
+        if (in.shiftHeld) {
+            if (event.keyCode == platform::keys::Minus) code = 95;
+            else if (event.keyCode == platform::keys::Digit2) code = 64;
+        }
+        if (code != 0) GameCanvas::keyPressedz(code);
+    }
+    if (event.type == platform::GuiEventType::KeyUp) {
+        int code = MyKeyMap::map(event.keyCode);
+        if (code != 0) GameCanvas::keyReleasedz(code);
+    }
+    if (isPC) {
+        GameCanvas::scrollMouse(static_cast<int>(in.scrollY * 10.0f));
+        const int iz = mGraphics::zoomLevel;
+        GameCanvas::pointerMouse(static_cast<int>(in.mouseX) / iz, (screenH - static_cast<int>(in.mouseY)) / iz);
+    }
+}
+
+void Main::onApplicationPause(bool paused) {
+    if (isDuplicate) return;
+    isResume = false;
+    if (!paused) isResume = true;
+    else if (GameCanvas::isWaiting()) isQuitApp = true;
+    closeKeyBoard();
+    if (isQuitApp) host().quit();
+}
+
+void Main::onApplicationQuit() {
+    if (isDuplicate) return;
+    mSystem::LogWarning("APP QUIT");
+    GameCanvas::bRun = false;
+    if (isPC) host().quit();
+}
+
+void Main::exit() {
+    if (isPC) {
+        mSystem::LogWarning("APP QUIT");
+        GameCanvas::bRun = false;
+        if (engine) engine->quit();
+    } else {
+        a = 0;
+    }
+}
+
+void Main::closeKeyBoard() {
+    if (engine && engine->textInputActive()) engine->stopTextInput();
+}
+
+void Main::resetClientState() {
+    GameMidlet::gameCanvas.reset();
+    midlet.reset();
+    g.reset();
+    TabManager::resetInstance();
+    GameCanvas::resetStatics();
+    GameScr::imgPanel.reset();
+    GameScr::imgTab.reset();
+    mGraphics::cachedTextures.clear();
+    main = nullptr;
+    engine = nullptr;
+    started = false;
+    isPC = isIPhone = IphoneVersionApp = false;
+    IMEI.clear();
+    typeClient = 4;
+    isResume = isQuitApp = false;
+    a = 1;
+    f = 0;
+}
+
+}  // namespace KV_CLIENT_NS

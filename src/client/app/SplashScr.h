@@ -1,0 +1,20 @@
+#pragma once
+// The first screen of a client: the logo on black while the client picks a server.
+#include "app/mScreen.h"
+#include "gfx/Image.h"
+
+namespace KV_CLIENT_NS {
+
+class SplashScr : public mScreen {
+public:
+    static inline ImagePtr imgLogo;
+    static inline int splashScrStat = 0;  // steps since the splash screen came up
+
+    static void LoadImg();
+    static void loadSplashScr();
+
+    void update() override;
+    void paint(mGraphics& g) override;
+};
+
+}  // namespace KV_CLIENT_NS

@@ -1,0 +1,22 @@
+#pragma once
+// Small system services of the client: time, debug output, garbage collection hints.
+#include <cstdint>
+#include <string_view>
+
+#include "app/TabTraits.h"
+
+namespace KV_CLIENT_NS {
+
+class mSystem {
+public:
+    static constexpr bool isTest = kDiagnostics;  // debug lines are written by tab 1 only
+
+    static int64_t currentTimeMillis();
+    static void println(std::string_view text);   // a debug line, when isTest
+    static void LogWarning(std::string_view text);
+    static void LogError(std::string_view text);
+    static void gcc() {}                          // memory is released by dropping references
+    static void endKey();
+};
+
+}  // namespace KV_CLIENT_NS

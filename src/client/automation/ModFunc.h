@@ -1,0 +1,34 @@
+#pragma once
+// The automation layer's switches and common operations.
+#include <array>
+#include <memory>
+
+#include "gfx/Image.h"
+
+namespace KV_CLIENT_NS {
+
+class mGraphics;
+
+class ModFunc {
+public:
+    static ModFunc& GI();
+    static void resetInstance();
+
+    static constexpr int FrameGifMenu = 16;
+
+    bool isHighFps = true;
+    std::array<ImagePtr, FrameGifMenu> logoGifMenu{};
+
+    // Once at client start: engine time scale, frame rate and the saved switches.
+    void LoadGame();
+    void ChangeFPSTarget();
+    void LoadLogoGifMenu();
+    // The small animated logo of the tab panel, anchored at (x, y).
+    void PaintLogoGifMenu(mGraphics& g, int x, int y, int anchor);
+
+private:
+    bool gifMenuLoaded_ = false;
+    static inline std::unique_ptr<ModFunc> instance_;
+};
+
+}  // namespace KV_CLIENT_NS

@@ -1,0 +1,15 @@
+#pragma once
+// The in-map game screen. The foundation holds the shared pictures it loads at start.
+#include "gfx/Image.h"
+
+namespace KV_CLIENT_NS {
+
+class GameScr {
+public:
+    static inline ImagePtr imgPanel;  // the heads-up panel at the top left
+    static inline ImagePtr imgTab;    // the tab-bar button
+
+    static void loadBg();
+};
+
+}  // namespace KV_CLIENT_NS

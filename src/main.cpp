@@ -1,0 +1,47 @@
+// kavira: the host with both tabs' clients.
+#include <cstdio>
+
+#include "platform/Files.h"
+#include "platform/Host.h"
+#include "platform/HostOptions.h"
+#include "platform/InputScript.h"
+#include "platform/Settings.h"
+#include "shared/TabObject.h"
+
+namespace S1 {
+void registerScene(platform::Host& host);
+}
+namespace S2 {
+void registerScene(platform::Host& host);
+}
+
+int main(int argc, char** argv) {
+    platform::ParseResult parsed = platform::parseHostOptions(argc, argv, KAVIRA_VERSION);
+    if (!parsed.options) {
+        std::fputs((parsed.message + "\n").c_str(), parsed.exitCode == 0 ? stdout : stderr);
+        return parsed.exitCode;
+    }
+    platform::HostOptions options = *parsed.options;
+    if (!options.dataDir.empty()) platform::files::setDataDir(options.dataDir);
+    if (!options.configFile.empty()) platform::files::setConfigFile(options.configFile);
+
+    platform::InputScript script;
+    if (!options.inputScript.empty()) {
+        std::string error;
+        auto loaded = platform::InputScript::load(options.inputScript, error);
+        if (!loaded) {
+            std::fprintf(stderr, "kavira: %s\n", error.c_str());
+            return 2;
+        }
+        script = std::move(*loaded);
+    }
+
+    kavira::TabObject::ipServer =
+        kavira::TabObject::defaultServerList(platform::settings().getOr("server.host", "127.0.0.1"));
+
+    platform::Host host(options, std::move(script));
+    S1::registerScene(host);
+    S2::registerScene(host);
+    host.loadScene("Kvo1");
+    return host.run();
+}

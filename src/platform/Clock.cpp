@@ -1,0 +1,29 @@
+#include "platform/Clock.h"
+
+#include <atomic>
+#include <chrono>
+
+namespace platform::clock {
+namespace {
+std::atomic<bool> virtualMode{false};
+// Virtual time in microseconds, so that frames of 1/30 s add up without drift.
+std::atomic<int64_t> virtualMicros{0};
+}  // namespace
+
+int64_t realNowMillis() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+int64_t nowMillis() { return virtualMode ? virtualMicros.load() / 1000 : realNowMillis(); }
+
+void useVirtual(int64_t startMillis) {
+    virtualMicros = startMillis * 1000;
+    virtualMode = true;
+}
+
+void advanceVirtual(double millis) { virtualMicros += static_cast<int64_t>(millis * 1000.0); }
+
+bool isVirtual() { return virtualMode; }
+
+}  // namespace platform::clock

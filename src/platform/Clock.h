@@ -1,0 +1,15 @@
+#pragma once
+// The host's clock. In a window it is the wall clock; headless it is a virtual clock that
+// the host advances by exactly one frame per loop, so runs are deterministic.
+#include <cstdint>
+
+namespace platform::clock {
+
+int64_t nowMillis();       // milliseconds since the Unix epoch (virtual when headless)
+int64_t realNowMillis();   // always the wall clock (for network time-outs and measurements)
+
+void useVirtual(int64_t startMillis);
+void advanceVirtual(double millis);
+bool isVirtual();
+
+}  // namespace platform::clock

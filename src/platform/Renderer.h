@@ -1,0 +1,90 @@
+#pragma once
+// The 2D renderer the client draws through: textures, solid rectangles, clipping and
+// screenshots, on an SDL renderer (a window's, or a software one on a surface when headless).
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Surface;
+
+namespace platform {
+
+struct Color {
+    uint8_t r = 0, g = 0, b = 0, a = 255;
+};
+
+struct Rect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+struct FRect {
+    float x = 0, y = 0, w = 0, h = 0;
+};
+
+class Texture {
+public:
+    Texture(SDL_Texture* texture, int width, int height);
+    ~Texture();
+    // Called by the host when the renderer goes away with all its textures.
+    static void rendererDestroyed();
+    static uint64_t texturesOfCurrentRenderer() { return createdInGeneration.load(); }
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    SDL_Texture* raw() const { return texture_; }
+
+    // Replaces the pixels (ARGB8888, width * height values).
+    void update(const uint32_t* argb);
+    void setAlphaMod(uint8_t alpha);
+    void setColorMod(uint8_t r, uint8_t g, uint8_t b);
+
+private:
+    SDL_Texture* texture_;
+    int width_;
+    int height_;
+    uint64_t generation_;
+    static std::atomic<uint64_t> liveGeneration;
+    static std::atomic<uint64_t> createdInGeneration;
+};
+
+using TexturePtr = std::shared_ptr<Texture>;
+
+class Renderer {
+public:
+    explicit Renderer(SDL_Renderer* renderer) : renderer_(renderer) {}
+
+    int outputWidth() const;
+    int outputHeight() const;
+
+    void clear(Color color);
+    void fillRect(const Rect& rect, Color color);
+    // Draws src of the texture (the whole texture when null) into dst. A negative dst width or
+    // height mirrors along that axis. angle is in degrees, clockwise, about pivot (relative to dst).
+    void copy(const Texture& texture, const Rect* src, const FRect& dst, double angle = 0, float pivotX = 0,
+              float pivotY = 0);
+    void setClip(const Rect* clip);  // null removes the clip
+
+    TexturePtr createTexture(int width, int height);  // ARGB8888, blended, filled transparent
+    TexturePtr textureFromArgb(const uint32_t* argb, int width, int height);
+    TexturePtr loadTexture(const std::string& path);  // PNG or JPEG file; null when unreadable
+    TexturePtr decodeImage(const uint8_t* bytes, size_t length);
+
+    // Pixels of the current target as ARGB8888, row by row from the top.
+    std::vector<uint32_t> readPixels(int& width, int& height) const;
+    bool savePng(const std::string& path) const;
+
+    SDL_Renderer* raw() const { return renderer_; }
+
+private:
+    TexturePtr fromSurface(SDL_Surface* surface);
+    SDL_Renderer* renderer_;
+};
+
+}  // namespace platform
