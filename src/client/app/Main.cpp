@@ -6,6 +6,7 @@
 #include "app/GameCanvas.h"
 #include "app/GameMidlet.h"
 #include "app/MyKeyMap.h"
+#include "app/SplashScr.h"
 #include "app/TabManager.h"
 #include "app/mSystem.h"
 #include "automation/ModFunc.h"
@@ -165,6 +166,8 @@ void Main::resetClientState() {
     GameCanvas::resetStatics();
     GameScr::imgPanel.reset();
     GameScr::imgTab.reset();
+    SplashScr::imgLogo.reset();
+    ModFunc::resetInstance();
     mGraphics::cachedTextures.clear();
     main = nullptr;
     engine = nullptr;
