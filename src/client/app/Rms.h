@@ -19,7 +19,7 @@
 namespace KV_CLIENT_NS {
 
 class Rms {
-public:
+  public:
     using Bytes = std::vector<int8_t>;
 
     // Mailbox states. 0, 1 and 2-4 are the documented ones; the others close the gaps that a
@@ -63,7 +63,7 @@ public:
 
     static void resetState();
 
-private:
+  private:
     enum class Request { Save, Load, Exists };
     static std::optional<Bytes> post(Request kind, const std::string& filename, const Bytes* payload);
     static bool saveNow(const std::string& filename, const Bytes& data);
