@@ -87,6 +87,12 @@ TEST_F(RmsTest, HostileNamesStayInsideTheDirectory) {
     EXPECT_TRUE(fs::is_directory(dir_));
 }
 
+TEST(RmsNames, TabOneKeepsItsAccountRecordsWithoutSuffix) {
+    EXPECT_EQ(Rms::tabRecordName("acc"), "acc");
+    EXPECT_EQ(Rms::tabRecordName("pass"), "pass");
+    EXPECT_EQ(Rms::tabRecordName("userAo", "12"), "userAo12");
+}
+
 TEST(SafeFileName, MapsOnlyWhatNeedsIt) {
     struct Case {
         std::string name, file;

@@ -9,7 +9,8 @@ using RmsTab2Test = rmstest::RmsTest;
 TEST_F(RmsTab2Test, TabTwoWritesTheSharedRecordsUnderTheirPlainNames) {
     static_assert(!S2::kIsTab1);
     S2::Rms::saveRMSInt("svselect", 3);
-    S2::Rms::saveRMSString(std::string("acc") + S2::kRecordSuffix, "tab2");
+    EXPECT_EQ(S2::Rms::tabRecordName("userAo", "3"), "userAo23");
+    S2::Rms::saveRMSString(S2::Rms::tabRecordName("acc"), "tab2");
     const auto file = rmstest::readFile(path("svselect"));
     const auto keys = rmstest::testKeys(1);
     EXPECT_EQ(platform::record::open(keys, file.data(), file.size()), std::vector<uint8_t>{3});

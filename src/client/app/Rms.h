@@ -53,6 +53,13 @@ class Rms {
     static void update();
     static std::string GetiPhoneDocumentsPath();
 
+    // The records each tab keeps for itself, the saved account ("acc", "pass") and the
+    // quick-play accounts ("userAo" + server index), carry the tab's suffix: "acc2", "pass2",
+    // "userAo2" + index in tab 2. Every other record is shared by the two tabs.
+    static std::string tabRecordName(const std::string& base, const std::string& index = "") {
+        return base + kRecordSuffix + index;
+    }
+
     // The file a record name is kept in (the name mapped to a safe file name).
     static std::string recordPath(const std::string& filename);
 
