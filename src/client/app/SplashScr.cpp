@@ -3,8 +3,15 @@
 #include "app/GameCanvas.h"
 #include "app/TabTraits.h"
 #include "gfx/mGraphics.h"
+#include "gfx/mResources.h"
 
 namespace KV_CLIENT_NS {
+
+SplashScr::SplashScr() { right = std::make_unique<Command>(mResources::EXIT, this, 1, std::any{}); }
+
+void SplashScr::perform(int idAction, std::any /*p*/) {
+    if (idAction == 1) GameCanvas::startYesNoDlg(mResources::DOYOUWANTEXIT, 8885, std::any{}, 8884, std::any{});
+}
 
 void SplashScr::LoadImg() { imgLogo = Image::createImage(kLogoPath); }
 

@@ -21,6 +21,10 @@ public:
     static inline int keyTouch = -1;
     static inline int keyMouse = -1;
 
+    // True when the pointer was just released with a click on cmd (a command with neither a
+    // caption nor an image is a key-only command and cannot be tapped).
+    static bool getCmdPointerLast(Command* cmd);
+
     virtual void switchToMe();
     virtual void unLoad() {}
     virtual void keyPress(int keyCode) {}
