@@ -18,7 +18,8 @@ public:
 
     void update() override;
     void paint(mGraphics& g) override;
-    // 1: the right soft key asks whether to quit.
+    // 1: the right soft key asks whether to quit; 2: the left soft key opens the menu (quit,
+    // Telex typing on or off); 3: toggles Telex typing.
     void perform(int idAction, std::any p) override;
 };
 

@@ -15,6 +15,8 @@ public:
     static inline std::string SELECT = "Chọn";
     static inline std::string MENU = "Menu";
     static inline std::string EXIT = "Thoát";
+    static inline std::string ON = "Bật";
+    static inline std::string OFF = "Tắt";
     static inline std::string DELETE = "Xóa";
     static inline std::string PLEASEWAIT = "Vui lòng chờ...";
     static inline std::string saying = "Nói chuyện";
