@@ -19,13 +19,12 @@ constexpr uint32_t kDialogFill = 0xF0E6C3;  // the message box
 constexpr uint32_t kSplashBlack = 0x000000;
 
 class DialogE2E : public ::testing::Test {
-protected:
+  protected:
     fs::path dir;
 
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("kavira_e2e_widgets_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() / ("kavira_e2e_widgets_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
@@ -37,8 +36,9 @@ protected:
         std::ofstream(scriptFile) << script;
         const std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '") + KAVIRA_BIN +
                                 "' --headless --frames " + std::to_string(frames) + " --input '" +
-                                scriptFile.string() + "' --data-dir '" + (dir / "data").string() + "' --config '" +
-                                (dir / "kavira.conf").string() + "' > '" + (dir / "log.txt").string() + "' 2>&1";
+                                scriptFile.string() + "' --data-dir '" + (dir / "data").string() +
+                                "' --config '" + (dir / "kavira.conf").string() + "' > '" +
+                                (dir / "log.txt").string() + "' 2>&1";
         const int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -50,10 +50,14 @@ protected:
 };
 
 TEST_F(DialogE2E, RightSoftKeyAsksAndNoKeepsTheGame) {
-    const std::string script = "30 press F2\n"
-                               "60 screenshot " + shot("before.png") + "\n"
-                               "70 press F2\n"
-                               "90 screenshot " + shot("after.png") + "\n";
+    const std::string script =
+        "30 press F2\n"
+        "60 screenshot " +
+        shot("before.png") +
+        "\n"
+        "70 press F2\n"
+        "90 screenshot " +
+        shot("after.png") + "\n";
     ASSERT_EQ(run(script, 100), 0);
     auto before = platform::readImageFile(shot("before.png"));
     auto after = platform::readImageFile(shot("after.png"));
@@ -69,10 +73,14 @@ TEST_F(DialogE2E, RightSoftKeyAsksAndNoKeepsTheGame) {
 
 TEST_F(DialogE2E, TappingYesQuits) {
     // "Có" sits at logical (w/2 - 73, h - 50), 68 x 26: its middle is (217, 263), window (434, 526).
-    const std::string script = "30 press F2\n"
-                               "60 screenshot " + shot("before.png") + "\n"
-                               "70 tap 434 526\n"
-                               "150 screenshot " + shot("after.png") + "\n";
+    const std::string script =
+        "30 press F2\n"
+        "60 screenshot " +
+        shot("before.png") +
+        "\n"
+        "70 tap 434 526\n"
+        "150 screenshot " +
+        shot("after.png") + "\n";
     ASSERT_EQ(run(script, 200), 0);
     auto before = platform::readImageFile(shot("before.png"));
     ASSERT_TRUE(before);
@@ -82,12 +90,18 @@ TEST_F(DialogE2E, TappingYesQuits) {
 
 TEST_F(DialogE2E, MenuLeadsToTheSameQuestion) {
     // Left soft key: the start screen's menu; Enter on its first item "Thoát" asks the question.
-    const std::string script = "30 press F1\n"
-                               "60 screenshot " + shot("menu.png") + "\n"
-                               "65 press Return\n"
-                               "110 screenshot " + shot("question.png") + "\n"
-                               "115 press Return\n"
-                               "140 screenshot " + shot("gone.png") + "\n";
+    const std::string script =
+        "30 press F1\n"
+        "60 screenshot " +
+        shot("menu.png") +
+        "\n"
+        "65 press Return\n"
+        "110 screenshot " +
+        shot("question.png") +
+        "\n"
+        "115 press Return\n"
+        "140 screenshot " +
+        shot("gone.png") + "\n";
     ASSERT_EQ(run(script, 150), 0);
     auto menu = platform::readImageFile(shot("menu.png"));
     auto question = platform::readImageFile(shot("question.png"));

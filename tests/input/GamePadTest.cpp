@@ -10,7 +10,7 @@ namespace S1 {
 namespace {
 
 class GamePadTest : public InputTest {
-protected:
+  protected:
     void SetUp() override {
         InputTest::SetUp();
         GameCanvas::w = 400;  // large
@@ -38,8 +38,10 @@ protected:
 TEST(GamePadAngle, DegreesClockwiseFromRight) {
     const struct {
         int dx, dy, angle;
-    } rows[] = {{10, 0, 0}, {0, 10, 90}, {-10, 0, 180}, {0, -10, 270}, {10, 10, 45}, {-10, -10, 225}, {10, -1, 354}};
-    for (const auto& row : rows) EXPECT_EQ(GamePad::angleOf(row.dx, row.dy), row.angle) << row.dx << "," << row.dy;
+    } rows[] = {{10, 0, 0},   {0, 10, 90},     {-10, 0, 180}, {0, -10, 270},
+                {10, 10, 45}, {-10, -10, 225}, {10, -1, 354}};
+    for (const auto& row : rows)
+        EXPECT_EQ(GamePad::angleOf(row.dx, row.dy), row.angle) << row.dx << "," << row.dy;
 }
 
 TEST_F(GamePadTest, SizeClassAndGrabZoneFollowTheCanvasWidth) {
@@ -72,8 +74,8 @@ TEST_F(GamePadTest, DragAnglesSetTheirDirectionSlots) {
     const struct {
         double degrees;
         std::set<int> slots;
-    } rows[] = {{0, {24}},      {15, {24}},      {30, {}},        {45, {24}},  {90, {22}}, {150, {23}},
-                {180, {23}},    {225, {21, 23}}, {270, {21}},     {315, {21, 24}}, {350, {24}}};
+    } rows[] = {{0, {24}},   {15, {24}},      {30, {}},    {45, {24}},      {90, {22}}, {150, {23}},
+                {180, {23}}, {225, {21, 23}}, {270, {21}}, {315, {21, 24}}, {350, {24}}};
     for (const auto& row : rows) {
         GamePad pad;
         EXPECT_EQ(dragAt(pad, row.degrees), row.slots) << row.degrees << " degrees";

@@ -14,13 +14,13 @@
 namespace S1 {
 
 class RecordingScreen : public mScreen {
-public:
+  public:
     std::vector<int> keys;
     void keyPress(int keyCode) override { keys.push_back(keyCode); }
 };
 
 class InputTest : public ::testing::Test {
-protected:
+  protected:
     RecordingScreen screen;
 
     void SetUp() override {

@@ -2,8 +2,8 @@
 // attacking rule and releases.
 #include <gtest/gtest.h>
 
-#include "app/MyKeyMap.h"
 #include "app/MsgDlg.h"
+#include "app/MyKeyMap.h"
 #include "input/InputFixture.h"
 #include "platform/Keys.h"
 
@@ -14,11 +14,15 @@ TEST(MyKeyMap, HasTheFiftyThreeEntriesAndNothingElse) {
     namespace k = platform::keys;
     EXPECT_EQ(MyKeyMap::table().size(), 53u);
     const std::pair<platform::KeyCode, int> rows[] = {
-        {'a', 97},      {'z', 122},     {'0', 48},         {'9', 57},   {' ', 32},     {'-', 45},
-        {'.', 46},      {',', 44},      {'@', 64},         {k::Up, -1}, {k::Down, -2}, {k::Left, -3},
-        {k::Right, -4}, {k::Return, -5}, {k::KeypadEnter, -5}, {k::Backspace, -8}, {k::F1, -21}, {k::F2, -22},
-        {k::F3, -23},   {k::Equals, -25}, {k::Tab, -26},   {k::Escape, 0}, {'=', -25},  {k::LeftShift, 0},
-        {'A', 0},       {'/', 0}};
+        {'a', 97},          {'z', 122},       {'0', 48},
+        {'9', 57},          {' ', 32},        {'-', 45},
+        {'.', 46},          {',', 44},        {'@', 64},
+        {k::Up, -1},        {k::Down, -2},    {k::Left, -3},
+        {k::Right, -4},     {k::Return, -5},  {k::KeypadEnter, -5},
+        {k::Backspace, -8}, {k::F1, -21},     {k::F2, -22},
+        {k::F3, -23},       {k::Equals, -25}, {k::Tab, -26},
+        {k::Escape, 0},     {'=', -25},       {k::LeftShift, 0},
+        {'A', 0},           {'/', 0}};
     for (const auto& [key, code] : rows) EXPECT_EQ(MyKeyMap::map(key), code) << "host key " << key;
 }
 
@@ -27,10 +31,10 @@ TEST_F(InputTest, PlainScreenSlotsAndForwarding) {
         int code;
         std::set<int> slots;
     } rows[] = {
-        {-21, {12}}, {-6, {12}}, {-22, {13}}, {-7, {13}}, {-23, {}},  {-25, {}},  {-5, {15, 25}}, {10, {15, 25}},
-        {-1, {21}},  {-38, {21}}, {-2, {22}}, {-39, {22}}, {-3, {23}}, {-4, {24}}, {-8, {14}},     {-26, {16}},
-        {113, {17}}, {42, {10}},  {35, {11}}, {48, {0}},   {55, {7}},  {57, {9}},  {49, {}},       {53, {}},
-        {97, {}},    {32, {}},    {46, {}},   {64, {}},
+        {-21, {12}},    {-6, {12}},  {-22, {13}}, {-7, {13}}, {-23, {}},   {-25, {}},  {-5, {15, 25}},
+        {10, {15, 25}}, {-1, {21}},  {-38, {21}}, {-2, {22}}, {-39, {22}}, {-3, {23}}, {-4, {24}},
+        {-8, {14}},     {-26, {16}}, {113, {17}}, {42, {10}}, {35, {11}},  {48, {0}},  {55, {7}},
+        {57, {9}},      {49, {}},    {53, {}},    {97, {}},   {32, {}},    {46, {}},   {64, {}},
     };
     for (const auto& row : rows) {
         clearAllSlots();
@@ -61,8 +65,9 @@ TEST_F(InputTest, DialogTakesEveryKeyAndOnlyUpDownFireAndSoftKeysMeanSomething) 
     const struct {
         int code;
         std::set<int> slots;
-    } rows[] = {{-1, {21}}, {-38, {21}}, {-2, {22}}, {-39, {22}}, {-3, {}}, {-4, {}}, {-5, {25}}, {10, {25}},
-                {-21, {12}}, {-6, {12}}, {-22, {13}}, {-7, {13}}, {48, {}}, {113, {}}, {-8, {}}, {97, {}}};
+    } rows[] = {{-1, {21}}, {-38, {21}}, {-2, {22}},  {-39, {22}}, {-3, {}},    {-4, {}},
+                {-5, {25}}, {10, {25}},  {-21, {12}}, {-6, {12}},  {-22, {13}}, {-7, {13}},
+                {48, {}},   {113, {}},   {-8, {}},    {97, {}}};
     for (const auto& row : rows) {
         clearAllSlots();
         GameCanvas::keyPressedz(row.code);
@@ -106,10 +111,12 @@ TEST_F(InputTest, NumberPadDigitsMoveOnlyOnThePlayScreens) {
             GameCanvas::keyPressedz(48 + digit);
             const bool always = digit == 0 || digit == 7 || digit == 9;
             const bool expectSlot = always || row.digitsMove;
-            EXPECT_EQ(GameCanvas::keyPressed[static_cast<size_t>(digit)], expectSlot) << row.name << ", digit " << digit;
+            EXPECT_EQ(GameCanvas::keyPressed[static_cast<size_t>(digit)], expectSlot)
+                << row.name << ", digit " << digit;
             // Release follows the same conditions.
             GameCanvas::keyReleasedz(48 + digit);
-            EXPECT_EQ(GameCanvas::keyReleased[static_cast<size_t>(digit)], expectSlot) << row.name << ", digit " << digit;
+            EXPECT_EQ(GameCanvas::keyReleased[static_cast<size_t>(digit)], expectSlot)
+                << row.name << ", digit " << digit;
             EXPECT_FALSE(GameCanvas::keyHold[static_cast<size_t>(digit)]);
         }
     }
@@ -152,9 +159,9 @@ TEST_F(InputTest, ReleasesReportOnlyTheirSlots) {
         int code;
         std::set<int> released;
         int heldSlot;
-    } rows[] = {{-1, {}, 21},   {-2, {}, 22},   {-3, {}, 23},   {-4, {}, 24},  {-5, {15, 25}, 25}, {10, {15, 25}, 15},
-                {-21, {12}, 12}, {-22, {13}, 13}, {-8, {}, 14},  {-26, {}, 16}, {113, {17}, 17},    {42, {10}, 10},
-                {48, {0}, 0},   {-23, {}, -1},  {-25, {}, -1}};
+    } rows[] = {{-1, {}, 21},       {-2, {}, 22},    {-3, {}, 23},    {-4, {}, 24},  {-5, {15, 25}, 25},
+                {10, {15, 25}, 15}, {-21, {12}, 12}, {-22, {13}, 13}, {-8, {}, 14},  {-26, {}, 16},
+                {113, {17}, 17},    {42, {10}, 10},  {48, {0}, 0},    {-23, {}, -1}, {-25, {}, -1}};
     for (const auto& row : rows) {
         clearAllSlots();
         GameCanvas::keyPressedz(row.code);

@@ -10,7 +10,8 @@ TEST_F(InputTest, NinePixelsIsStillAClickTenIsAMove) {
     const struct {
         int dx, dy;
         bool click;
-    } rows[] = {{9, 0, true}, {0, 9, true}, {-9, -9, true}, {10, 0, false}, {0, 10, false}, {-10, 0, false}, {0, -10, false}};
+    } rows[] = {{9, 0, true},   {0, 9, true},    {-9, -9, true}, {10, 0, false},
+                {0, 10, false}, {-10, 0, false}, {0, -10, false}};
     for (const auto& row : rows) {
         GameCanvas::pointerPressed(100, 100);
         EXPECT_TRUE(GameCanvas::isPointerJustDown);
@@ -41,7 +42,8 @@ TEST_F(InputTest, HitTestIncludesTheEdgesAndNeedsThePointer) {
     const struct {
         int x, y;
         bool inside;
-    } rows[] = {{10, 10, true}, {0, 0, true}, {5, 10, true}, {11, 10, false}, {10, 11, false}, {-1, 0, false}};
+    } rows[] = {{10, 10, true},  {0, 0, true},    {5, 10, true},
+                {11, 10, false}, {10, 11, false}, {-1, 0, false}};
     for (const auto& row : rows) {
         GameCanvas::pointerPressed(row.x, row.y);
         EXPECT_EQ(GameCanvas::isPointerHoldIn(0, 0, 10, 10), row.inside) << row.x << "," << row.y;
@@ -62,8 +64,8 @@ TEST_F(InputTest, ClearingDropsThePointerEventsAndTellsTheGameScreen) {
     GameCanvas::pointerReleased(5, 5);
     GameCanvas::keyPressed[3] = GameCanvas::keyHold[3] = true;
     GameCanvas::clearAllPointerEvent();
-    EXPECT_FALSE(GameCanvas::isPointerClick || GameCanvas::isPointerJustRelease || GameCanvas::isPointerDown ||
-                 GameCanvas::isPointerJustDown);
+    EXPECT_FALSE(GameCanvas::isPointerClick || GameCanvas::isPointerJustRelease ||
+                 GameCanvas::isPointerDown || GameCanvas::isPointerJustDown);
     EXPECT_EQ(gameScrCleared, 1);
     EXPECT_TRUE(GameCanvas::keyPressed[3]) << "keys are not pointer events";
     GameCanvas::clearKeyPressed();

@@ -11,7 +11,7 @@ namespace S1 {
 namespace {
 
 class TextRoutingTest : public InputTest {
-protected:
+  protected:
     platform::HostOptions options() {
         platform::HostOptions o;
         o.headless = true;

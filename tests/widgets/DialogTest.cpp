@@ -13,7 +13,7 @@ namespace S1 {
 namespace {
 
 class DialogTest : public WidgetTest {
-protected:
+  protected:
     Recorder rec;
     // A yes/no dialog whose commands report to rec: yes 1 (left and centre), no 2 (right).
     void openYesNo() {
@@ -56,7 +56,8 @@ TEST_F(DialogTest, DialogConsumesTheKeysItHandles) {
         canvas->update();
         EXPECT_EQ(rec.actions, row.performed) << "key " << row.code;
         EXPECT_TRUE(screen.keys.empty()) << "key " << row.code;
-        EXPECT_TRUE(screen.softKeys.actions.empty()) << "the screen's soft keys never see it: key " << row.code;
+        EXPECT_TRUE(screen.softKeys.actions.empty())
+            << "the screen's soft keys never see it: key " << row.code;
         for (int s = 0; s < 30; ++s) EXPECT_FALSE(GameCanvas::keyPressed[static_cast<size_t>(s)]) << row.code;
     }
 }
@@ -201,7 +202,8 @@ TEST_F(DialogTest, YesNoStripLastsByTextLengthAndExpires) {
     const std::pair<size_t, int> rows[] = {{44, 15}, {45, 15}, {90, 30}, {120, 40}};
     for (const auto& [len, seconds] : rows) {
         PopUpYesNo p;
-        p.setPopUp(std::string(len, 'a'), std::make_unique<Command>("Có", 1), std::make_unique<Command>("Không", 2));
+        p.setPopUp(std::string(len, 'a'), std::make_unique<Command>("Có", 1),
+                   std::make_unique<Command>("Không", 2));
         EXPECT_EQ(p.dem, seconds) << len << " letters";
     }
     PopUpYesNo p;

@@ -12,7 +12,7 @@ namespace S1 {
 namespace {
 
 class MenuTest : public WidgetTest {
-protected:
+  protected:
     Recorder rec;
     Menu& menu() { return *GameCanvas::menu; }
 
@@ -164,8 +164,10 @@ TEST_F(MenuTest, TapOutsideOrOnCloseClosesWithoutPerforming) {
         rec.actions.clear();
         menu().startAt(items(3), 0);
         openFully();
-        if (onClose) tap(320 - 71 + 30, 240 - mScreen::cmdH + 10);
-        else tap(10, 10);
+        if (onClose)
+            tap(320 - 71 + 30, 240 - mScreen::cmdH + 10);
+        else
+            tap(10, 10);
         tick();
         EXPECT_TRUE(menu().isClose) << onClose;
         closeFully();

@@ -10,7 +10,7 @@ namespace S1 {
 namespace {
 
 class TFieldTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         GameCanvas::resetStatics();
         Main::isPC = true;
@@ -35,12 +35,36 @@ TEST_F(TFieldTest, TelexComposesVowelsAndTones) {
         const char* keys;
         const char* text;
     } rows[] = {
-        {"aa", "â"},       {"aw", "ă"},      {"ee", "ê"},      {"oo", "ô"},       {"ow", "ơ"},
-        {"uw", "ư"},       {"w", "ư"},       {"dd", "đ"},      {"too", "tô"},     {"aas", "ấ"},
-        {"aasf", "ấf"},    {"asf", "à"},     {"as", "á"},      {"af", "à"},       {"ar", "ả"},
-        {"ax", "ã"},       {"aj", "ạ"},      {"ys", "ý"},      {"ws", "ứ"},       {"owj", "ợ"},
-        {"s", "s"},        {"f", "f"},       {"bs", "bs"},     {"aadd", "âd"},    {"owoo", "ơo"},
-        {"wuw", "ưw"},     {"eeaw", "êw"},   {"AA", "AA"},     {"a.a", "a.a"},    {"ddaa", "đâ"},
+        {"aa", "â"},
+        {"aw", "ă"},
+        {"ee", "ê"},
+        {"oo", "ô"},
+        {"ow", "ơ"},
+        {"uw", "ư"},
+        {"w", "ư"},
+        {"dd", "đ"},
+        {"too", "tô"},
+        {"aas", "ấ"},
+        {"aasf", "ấf"},
+        {"asf", "à"},
+        {"as", "á"},
+        {"af", "à"},
+        {"ar", "ả"},
+        {"ax", "ã"},
+        {"aj", "ạ"},
+        {"ys", "ý"},
+        {"ws", "ứ"},
+        {"owj", "ợ"},
+        {"s", "s"},
+        {"f", "f"},
+        {"bs", "bs"},
+        {"aadd", "âd"},
+        {"owoo", "ơo"},
+        {"wuw", "ưw"},
+        {"eeaw", "êw"},
+        {"AA", "AA"},
+        {"a.a", "a.a"},
+        {"ddaa", "đâ"},
         {"xin chaof", "xin chaò"},  // the tone goes on the letter just before it
         {"vieetj", "viêtj"},
     };
@@ -169,11 +193,15 @@ TEST_F(TFieldTest, CaretKeysMoveWithinTheTextUnlessLocked) {
 
 TEST_F(TFieldTest, Utf8EdgesDropBrokenBytes) {
     EXPECT_EQ(TField::fromUtf8("a\xC3"), U"a");
-    EXPECT_EQ(TField::fromUtf8("\xFF" "b\xE1\xBA"), U"b");
+    EXPECT_EQ(TField::fromUtf8("\xFF"
+                               "b\xE1\xBA"),
+              U"b");
     EXPECT_EQ(TField::fromUtf8("\xED\xA0\x80"), U"") << "surrogates are not letters";
     EXPECT_EQ(TField::toUtf8(U"Việt 😀"), "Việt 😀");
     TField f;
-    f.typeText("a\x01\x7F" "b");
+    f.typeText(
+        "a\x01\x7F"
+        "b");
     EXPECT_EQ(f.getText(), "ab") << "control characters are not typed";
 }
 

@@ -20,7 +20,7 @@ struct Recorder : IActionListener {
 };
 
 class RecordingScreen : public mScreen {
-public:
+  public:
     std::vector<int> keys;
     Recorder softKeys;
     RecordingScreen() {
@@ -35,7 +35,7 @@ public:
 };
 
 class WidgetTest : public ::testing::Test {
-protected:
+  protected:
     std::unique_ptr<GameCanvas> canvas;
     RecordingScreen screen;
 

@@ -12,7 +12,12 @@ namespace KV_CLIENT_NS {
 Command::Command() : w(mScreen::cmdW), h(mScreen::cmdH) {}
 
 Command::Command(std::string c, IActionListener* listener, int action, std::any arg)
-    : caption(std::move(c)), actionListener(listener), idAction(action), w(mScreen::cmdW), h(mScreen::cmdH), p(std::move(arg)) {}
+    : caption(std::move(c)),
+      actionListener(listener),
+      idAction(action),
+      w(mScreen::cmdW),
+      h(mScreen::cmdH),
+      p(std::move(arg)) {}
 
 Command::Command(std::string c, IActionListener* listener, int action, std::any arg, int px, int py)
     : Command(std::move(c), listener, action, std::move(arg)) {
@@ -20,11 +25,13 @@ Command::Command(std::string c, IActionListener* listener, int action, std::any 
     y = py;
 }
 
-Command::Command(std::string c, int action, std::any arg) : Command(std::move(c), nullptr, action, std::move(arg)) {}
+Command::Command(std::string c, int action, std::any arg)
+    : Command(std::move(c), nullptr, action, std::move(arg)) {}
 
 Command::Command(std::string c, int action) : Command(std::move(c), nullptr, action, std::any{}) {}
 
-Command::Command(std::string c, int action, int px, int py) : Command(std::move(c), nullptr, action, std::any{}, px, py) {}
+Command::Command(std::string c, int action, int px, int py)
+    : Command(std::move(c), nullptr, action, std::any{}, px, py) {}
 
 void Command::loadImages() {
     btn0left = Image::createImage("/mainImage/btn0left.png");
@@ -52,8 +59,10 @@ void Command::performAction() {
     GameCanvas::clearAllPointerEvent();
     // (The click sound belongs to the sound manager, which plays nothing in this client yet.)
     if (idAction < 1) return;
-    if (actionListener) actionListener->perform(idAction, p);
-    else if (ClientHooks::gameScrActionPerform) ClientHooks::gameScrActionPerform(idAction, p);
+    if (actionListener)
+        actionListener->perform(idAction, p);
+    else if (ClientHooks::gameScrActionPerform)
+        ClientHooks::gameScrActionPerform(idAction, p);
 }
 
 void Command::perform(const std::string& str) {
@@ -75,7 +84,8 @@ void Command::paintOngMau(const Image* img0, const Image* img1, const Image* img
     g.drawImage(img0, px, py, mGraphics::TOP | mGraphics::LEFT);
     if (mw > 0) {
         const int end = px + size - rw;
-        for (int mx = px + lw; mx < end; mx += mw) g.drawImage(img1, std::min(mx, end - mw), py, mGraphics::TOP | mGraphics::LEFT);
+        for (int mx = px + lw; mx < end; mx += mw)
+            g.drawImage(img1, std::min(mx, end - mw), py, mGraphics::TOP | mGraphics::LEFT);
     }
     g.drawImage(img2, px + size - rw, py, mGraphics::TOP | mGraphics::LEFT);
 }
@@ -87,13 +97,16 @@ void Command::paint(mGraphics& g) {
         g.drawImage(img, x, y + dy);
         if (isFocus && imgFocus) g.drawImage(imgFocus, x, y + dy);
         if (font && caption != "menu")
-            font->drawString(g, caption, x + img->getWidth() / 2, y + dy + img->getHeight() / 2 - 5, mFont::CENTER);
+            font->drawString(g, caption, x + img->getWidth() / 2, y + dy + img->getHeight() / 2 - 5,
+                             mFont::CENTER);
         return;
     }
     if (caption.empty()) return;
     const int size = type == 1 ? 160 : type == 2 ? w : 76;
-    if (isFocus) paintOngMau(btn1left.get(), btn1mid.get(), btn1right.get(), x, y + dy, size, g);
-    else paintOngMau(btn0left.get(), btn0mid.get(), btn0right.get(), x, y + dy, size, g);
+    if (isFocus)
+        paintOngMau(btn1left.get(), btn1mid.get(), btn1right.get(), x, y + dy, size, g);
+    else
+        paintOngMau(btn0left.get(), btn0mid.get(), btn0right.get(), x, y + dy, size, g);
     const int cx = (type == 1 || type == 2) ? x + hw : x + 38;
     if (font) font->drawString(g, caption, cx, y + dy + 7, mFont::CENTER);
 }

@@ -17,7 +17,7 @@ class mGraphics;
 using ActionChat = std::function<void(const std::string&)>;
 
 class Command {
-public:
+  public:
     bool isDisplay = false;
     ActionChat actionChat;
     std::string caption;

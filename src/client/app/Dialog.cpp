@@ -16,12 +16,28 @@ void pressSlot(int slot) {
 
 void Dialog::keyPress(int keyCode) {
     switch (keyCode) {
-        case -1: case -38: pressSlot(Main::isPC ? 21 : 2); break;
-        case -2: case -39: pressSlot(Main::isPC ? 22 : 8); break;
-        case -5: case 10: pressSlot(Main::isPC ? 25 : 5); break;
-        case -6: case -21: pressSlot(12); break;
-        case -7: case -22: pressSlot(13); break;
-        default: break;
+        case -1:
+        case -38:
+            pressSlot(Main::isPC ? 21 : 2);
+            break;
+        case -2:
+        case -39:
+            pressSlot(Main::isPC ? 22 : 8);
+            break;
+        case -5:
+        case 10:
+            pressSlot(Main::isPC ? 25 : 5);
+            break;
+        case -6:
+        case -21:
+            pressSlot(12);
+            break;
+        case -7:
+        case -22:
+            pressSlot(13);
+            break;
+        default:
+            break;
     }
 }
 
@@ -32,7 +48,8 @@ void Dialog::update() {
     } softs[] = {{center.get(), Main::isPC ? 25 : 5}, {left.get(), 12}, {right.get(), 13}};
     for (const Soft& s : softs) {
         if (!s.cmd) continue;
-        if (!GameCanvas::keyPressed[static_cast<size_t>(s.slot)] && !mScreen::getCmdPointerLast(s.cmd)) continue;
+        if (!GameCanvas::keyPressed[static_cast<size_t>(s.slot)] && !mScreen::getCmdPointerLast(s.cmd))
+            continue;
         GameCanvas::keyPressed[static_cast<size_t>(s.slot)] = false;
         GameCanvas::isPointerClick = false;
         GameCanvas::isPointerJustRelease = false;
@@ -55,6 +72,8 @@ void Dialog::paint(mGraphics& g) {
     GameCanvas::paintz.paintCmdBar(g, left.get(), center.get(), right.get());
 }
 
-void Dialog::show() { GameCanvas::currentDialog = this; }
+void Dialog::show() {
+    GameCanvas::currentDialog = this;
+}
 
 }  // namespace KV_CLIENT_NS

@@ -9,7 +9,7 @@ namespace KV_CLIENT_NS {
 class mGraphics;
 
 class Dialog {
-public:
+  public:
     virtual ~Dialog() = default;
 
     std::unique_ptr<Command> left, center, right;

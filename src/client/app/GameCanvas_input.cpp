@@ -19,37 +19,64 @@ bool numberPadKeysActive() {
 }
 
 bool attackBlocksMoves() {
-    const bool onPlayScreen =
-        ClientHooks::ask(ClientHooks::isGameScrCurrent) || ClientHooks::ask(ClientHooks::isCrackBallScrCurrent);
+    const bool onPlayScreen = ClientHooks::ask(ClientHooks::isGameScrCurrent) ||
+                              ClientHooks::ask(ClientHooks::isCrackBallScrCurrent);
     return onPlayScreen && ClientHooks::ask(ClientHooks::isMyCharAttacking);
 }
 
 struct SlotMapping {
-    int slot = -1;   // -1: the code has no slot
-    int slot2 = -1;  // fire also sets slot 15
+    int slot = -1;        // -1: the code has no slot
+    int slot2 = -1;       // fire also sets slot 15
     bool isMove = false;  // arrows and fire, blocked while attacking
 };
 
 SlotMapping slotFor(int keyCode) {
     switch (keyCode) {
-        case 48: return {0};
-        case 55: return {7};
-        case 57: return {9};
-        case 49: case 50: case 51: case 52: case 53: case 54: case 56:
+        case 48:
+            return {0};
+        case 55:
+            return {7};
+        case 57:
+            return {9};
+        case 49:
+        case 50:
+        case 51:
+        case 52:
+        case 53:
+        case 54:
+        case 56:
             return numberPadKeysActive() ? SlotMapping{keyCode - 48} : SlotMapping{};
-        case 42: return {10};
-        case 35: return {11};
-        case -6: case -21: return {12};
-        case -7: case -22: return {13};
-        case -8: return {14};
-        case -26: return {16};
-        case 113: return {17};
-        case -1: case -38: return {21, -1, true};
-        case -2: case -39: return {22, -1, true};
-        case -3: return {23, -1, true};
-        case -4: return {24, -1, true};
-        case -5: case 10: return {25, 15, true};
-        default: return {};
+        case 42:
+            return {10};
+        case 35:
+            return {11};
+        case -6:
+        case -21:
+            return {12};
+        case -7:
+        case -22:
+            return {13};
+        case -8:
+            return {14};
+        case -26:
+            return {16};
+        case 113:
+            return {17};
+        case -1:
+        case -38:
+            return {21, -1, true};
+        case -2:
+        case -39:
+            return {22, -1, true};
+        case -3:
+            return {23, -1, true};
+        case -4:
+            return {24, -1, true};
+        case -5:
+        case 10:
+            return {25, 15, true};
+        default:
+            return {};
     }
 }
 
@@ -70,8 +97,8 @@ void release(int slot) {
 
 void GameCanvas::keyPressedz(int keyCode) {
     lastTimePress = mSystem::currentTimeMillis();
-    if ((keyCode >= 48 && keyCode <= 57) || (keyCode >= 65 && keyCode <= 122) || keyCode == 8 || keyCode == 10 ||
-        keyCode == 13 || keyCode == 31 || keyCode == 32)
+    if ((keyCode >= 48 && keyCode <= 57) || (keyCode >= 65 && keyCode <= 122) || keyCode == 8 ||
+        keyCode == 10 || keyCode == 13 || keyCode == 31 || keyCode == 32)
         keyAsciiPress = keyCode;
     mapKeyPress(keyCode);
 }
@@ -162,7 +189,9 @@ void GameCanvas::clearKeyPressed() {
     isPointerJustRelease = false;
 }
 
-void GameCanvas::clearKeyHold() { keyHold.fill(false); }
+void GameCanvas::clearKeyHold() {
+    keyHold.fill(false);
+}
 
 void GameCanvas::clearAllPointerEvent() {
     isPointerClick = false;

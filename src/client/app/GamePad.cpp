@@ -11,7 +11,9 @@
 
 namespace KV_CLIENT_NS {
 namespace {
-bool analogOn() { return ClientHooks::value(ClientHooks::analogSetting) != 0; }
+bool analogOn() {
+    return ClientHooks::value(ClientHooks::analogSetting) != 0;
+}
 
 void hold(int desktopSlot, int phoneSlot) {
     const size_t s = static_cast<size_t>(Main::isPC ? desktopSlot : phoneSlot);
@@ -38,7 +40,8 @@ GamePad::GamePad() {
 }
 
 int GamePad::angleOf(int dx, int dy) {
-    double deg = std::atan2(static_cast<double>(dy), static_cast<double>(dx)) * 180.0 / 3.14159265358979323846;
+    double deg =
+        std::atan2(static_cast<double>(dy), static_cast<double>(dx)) * 180.0 / 3.14159265358979323846;
     int a = static_cast<int>(std::lround(deg));
     if (a < 0) a += 360;
     return a % 360;
@@ -83,21 +86,31 @@ void GamePad::update() {
 
 void GamePad::setDirectionSlots() {
     const int a = angle;
-    if ((a >= 0 && a <= 20) || (a >= 340 && a <= 360)) hold(24, 6);
-    else if (a >= 21 && a <= 40) return;
-    else if (a >= 41 && a <= 69) hold(24, 6);
-    else if (a >= 70 && a <= 110) hold(22, 8);
-    else if (a >= 111 && a <= 200) hold(23, 4);
-    else if (a >= 201 && a <= 249) hold(21, 2), hold(23, 4);
-    else if (a >= 250 && a <= 290) hold(21, 2);
-    else if (a >= 291 && a <= 339) hold(21, 2), hold(24, 6);
+    if ((a >= 0 && a <= 20) || (a >= 340 && a <= 360))
+        hold(24, 6);
+    else if (a >= 21 && a <= 40)
+        return;
+    else if (a >= 41 && a <= 69)
+        hold(24, 6);
+    else if (a >= 70 && a <= 110)
+        hold(22, 8);
+    else if (a >= 111 && a <= 200)
+        hold(23, 4);
+    else if (a >= 201 && a <= 249)
+        hold(21, 2), hold(23, 4);
+    else if (a >= 250 && a <= 290)
+        hold(21, 2);
+    else if (a >= 291 && a <= 339)
+        hold(21, 2), hold(24, 6);
 }
 
 bool GamePad::checkPointerMove(int distance) const {
     if (!analogOn()) return false;
     if (ClientHooks::value(ClientHooks::myCharStatus) == 3) return true;
     // The last three drag positions: a jump on both axes between two of them is not a steady drag.
-    const auto at = [](int back) { return GameCanvas::arrPos[static_cast<size_t>((GameCanvas::curPos - back + 4) % 4)]; };
+    const auto at = [](int back) {
+        return GameCanvas::arrPos[static_cast<size_t>((GameCanvas::curPos - back + 4) % 4)];
+    };
     for (int k = 0; k < 2; ++k) {
         const Position a = at(k), b = at(k + 1);
         if (std::abs(a.x - b.x) > distance && std::abs(a.y - b.y) > distance) return false;
@@ -105,9 +118,13 @@ bool GamePad::checkPointerMove(int distance) const {
     return true;
 }
 
-void GamePad::resetHold() { GameCanvas::clearKeyHold(); }
+void GamePad::resetHold() {
+    GameCanvas::clearKeyHold();
+}
 
-bool GamePad::disableCheckDrag() const { return analogOn() && isGamePad; }
+bool GamePad::disableCheckDrag() const {
+    return analogOn() && isGamePad;
+}
 
 bool GamePad::disableClickMove() const {
     if (!analogOn()) return false;

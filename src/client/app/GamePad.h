@@ -6,7 +6,7 @@ namespace KV_CLIENT_NS {
 class mGraphics;
 
 class GamePad {
-public:
+  public:
     int xC = 0, yC = 0, xM = 0, yM = 0, xMLast = 0, yMLast = 0;
     int R = 28;
     int d = 0;
@@ -28,7 +28,7 @@ public:
     // Direction of (dx, dy) in whole degrees: 0 right, 90 down, 180 left, 270 up.
     static int angleOf(int dx, int dy);
 
-private:
+  private:
     void setDirectionSlots();
 };
 

@@ -9,14 +9,15 @@ namespace KV_CLIENT_NS {
 class mGraphics;
 
 class InfoDlg {
-public:
+  public:
     static inline bool isShow = false;
     static inline std::optional<std::string> title;
     static inline std::optional<std::string> subtitke;
     static inline int delay = 0;
     static inline bool isLock = false;
 
-    static void show(const std::optional<std::string>& title, const std::optional<std::string>& subtitle, int delay);
+    static void show(const std::optional<std::string>& title, const std::optional<std::string>& subtitle,
+                     int delay);
     static void showWait();
     static void hide();
     static void update();

@@ -60,7 +60,8 @@ void InputDlg::paint(mGraphics& g) {
     Paint::paintPopUp(padLeft, boxY, GameCanvas::w - padLeft * 2, boxH, g);
     if (mFont::tahoma_7b_dark)
         for (size_t i = 0; i < info.size(); ++i)
-            mFont::tahoma_7b_dark->drawString(g, info[i], GameCanvas::hw, boxY + 8 + static_cast<int>(i) * lh, mFont::CENTER);
+            mFont::tahoma_7b_dark->drawString(g, info[i], GameCanvas::hw, boxY + 8 + static_cast<int>(i) * lh,
+                                              mFont::CENTER);
     tfInput.y = boxY + 12 + static_cast<int>(info.size()) * lh;
     tfInput.paint(g);
     Dialog::paint(g);

@@ -9,7 +9,7 @@
 namespace KV_CLIENT_NS {
 
 class InputDlg : public Dialog {
-public:
+  public:
     std::vector<std::string> info;
     TField tfInput;
     int padLeft = 40;

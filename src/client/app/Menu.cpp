@@ -1,8 +1,8 @@
 #include "app/Menu.h"
 
+#include <fmt/format.h>
 #include <algorithm>
 #include <cstdlib>
-#include <fmt/format.h>
 
 #include "app/ClientHooks.h"
 #include "app/GameCanvas.h"
@@ -82,7 +82,9 @@ bool Menu::isScrolling() const {
     return isClose ? menuTemY.back() < GameCanvas::h : menuTemY.back() > menuY;
 }
 
-void Menu::moveCamera() { Scroll::smoothStep(cmx, cmtoX, cmxLim, cmdx, cmRun, pointerIsDowning); }
+void Menu::moveCamera() {
+    Scroll::smoothStep(cmx, cmtoX, cmxLim, cmdx, cmRun, pointerIsDowning);
+}
 
 void Menu::updateMenu() {
     moveCamera();
@@ -112,9 +114,9 @@ void Menu::updateMenu() {
         if (xc < 0) xc = 0;
     }
     if (!isScrolling() && waitToPerform > 0 && --waitToPerform == 0) {
-        const bool keepOpen = menuSelectedItem < 0 ||
-                              (static_cast<size_t>(menuSelectedItem) < isNotClose.size() &&
-                               isNotClose[static_cast<size_t>(menuSelectedItem)]);
+        const bool keepOpen =
+            menuSelectedItem < 0 || (static_cast<size_t>(menuSelectedItem) < isNotClose.size() &&
+                                     isNotClose[static_cast<size_t>(menuSelectedItem)]);
         if (keepOpen) {
             performSelect();
         } else {
@@ -180,8 +182,10 @@ void Menu::updatePointer() {
             pointerDownLastX[1] = pointerDownLastX[0];
             pointerDownLastX[0] = pos;
             cmtoX = std::clamp(cmtoX - d, 0, cmxLim);
-            if (cmx >= 0 && cmx <= cmxLim) cmx -= d;
-            else cmx -= d / 2;
+            if (cmx >= 0 && cmx <= cmxLim)
+                cmx -= d;
+            else
+                cmx -= d / 2;
         }
     }
     if (!GameCanvas::isPointerJustRelease) return;
@@ -198,8 +202,10 @@ void Menu::updatePointer() {
         } else {
             const int moved = pos - pointerDownLastX[2];
             cmRun = moved > 10 ? -1000 : moved < -10 ? 1000 : 0;
-            if (cmx < 0) cmtoX = 0;
-            else if (cmx > cmxLim) cmtoX = cmxLim;
+            if (cmx < 0)
+                cmtoX = 0;
+            else if (cmx > cmxLim)
+                cmtoX = cmxLim;
         }
         pointerIsDowning = false;
         pointerDownTime = 0;
@@ -237,7 +243,8 @@ void Menu::updateMenuKey() {
         if (wrapped) cmx = cmtoX;
     } else if (kp[pc ? 25 : 5]) {
         if (center && center->idAction >= 1 && !center->actionListener) {
-            if (ClientHooks::gameScrActionPerform) ClientHooks::gameScrActionPerform(center->idAction, center->p);
+            if (ClientHooks::gameScrActionPerform)
+                ClientHooks::gameScrActionPerform(center->idAction, center->p);
         } else if (!center) {
             waitToPerform = 2;
         }
@@ -270,15 +277,16 @@ void Menu::paintMenu(mGraphics& g) {
             g.setColor(Paint::COLORBACKGROUND);
             g.fillRect(bx + 3, by + 2, menuW - 6, menuH - 4);
         }
-        const mFont* f = selected ? mFont::tahoma_7b_green2.get()
-                                  : c.isDisplay ? mFont::tahoma_7b_red.get() : mFont::tahoma_7b_dark.get();
+        const mFont* f = selected      ? mFont::tahoma_7b_green2.get()
+                         : c.isDisplay ? mFont::tahoma_7b_red.get()
+                                       : mFont::tahoma_7b_dark.get();
         if (!f) continue;
         const std::vector<std::string> single{c.caption};
         const std::vector<std::string>& lines = c.subCaption.empty() ? single : c.subCaption;
         const int n = static_cast<int>(lines.size());
         for (int k = 0; k < n; ++k)
-            f->drawString(g, lines[static_cast<size_t>(k)], bx + menuW / 2, by + (menuH - 14 * n) / 2 + 1 + k * 14,
-                          mFont::CENTER);
+            f->drawString(g, lines[static_cast<size_t>(k)], bx + menuW / 2,
+                          by + (menuH - 14 * n) / 2 + 1 + k * 14, mFont::CENTER);
     }
     g.translate(cmx, 0);
     // The close button, so a tap has something to aim at.

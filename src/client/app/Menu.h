@@ -12,7 +12,7 @@ namespace KV_CLIENT_NS {
 class mGraphics;
 
 class Menu {
-public:
+  public:
     bool showMenu = false;
     std::vector<Command> menuItems;
     int menuSelectedItem = 0;
@@ -47,7 +47,7 @@ public:
     void doCloseMenu();
     static void loadBg();
 
-private:
+  private:
     void closeByKey();
     void updatePointer();
     int itemUnderPointer() const;

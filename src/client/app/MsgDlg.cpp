@@ -10,7 +10,9 @@
 
 namespace KV_CLIENT_NS {
 namespace {
-int lineHeight() { return mFont::tahoma_8b ? mFont::tahoma_8b->getHeight() : 12; }
+int lineHeight() {
+    return mFont::tahoma_8b ? mFont::tahoma_8b->getHeight() : 12;
+}
 }  // namespace
 
 MsgDlg::MsgDlg() {
@@ -57,7 +59,8 @@ void MsgDlg::pleasewait() {
 
 void MsgDlg::update() {
     Dialog::update();
-    if (time != -1 && mSystem::currentTimeMillis() > time && GameCanvas::currentDialog == this) GameCanvas::endDlg();
+    if (time != -1 && mSystem::currentTimeMillis() > time && GameCanvas::currentDialog == this)
+        GameCanvas::endDlg();
 }
 
 void MsgDlg::paint(mGraphics& g) {
@@ -76,7 +79,8 @@ void MsgDlg::paint(mGraphics& g) {
     }
     if (mFont::tahoma_7b_dark) {
         for (size_t i = 0; i < info.size(); ++i)
-            mFont::tahoma_7b_dark->drawString(g, info[i], GameCanvas::hw, yStart + static_cast<int>(i) * lh, mFont::CENTER);
+            mFont::tahoma_7b_dark->drawString(g, info[i], GameCanvas::hw, yStart + static_cast<int>(i) * lh,
+                                              mFont::CENTER);
     }
     Dialog::paint(g);
 }

@@ -10,7 +10,7 @@
 namespace KV_CLIENT_NS {
 
 class MsgDlg : public Dialog {
-public:
+  public:
     std::vector<std::string> info;
     bool isWait = false;
     int h = 80;

@@ -8,7 +8,9 @@
 
 namespace KV_CLIENT_NS {
 
-PopUp::PopUp(const std::string& info, int x, int y) { updateXYWH(info, x, y); }
+PopUp::PopUp(const std::string& info, int x, int y) {
+    updateXYWH(info, x, y);
+}
 
 void PopUp::loadBg() {
     goc = Image::createImage("/mainImage/myTexture2dgoc.png");
@@ -16,10 +18,13 @@ void PopUp::loadBg() {
     imgPopUp2 = Image::createImage("/mainImage/myTexture2dimgPopup2.png");
 }
 
-void PopUp::addPopUp(std::unique_ptr<PopUp> p) { vPopups.push_back(std::move(p)); }
+void PopUp::addPopUp(std::unique_ptr<PopUp> p) {
+    vPopups.push_back(std::move(p));
+}
 
 void PopUp::updateXYWH(const std::string& info, int x, int y) {
-    says = mFont::tahoma_7 ? mFont::tahoma_7->splitFontArray(info, sayWidth - 10) : std::vector<std::string>{info};
+    says = mFont::tahoma_7 ? mFont::tahoma_7->splitFontArray(info, sayWidth - 10)
+                           : std::vector<std::string>{info};
     int widest = 0;
     for (const auto& s : says) widest = std::max(widest, mFont::tahoma_7 ? mFont::tahoma_7->getWidth(s) : 0);
     cw = widest + 14;
@@ -55,7 +60,8 @@ void PopUp::paint(mGraphics& g) {
     paintPopUp(g, cx, cy, cw, ch, 16777215, false);
     if (!mFont::tahoma_7) return;
     for (size_t i = 0; i < says.size(); ++i)
-        mFont::tahoma_7->drawString(g, says[i], cx + cw / 2, cy + 4 + static_cast<int>(i) * 12, mFont::CENTER);
+        mFont::tahoma_7->drawString(g, says[i], cx + cw / 2, cy + 4 + static_cast<int>(i) * 12,
+                                    mFont::CENTER);
 }
 
 void PopUp::paintAll(mGraphics& g) {
@@ -77,7 +83,8 @@ void PopUp::paintPopUp(mGraphics& g, int x, int y, int w, int h, int color, bool
         // Pieces: 0 top-left, 1 top, 2 top-right, 3 left, 4 right, 5 bottom-left, 6 bottom, 7 bottom-right,
         // stacked vertically in the picture, 10 x 10 each.
         auto piece = [&](int i, int px, int py, int pw, int ph) {
-            g.drawRegion(img, 0, i * 10, std::min(pw, 10), std::min(ph, 10), 0, px, py, mGraphics::TOP | mGraphics::LEFT);
+            g.drawRegion(img, 0, i * 10, std::min(pw, 10), std::min(ph, 10), 0, px, py,
+                         mGraphics::TOP | mGraphics::LEFT);
         };
         for (int px = x + 10; px < x + w - 10; px += 10) {
             piece(1, px, y, x + w - 10 - px, 10);

@@ -13,7 +13,7 @@ namespace KV_CLIENT_NS {
 class mGraphics;
 
 class PopUp {
-public:
+  public:
     int sayWidth = 100, sayRun = 0;
     std::vector<std::string> says;
     int cx = 0, cy = 0, cw = 0, ch = 0;

@@ -10,7 +10,8 @@
 
 namespace KV_CLIENT_NS {
 
-void PopUpYesNo::setPopUp(const std::string& text, std::unique_ptr<Command> yes, std::unique_ptr<Command> no) {
+void PopUpYesNo::setPopUp(const std::string& text, std::unique_ptr<Command> yes,
+                          std::unique_ptr<Command> no) {
     info = {text};
     H = 29;
     cmdYes = std::move(yes);
@@ -64,8 +65,8 @@ void PopUpYesNo::paint(mGraphics& g) {
             mFont::tahoma_7_yellow->drawString(g, std::to_string(dem), cx, cy, mFont::CENTER);
         }
     } else {
-        mFont::tahoma_7b_blue->drawString(g, mResources::do_accept_qwerty + std::to_string(dem) + ")", X + W / 2,
-                                          Y + H - 6, mFont::CENTER);
+        mFont::tahoma_7b_blue->drawString(g, mResources::do_accept_qwerty + std::to_string(dem) + ")",
+                                          X + W / 2, Y + H - 6, mFont::CENTER);
     }
 }
 

@@ -12,7 +12,7 @@ namespace KV_CLIENT_NS {
 class mGraphics;
 
 class PopUpYesNo {
-public:
+  public:
     std::unique_ptr<Command> cmdYes, cmdNo;
     std::vector<std::string> info;
     int X = 0, Y = 0, W = 120, H = 29;

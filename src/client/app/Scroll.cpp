@@ -68,8 +68,10 @@ ScrollResult Scroll::updatePointer(bool vertical, bool isGetNow) {
             pointerDownLastX[1] = pointerDownLastX[0];
             pointerDownLastX[0] = pos;
             cmto = std::clamp(cmto - d, 0, cmLim);
-            if (cm >= 0 && cm <= cmLim) cm -= d;
-            else cm -= d / 2;
+            if (cm >= 0 && cm <= cmLim)
+                cm -= d;
+            else
+                cm -= d / 2;
         }
         r.isDowning = pointerIsDowning;
         r.selected = selectedItem;
@@ -87,8 +89,10 @@ ScrollResult Scroll::updatePointer(bool vertical, bool isGetNow) {
         } else {
             const int moved = pos - pointerDownLastX[2];
             cmRun = moved > 10 ? -1000 : moved < -10 ? 1000 : 0;
-            if (cm < 0) cmto = 0;
-            else if (cm > cmLim) cmto = cmLim;
+            if (cm < 0)
+                cmto = 0;
+            else if (cm > cmLim)
+                cmto = cmLim;
         }
         r.selected = selectedItem;
         pointerIsDowning = false;
@@ -98,16 +102,23 @@ ScrollResult Scroll::updatePointer(bool vertical, bool isGetNow) {
     return r;
 }
 
-ScrollResult Scroll::updateKeyScrollUpDown(bool isGetNow) { return updatePointer(true, isGetNow); }
+ScrollResult Scroll::updateKeyScrollUpDown(bool isGetNow) {
+    return updatePointer(true, isGetNow);
+}
 
-ScrollResult Scroll::updateKeyScrollLeftRight() { return updatePointer(false, false); }
+ScrollResult Scroll::updateKeyScrollLeftRight() {
+    return updatePointer(false, false);
+}
 
 void Scroll::smoothStep(int& cm, int& cmto, int cmLim, int& cmd, int& cmRun, bool dragging) {
     if (!dragging && cmRun != 0) {
         cmto += cmRun / 100;
-        if (cmto < 0) cmto = 0;
-        else if (cmto > cmLim) cmto = cmLim;
-        else cm = cmto;
+        if (cmto < 0)
+            cmto = 0;
+        else if (cmto > cmLim)
+            cmto = cmLim;
+        else
+            cm = cmto;
         cmRun = cmRun * 9 / 10;
         if (std::abs(cmRun * 9) < 1000) cmRun = 0;
     }
@@ -120,16 +131,22 @@ void Scroll::smoothStep(int& cm, int& cmto, int cmLim, int& cmd, int& cmRun, boo
 }
 
 void Scroll::updatecm() {
-    if (styleUPDOWN) smoothStep(cmy, cmtoY, cmyLim, cmdy, cmRun, pointerIsDowning);
-    else smoothStep(cmx, cmtoX, cmxLim, cmdx, cmRun, pointerIsDowning);
+    if (styleUPDOWN)
+        smoothStep(cmy, cmtoY, cmyLim, cmdy, cmRun, pointerIsDowning);
+    else
+        smoothStep(cmx, cmtoX, cmxLim, cmdx, cmRun, pointerIsDowning);
 }
 
 void Scroll::moveTo(int to) {
-    if (styleUPDOWN) cmtoY = std::clamp(to, 0, cmyLim);
-    else cmtoX = std::clamp(to, 0, cmxLim);
+    if (styleUPDOWN)
+        cmtoY = std::clamp(to, 0, cmyLim);
+    else
+        cmtoX = std::clamp(to, 0, cmxLim);
 }
 
-ScrollResult Scroll::updateKey() { return styleUPDOWN ? updateKeyScrollUpDown() : updateKeyScrollLeftRight(); }
+ScrollResult Scroll::updateKey() {
+    return styleUPDOWN ? updateKeyScrollUpDown() : updateKeyScrollLeftRight();
+}
 
 void Scroll::clear() {
     cmtoX = cmtoY = cmx = cmy = cmvx = cmvy = cmdx = cmdy = 0;

@@ -10,7 +10,7 @@ struct ScrollResult {
 };
 
 class Scroll {
-public:
+  public:
     int cmtoX = 0, cmtoY = 0, cmx = 0, cmy = 0, cmvx = 0, cmvy = 0, cmdx = 0, cmdy = 0;
     int xPos = 0, yPos = 0, width = 0, height = 0;
     int cmxLim = 0, cmyLim = 0;
@@ -36,7 +36,7 @@ public:
     // The shared smooth step: cm follows cmto, a fling (cmRun) moves cmto while not dragging.
     static void smoothStep(int& cm, int& cmto, int cmLim, int& cmd, int& cmRun, bool dragging);
 
-private:
+  private:
     ScrollResult updatePointer(bool vertical, bool isGetNow);
     int itemAt(bool vertical) const;
 };

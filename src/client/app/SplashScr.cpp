@@ -15,25 +15,37 @@ SplashScr::SplashScr() {
 
 void SplashScr::perform(int idAction, std::any /*p*/) {
     switch (idAction) {
-        case 1: GameCanvas::startYesNoDlg(mResources::DOYOUWANTEXIT, 8885, std::any{}, 8884, std::any{}); break;
+        case 1:
+            GameCanvas::startYesNoDlg(mResources::DOYOUWANTEXIT, 8885, std::any{}, 8884, std::any{});
+            break;
         case 2: {
             std::vector<Command> items;
             items.emplace_back(mResources::EXIT, this, 1, std::any{});
-            items.emplace_back(std::string("Gõ Tiếng Việt: ") + (ModFunc::isVietnamese ? mResources::ON : mResources::OFF),
-                               this, 3, std::any{});
+            items.emplace_back(
+                std::string("Gõ Tiếng Việt: ") + (ModFunc::isVietnamese ? mResources::ON : mResources::OFF),
+                this, 3, std::any{});
             GameCanvas::menu->startAt(std::move(items), 0);
             break;
         }
-        case 3: ModFunc::isVietnamese = !ModFunc::isVietnamese; break;
-        default: break;
+        case 3:
+            ModFunc::isVietnamese = !ModFunc::isVietnamese;
+            break;
+        default:
+            break;
     }
 }
 
-void SplashScr::LoadImg() { imgLogo = Image::createImage(kLogoPath); }
+void SplashScr::LoadImg() {
+    imgLogo = Image::createImage(kLogoPath);
+}
 
-void SplashScr::loadSplashScr() { splashScrStat = 0; }
+void SplashScr::loadSplashScr() {
+    splashScrStat = 0;
+}
 
-void SplashScr::update() { ++splashScrStat; }
+void SplashScr::update() {
+    ++splashScrStat;
+}
 
 void SplashScr::paint(mGraphics& g) {
     g.setColor(0x000000);

@@ -7,7 +7,7 @@
 namespace KV_CLIENT_NS {
 
 class SplashScr : public mScreen, public IActionListener {
-public:
+  public:
     SplashScr();
 
     static inline ImagePtr imgLogo;

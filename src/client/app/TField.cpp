@@ -18,12 +18,12 @@ const std::u32string TField::printDau =
     U"aáàảãạâấầẩẫậăắằẳẵặeéèẻẽẹêếềểễệiíìỉĩịoóòỏõọôốồổỗộơớờởỡợuúùủũụưứừửữựyýỳỷỹỵ";
 
 // Key and value joined by '|'; the tone keys carry the combining mark of their tone.
-const char32_t* const TField::telexMap[13] = {U"aw|ă", U"aa|â", U"dd|đ", U"ow|ơ", U"oo|ô", U"ee|ê", U"uw|ư",
-                                              U"w|ư",  U"s|\u0301", U"f|\u0300", U"r|\u0309", U"x|\u0303",
-                                              U"j|\u0323"};
+const char32_t* const TField::telexMap[13] = {U"aw|ă",     U"aa|â",     U"dd|đ",    U"ow|ơ",     U"oo|ô",
+                                              U"ee|ê",     U"uw|ư",     U"w|ư",     U"s|\u0301", U"f|\u0300",
+                                              U"r|\u0309", U"x|\u0303", U"j|\u0323"};
 
 namespace {
-constexpr int kTile = 29;   // imgTf tiles: 29 x 27, left end / middle / right end, focused row below
+constexpr int kTile = 29;  // imgTf tiles: 29 x 27, left end / middle / right end, focused row below
 constexpr int kTileH = 27;
 const std::u32string kHatVowels = U"âăêôơư";
 const std::u32string kPlainGroups[6] = {U"aáàảãạ", U"eéèẻẽẹ", U"iíìỉĩị", U"oóòỏõọ", U"uúùủũụ", U"yýỳỷỹỵ"};
@@ -32,9 +32,13 @@ bool isPunctuation(int c) {
     return (c >= 33 && c <= 47) || (c >= 58 && c <= 64) || (c >= 91 && c <= 96) || (c >= 123 && c <= 126);
 }
 
-bool isAsciiAlnum(int c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool isAsciiAlnum(int c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 
-bool isToneKey(const std::u32string& key) { return key.size() == 1 && std::u32string(U"sfrxj").find(key[0]) != std::u32string::npos; }
+bool isToneKey(const std::u32string& key) {
+    return key.size() == 1 && std::u32string(U"sfrxj").find(key[0]) != std::u32string::npos;
+}
 }  // namespace
 
 std::u32string TField::fromUtf8(const std::string& s) {
@@ -102,7 +106,9 @@ TField::~TField() {
     if (currentTField == this) currentTField = nullptr;
 }
 
-void TField::loadImage() { imgTf = Image::createImage("/mainImage/myTexture2dtf.png"); }
+void TField::loadImage() {
+    imgTf = Image::createImage("/mainImage/myTexture2dtf.png");
+}
 
 int TField::textWidth(const std::u32string& s) const {
     return mFont::tahoma_8b ? mFont::tahoma_8b->getWidth(toUtf8(s)) : 0;
@@ -125,10 +131,14 @@ bool TField::keyPressed(int keyCode) {
         keyPressedAscii(keyCode);
         return false;
     }
-    if (keyCode == 19) clear();
-    else if (keyCode == 15) moveCaret(1);
-    else if (keyCode == 14) moveCaret(-1);
-    else lastKey = keyCode;
+    if (keyCode == 19)
+        clear();
+    else if (keyCode == 15)
+        moveCaret(1);
+    else if (keyCode == 14)
+        moveCaret(-1);
+    else
+        lastKey = keyCode;
     return true;
 }
 
@@ -148,14 +158,17 @@ void TField::moveCaret(int by) {
 
 void TField::keyPressedAscii(int c) {
     const bool punct = isPunctuation(c);
-    if (!punct && (inputType == INPUT_TYPE_PASSWORD || inputType == INPUT_ALPHA_NUMBER_ONLY) && !isAsciiAlnum(c)) return;
+    if (!punct && (inputType == INPUT_TYPE_PASSWORD || inputType == INPUT_ALPHA_NUMBER_ONLY) &&
+        !isAsciiAlnum(c))
+        return;
     if (static_cast<int>(text.size()) >= maxTextLenght) return;
     caretPos = std::clamp(caretPos, 0, static_cast<int>(text.size()));
     text.insert(text.begin() + caretPos, static_cast<char32_t>(c));
     ++caretPos;
     setPasswordTest();
     setOffset();
-    if (!punct && inputType == INPUT_TYPE_ANY && Main::isPC && ModFunc::isVietnamese) processTelex(static_cast<char32_t>(c));
+    if (!punct && inputType == INPUT_TYPE_ANY && Main::isPC && ModFunc::isVietnamese)
+        processTelex(static_cast<char32_t>(c));
     syncKeyboardText();
 }
 
@@ -166,7 +179,8 @@ void TField::processTelex(char32_t c) {
         const std::u32string e(entry);
         const size_t bar = e.find(U'|');
         const std::u32string key = e.substr(0, bar), value = e.substr(bar + 1);
-        if (telexBuffer.size() < key.size() || telexBuffer.compare(telexBuffer.size() - key.size(), key.size(), key) != 0)
+        if (telexBuffer.size() < key.size() ||
+            telexBuffer.compare(telexBuffer.size() - key.size(), key.size(), key) != 0)
             continue;
         const int i = caretPos - static_cast<int>(key.size());
         if (i < 0) continue;
@@ -184,7 +198,8 @@ void TField::processTelex(char32_t c) {
             }
         } else {
             std::u32string replacement = value;
-            if (key.size() == 2 && i >= 1 && kHatVowels.find(text[static_cast<size_t>(i - 1)]) != std::u32string::npos)
+            if (key.size() == 2 && i >= 1 &&
+                kHatVowels.find(text[static_cast<size_t>(i - 1)]) != std::u32string::npos)
                 replacement = key.substr(1, 1);
             text = text.substr(0, static_cast<size_t>(i)) + replacement + suffix;
             caretPos = i + 1;
@@ -199,12 +214,24 @@ void TField::processTelex(char32_t c) {
 char32_t TField::addMark(char32_t c, char32_t mark) {
     int tone = 1;
     switch (mark) {
-        case 0x0301: tone = 1; break;
-        case 0x0300: tone = 2; break;
-        case 0x0309: tone = 3; break;
-        case 0x0303: tone = 4; break;
-        case 0x0323: tone = 5; break;
-        default: tone = 1; break;
+        case 0x0301:
+            tone = 1;
+            break;
+        case 0x0300:
+            tone = 2;
+            break;
+        case 0x0309:
+            tone = 3;
+            break;
+        case 0x0303:
+            tone = 4;
+            break;
+        case 0x0323:
+            tone = 5;
+            break;
+        default:
+            tone = 1;
+            break;
     }
     if (printDau.find(c) == std::u32string::npos) return c;
     const size_t hat = kHatVowels.find(c);
@@ -262,7 +289,9 @@ void TField::setText(const std::string& utf8) {
     setOffset();
 }
 
-std::string TField::getText() const { return toUtf8(text); }
+std::string TField::getText() const {
+    return toUtf8(text);
+}
 
 void TField::setIputType(int type) {
     inputType = type;
@@ -278,12 +307,15 @@ void TField::setPasswordTest() {
 void TField::setOffset() {
     if (inputType == INPUT_TYPE_PASSWORD) passwordText.assign(text.size(), U'*');
     const std::u32string& shown = inputType == INPUT_TYPE_PASSWORD ? passwordText : text;
-    const int cw = textWidth(shown.substr(0, static_cast<size_t>(std::clamp(caretPos, 0, static_cast<int>(shown.size())))));
+    const int cw = textWidth(
+        shown.substr(0, static_cast<size_t>(std::clamp(caretPos, 0, static_cast<int>(shown.size())))));
     const int W = width - typingModeAreaWidth;
     const int sw = textWidth(shown);
     if (offsetX < 0 && offsetX + sw < W - TEXT_GAP_X - 13) offsetX = W - sw - 10;
-    if (cw + offsetX < 1) offsetX = 40 - cw;
-    else if (cw + offsetX >= W - 12) offsetX = W - cw - 2 * TEXT_GAP_X - 10;
+    if (cw + offsetX < 1)
+        offsetX = 40 - cw;
+    else if (cw + offsetX >= W - 12)
+        offsetX = W - cw - 2 * TEXT_GAP_X - 10;
     if (offsetX > 0) offsetX = 0;
 }
 
@@ -351,7 +383,8 @@ void TField::paint(mGraphics& g) {
         for (int mx = x + kTile; mx < x + width - kTile; mx += kTile)
             g.drawRegion(imgTf, kTile, row, std::min(kTile, x + width - kTile - mx), kTileH, 0, mx, by,
                          mGraphics::TOP | mGraphics::LEFT);
-        g.drawRegion(imgTf, 2 * kTile, row, kTile, kTileH, 0, x + width - kTile, by, mGraphics::TOP | mGraphics::LEFT);
+        g.drawRegion(imgTf, 2 * kTile, row, kTile, kTileH, 0, x + width - kTile, by,
+                     mGraphics::TOP | mGraphics::LEFT);
     } else {
         g.setColor(isFocus ? 0xE8A020 : 0x6A4A2A);
         g.fillRect(x, y, width, height);
@@ -364,12 +397,16 @@ void TField::paint(mGraphics& g) {
     if (f) {
         const int ty = y + (height - f->getHeight()) / 2 + 2;
         g.setClip(x + 3, y + 1, width - 4, height - 2);
-        if (shown.empty() && !isFocus) mFont::tahoma_7_grey->drawString(g, name, x + 1 + TEXT_GAP_X, ty + 1, mFont::LEFT);
-        else f->drawString(g, toUtf8(shown), x + 1 + TEXT_GAP_X + offsetX, ty, mFont::LEFT);
+        if (shown.empty() && !isFocus)
+            mFont::tahoma_7_grey->drawString(g, name, x + 1 + TEXT_GAP_X, ty + 1, mFont::LEFT);
+        else
+            f->drawString(g, toUtf8(shown), x + 1 + TEXT_GAP_X + offsetX, ty, mFont::LEFT);
         const bool blinkOn = showCaretCounter > 0 || (counter / CARET_SHOWING_TIME) % 4 == 0;
         if (isFocus && isPaintMouse && isPaintCarret && blinkOn) {
-            const std::u32string before = shown.substr(0, static_cast<size_t>(std::clamp(caretPos, 0, static_cast<int>(shown.size()))));
-            const int cx = x + TEXT_GAP_X + offsetX + textWidth(before + U"a") - CARET_WIDTH - textWidth(U"a") + 1;
+            const std::u32string before =
+                shown.substr(0, static_cast<size_t>(std::clamp(caretPos, 0, static_cast<int>(shown.size()))));
+            const int cx =
+                x + TEXT_GAP_X + offsetX + textWidth(before + U"a") - CARET_WIDTH - textWidth(U"a") + 1;
             g.setColor(0x7A1125);
             g.fillRect(cx, y + (height - CARET_HEIGHT) / 2 + 5, CARET_WIDTH, CARET_HEIGHT);
         }

@@ -17,7 +17,7 @@ class mGraphics;
 class mScreen;
 
 class TField : public IActionListener {
-public:
+  public:
     static constexpr int CARET_WIDTH = 1;
     static constexpr int CARET_SHOWING_TIME = 5;
     static constexpr int TEXT_GAP_X = 4;
@@ -92,7 +92,7 @@ public:
     static std::u32string fromUtf8(const std::string& s);
     static std::string toUtf8(const std::u32string& s);
 
-private:
+  private:
     void keyPressedAscii(int c);
     void processTelex(char32_t c);
     void setPasswordTest();

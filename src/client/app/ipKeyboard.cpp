@@ -5,7 +5,8 @@
 
 namespace KV_CLIENT_NS {
 
-void ipKeyboard::openKeyBoard(const std::string& caption, int type, const std::string& text, const Command* action) {
+void ipKeyboard::openKeyBoard(const std::string& caption, int type, const std::string& text,
+                              const Command* action) {
     act.reset();
     if (action) act = *action;
     tk = std::make_unique<Keyboard>();

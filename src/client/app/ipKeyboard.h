@@ -11,7 +11,7 @@
 namespace KV_CLIENT_NS {
 
 class ipKeyboard {
-public:
+  public:
     static constexpr int TEXT = 0;
     static constexpr int NUMBERIC = 1;
     static constexpr int PASS = 2;
@@ -26,7 +26,8 @@ public:
     static inline std::unique_ptr<Keyboard> tk;
     static inline std::optional<Command> act;
 
-    static void openKeyBoard(const std::string& caption, int type, const std::string& text, const Command* action);
+    static void openKeyBoard(const std::string& caption, int type, const std::string& text,
+                             const Command* action);
     // Every fixed step: a confirmed keyboard hands its text to act and is dropped.
     static void update();
     static bool isOpen() { return tk != nullptr; }

@@ -45,7 +45,8 @@ void mScreen::paint(mGraphics& g) {
     g.reset();
     g.setClip(0, 0, GameCanvas::w, GameCanvas::h);
     const bool chatOnDesktop = Main::isPC && ClientHooks::ask(ClientHooks::isChatFieldShown);
-    if (chatOnDesktop || GameCanvas::currentDialog || (GameCanvas::menu && GameCanvas::menu->showMenu)) return;
+    if (chatOnDesktop || GameCanvas::currentDialog || (GameCanvas::menu && GameCanvas::menu->showMenu))
+        return;
     GameCanvas::paintz.paintCmdBar(g, left.get(), center.get(), right.get());
 }
 

@@ -9,7 +9,7 @@ namespace KV_CLIENT_NS {
 class mGraphics;
 
 class mScreen {
-public:
+  public:
     virtual ~mScreen() = default;
 
     std::unique_ptr<Command> left, center, right, cmdClose;

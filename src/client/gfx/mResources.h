@@ -5,7 +5,7 @@
 namespace KV_CLIENT_NS {
 
 class mResources {
-public:
+  public:
     static inline std::string YES = "Có";
     static inline std::string NO = "Không";
     static inline std::string OK = "OK";
