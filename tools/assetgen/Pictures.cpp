@@ -159,6 +159,18 @@ std::vector<Picture> build() {
                          slice(c, 0, row * 27 * z + top, c.width(), boxH, 0, 0, c.width(), boxH, s);
                      }
                  }});
+    // The clear button of text fields: a white cross on a red disc (14 x 14).
+    p.push_back({"/mainImage/myTexture2der.png", 14, 14, [](Canvas& c, const Context& ctx) {
+                     const float z = static_cast<float>(ctx.zoom);
+                     c.fillCircle(7 * z, 7 * z, 6.5f * z, Rgba{90, 20, 20, 255});
+                     c.fillCircle(7 * z, 7 * z, 5.5f * z, Rgba{210, 60, 50, 255});
+                     for (int k = -3 * ctx.zoom; k <= 3 * ctx.zoom; ++k)
+                         for (int t = -ctx.zoom / 2 - 1; t <= ctx.zoom / 2; ++t) {
+                             const int cx = 7 * ctx.zoom, cy = 7 * ctx.zoom;
+                             c.pixel(cx + k + t, cy + k, Rgba{255, 255, 255, 255});
+                             c.pixel(cx + k + t, cy - k, Rgba{255, 255, 255, 255});
+                         }
+                 }});
     // Corner of the plain pop-up box (7 x 6, top left; mirrored for the others).
     p.push_back({"/mainImage/myTexture2dgoc.png", 7, 6, [](Canvas& c, const Context& ctx) {
                      const float z = static_cast<float>(ctx.zoom);

@@ -412,6 +412,8 @@ void TField::paint(mGraphics& g) {
         }
         g.setClip(0, 0, GameCanvas::w, GameCanvas::h);
     }
+    if (GameCanvas::isTouch && !text.empty())
+        g.drawImage(GameCanvas::imgClear, x + width - 13, y + height / 2 + 3, mGraphics::HCENTER | mGraphics::VCENTER);
 }
 
 }  // namespace KV_CLIENT_NS
