@@ -2,15 +2,21 @@
 
 #include <fmt/format.h>
 
+#include "app/ClientHooks.h"
 #include "app/GameMidlet.h"
+#include "app/InfoDlg.h"
 #include "app/Main.h"
+#include "app/PopUp.h"
 #include "app/Rms.h"
+#include "app/TField.h"
+#include "app/ipKeyboard.h"
 #include "app/TabManager.h"
 #include "app/mScreen.h"
 #include "app/mSystem.h"
 #include "gfx/MotherCanvas.h"
 #include "gfx/mFont.h"
 #include "gfx/mGraphics.h"
+#include "gfx/mResources.h"
 #include "platform/Device.h"
 #include "platform/Host.h"
 
@@ -51,7 +57,11 @@ void GameCanvas::initGame() {
     isTouchControl = w >= 240;
     isTouchControlSmallScreen = w < 320;
     isTouchControlLargeScreen = w >= 320;
-    if (h <= 160) mScreen::cmdH = 17;
+    msgdlg = std::make_unique<MsgDlg>();
+    if (h <= 160) {
+        Paint::hTab = 15;
+        mScreen::cmdH = 17;
+    }
     instance = this;
     mFont::init();
     mScreen::ITEM_HEIGHT = mFont::tahoma_8b->getHeight() + 8;
@@ -67,6 +77,10 @@ void GameCanvas::initGame() {
         borderCenterW = imgBorder[1]->getWidth();
         borderCenterH = imgBorder[1]->getHeight();
     }
+    Command::loadImages();
+    Menu::loadBg();
+    PopUp::loadBg();
+    TField::loadImage();
     xThongBaoTranslate = w - 60;
 }
 
@@ -97,7 +111,8 @@ void GameCanvas::update() {
     // 3.
     if (gameTick % 5 == 0) timeNow = now;
     // 5. The on-screen keyboard pushes the canvas up once it has been open a moment.
-    if (!Main::engine || !Main::engine->textInputActive()) {
+    // (A desktop has no on-screen keyboard to make room for; its text input is invisible.)
+    if (Main::isPC || !Main::engine || !Main::engine->textInputActive()) {
         mGraphics::addYWhenOpenKeyBoard = 0;
         timeOpenKeyBoard = 0;
     } else if (++timeOpenKeyBoard > (Main::isWindowsPhone ? 5 : 10)) {
@@ -109,14 +124,30 @@ void GameCanvas::update() {
     if (++gameTick > 10000) gameTick = 0;
     // 9. The open tab bar takes the input of this update.
     if (!TabManager::Instance().isUpdate()) {
-        // 10.
+        // 10. The dialog, else the menu, takes the input; the screen still updates.
         if (currentScreen) {
+            if (currentDialog) {
+                currentDialog->update();
+            } else if (menu && menu->showMenu) {
+                menu->updateMenu();
+                menu->updateMenuKey();
+            }
             if (!isLoading) currentScreen->update();
             currentScreen->updateKey();
         }
     }
+    // 11.
+    InfoDlg::update();
     // 12.
     if (resetToLoginScr) resetToLoginScr = false;
+    // 14. Back from the background: the open dialog's left command answers.
+    if (Main::isResume) {
+        Main::isResume = false;
+        if (currentDialog && currentDialog->left && currentDialog->left->actionListener) {
+            Command c = *currentDialog->left;
+            c.performAction();
+        }
+    }
     // 15.
     updateAnnouncementTicker();
 }
@@ -137,7 +168,13 @@ void GameCanvas::paint(mGraphics& g) {
     if (currentScreen) currentScreen->paint(g);
     g.reset();
     g.setClip(0, 0, w, h);
+    // 5.
+    InfoDlg::paint(g);
+    // 6.
+    if (currentDialog) currentDialog->paint(g);
+    else if (menu && menu->showMenu) menu->paintMenu(g);
     g.reset();
+    g.setClip(0, 0, w, h);
     TabManager::Instance().paint(g);
 }
 
@@ -148,9 +185,61 @@ void GameCanvas::startserverThongBao(const std::string& msgSv) {
 }
 
 bool GameCanvas::isWaiting() {
-    // The wait states (information dialog, wait message, map loading, login in progress) belong
-    // to screens that register them here as they are built; none exists yet.
-    return false;
+    return InfoDlg::isShow || (msgdlg && currentDialog == msgdlg.get() && msgdlg->text == mResources::PLEASEWAIT) ||
+           ClientHooks::ask(ClientHooks::isLoadingMap) || ClientHooks::ask(ClientHooks::isContinueToLogin);
+}
+
+void GameCanvas::startOKDlg(const std::string& info) {
+    closeKeyBoard();
+    msgdlg->setInfo(info, nullptr, std::make_unique<Command>(mResources::OK, instance, 8882, std::any{}), nullptr);
+    currentDialog = msgdlg.get();
+}
+
+void GameCanvas::startOKDlg(const std::string& info, bool /*isError*/) { startWaitDlg(info); }
+
+void GameCanvas::startWaitDlg() {
+    closeKeyBoard();
+    if (ClientHooks::setLoadingMap) ClientHooks::setLoadingMap(true);
+}
+
+void GameCanvas::startWaitDlg(const std::string& info) {
+    closeKeyBoard();
+    msgdlg->setInfo(info, nullptr, std::make_unique<Command>(mResources::CANCEL, instance, 8882, std::any{}), nullptr);
+    currentDialog = msgdlg.get();
+    msgdlg->isWait = true;
+}
+
+void GameCanvas::startOK(const std::string& info, int actionID, std::any p) {
+    closeKeyBoard();
+    msgdlg->setInfo(info, nullptr, std::make_unique<Command>(mResources::OK, instance, actionID, std::move(p)), nullptr);
+    msgdlg->show();
+}
+
+void GameCanvas::startYesNoDlg(const std::string& info, int iYes, std::any pYes, int iNo, std::any pNo) {
+    closeKeyBoard();
+    msgdlg->setInfo(info, std::make_unique<Command>(mResources::YES, instance, iYes, pYes),
+                    std::make_unique<Command>("", instance, iYes, pYes),
+                    std::make_unique<Command>(mResources::NO, instance, iNo, std::move(pNo)));
+    msgdlg->show();
+}
+
+void GameCanvas::startYesNoDlg(const std::string& info, const Command& cmdYes, const Command& cmdNo) {
+    closeKeyBoard();
+    msgdlg->setInfo(info, std::make_unique<Command>(cmdYes), nullptr, std::make_unique<Command>(cmdNo));
+    msgdlg->show();
+}
+
+void GameCanvas::endDlg() {
+    if (inputDlg) inputDlg->delay = 500;
+    currentDialog = nullptr;
+    InfoDlg::hide();
+}
+
+void GameCanvas::paintShukiren(int x, int y, mGraphics& g) {
+    if (!imgShuriken) return;
+    const int frames = std::max(1, imgShuriken->getHeight() / 16);
+    const int f = (gameTick / 2) % frames;
+    g.drawRegion(imgShuriken, 0, f * 16, 16, 16, 0, x, y, mGraphics::HCENTER | mGraphics::VCENTER);
 }
 
 void GameCanvas::closeKeyBoard() {
@@ -164,7 +253,13 @@ void GameCanvas::perform(int idAction, std::any p) {
         switch (idAction) {
             case 8881:
                 if (auto* url = std::any_cast<std::string>(&p)) platform::device::openUrl(*url);
+                endDlg();
                 break;
+            case 8882:
+                InfoDlg::hide();
+                endDlg();
+                break;
+            case 8884: endDlg(); break;
             case 8885: Main::exit(); break;
             default: break;
         }
@@ -179,6 +274,14 @@ void GameCanvas::resetStatics() {
     currentScreen = nullptr;
     splashScr.reset();
     isLoading = false;
+    currentDialog = nullptr;
+    msgdlg.reset();
+    inputDlg.reset();
+    menu = std::make_unique<Menu>();
+    InfoDlg::hide();
+    TField::currentTField = nullptr;
+    ipKeyboard::reset();
+    ClientHooks::reset();
     w = h = hw = hh = 0;
     keyPressed = {};
     keyReleased = {};

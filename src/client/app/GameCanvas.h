@@ -12,8 +12,12 @@
 #include <vector>
 
 #include "app/IActionListener.h"
+#include "app/InputDlg.h"
+#include "app/Menu.h"
+#include "app/MsgDlg.h"
 #include "app/mScreen.h"
 #include "gfx/Image.h"
+#include "gfx/Paint.h"
 
 namespace KV_CLIENT_NS {
 
@@ -41,6 +45,11 @@ public:
     static inline mScreen* currentScreen = nullptr;  // not owned
     static inline std::unique_ptr<mScreen> splashScr;
     static inline bool isLoading = false;
+    static inline Dialog* currentDialog = nullptr;  // not owned: msgdlg, inputDlg or a screen's dialog
+    static inline std::unique_ptr<MsgDlg> msgdlg;
+    static inline std::unique_ptr<InputDlg> inputDlg;
+    static inline std::unique_ptr<Menu> menu = std::make_unique<Menu>();
+    static inline Paint paintz;
 
     // Canvas size (logical pixels).
     static inline int w = 0, h = 0, hw = 0, hh = 0;
@@ -89,6 +98,18 @@ public:
     void resetToLoginScrz() { resetToLoginScr = true; }
     static void startserverThongBao(const std::string& msgSv);
     static bool isWaiting();
+
+    // The standard dialogs (all on the one msgdlg).
+    static void startOKDlg(const std::string& info);
+    static void startOKDlg(const std::string& info, bool isError);
+    static void startWaitDlg();
+    static void startWaitDlg(const std::string& info);
+    static void startOK(const std::string& info, int actionID, std::any p);
+    static void startYesNoDlg(const std::string& info, int iYes, std::any pYes, int iNo, std::any pNo);
+    static void startYesNoDlg(const std::string& info, const Command& cmdYes, const Command& cmdNo);
+    static void endDlg();
+    // A spinning 16 x 16 frame of the shuriken centred at (x, y).
+    static void paintShukiren(int x, int y, mGraphics& g);
     static void closeKeyBoard();
     void perform(int idAction, std::any p) override;
 

@@ -8,6 +8,8 @@
 #include "app/MyKeyMap.h"
 #include "app/Rms.h"
 #include "app/SplashScr.h"
+#include "app/TField.h"
+#include "app/ipKeyboard.h"
 #include "app/TabManager.h"
 #include "app/mSystem.h"
 #include "automation/ModFunc.h"
@@ -65,6 +67,7 @@ void Main::fixedUpdate() {
     setsizeChange();
     ++updateCount;
     if (GameMidlet::gameCanvas) GameMidlet::gameCanvas->update();
+    ipKeyboard::update();
     Image::update();
     if (++f > 8) f = 0;
 }
@@ -122,12 +125,25 @@ void Main::checkInput(const platform::GuiEvent& event) {
     if (in.mouseHeld) GameCanvas::pointerDragged(x, y);
     if (in.mouseUp) GameCanvas::pointerReleased(x, y);
 
+    // Typed text (any layout, accents included) goes to the open keyboard or the focused field;
+    // their letters then do not come a second time as key codes.
+    TField* field = TField::currentTField && TField::currentTField->isFocus ? TField::currentTField : nullptr;
+    if (event.type == platform::GuiEventType::TextInput) {
+        if (ipKeyboard::isOpen()) ipKeyboard::typeText(event.text);
+        else if (field) field->typeText(event.text);
+    }
+    if (ipKeyboard::isOpen() && event.type == platform::GuiEventType::KeyDown) {
+        if (event.keyCode == platform::keys::Return || event.keyCode == platform::keys::KeypadEnter) ipKeyboard::confirm();
+        else if (event.keyCode == platform::keys::Backspace) ipKeyboard::backspace();
+        return;
+    }
     if (in.anyKeyDown && event.type == platform::GuiEventType::KeyDown) {
         int code = MyKeyMap::map(event.keyCode);
         if (in.shiftHeld) {
             if (event.keyCode == platform::keys::Minus) code = 95;
             else if (event.keyCode == platform::keys::Digit2) code = 64;
         }
+        if (field && code > 31) code = 0;
         if (code != 0) GameCanvas::keyPressedz(code);
     }
     if (event.type == platform::GuiEventType::KeyUp) {

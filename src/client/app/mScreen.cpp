@@ -1,7 +1,9 @@
 #include "app/mScreen.h"
 
+#include "app/ClientHooks.h"
 #include "app/GameCanvas.h"
 #include "app/Main.h"
+#include "gfx/Paint.h"
 #include "gfx/mGraphics.h"
 
 namespace KV_CLIENT_NS {
@@ -13,6 +15,13 @@ void mScreen::switchToMe() {
     GameCanvas::currentScreen = this;
 }
 
+bool mScreen::getCmdPointerLast(Command* cmd) {
+    if (!cmd) return false;
+    // The caption-less centre command of a yes/no dialog overlaps both buttons; only its key fires it.
+    if (cmd->caption.empty() && !cmd->img) return false;
+    return cmd->isPointerPressInside();
+}
+
 void mScreen::updateKey() {
     const int centreKey = Main::isPC ? 25 : 5;
     struct Soft {
@@ -20,17 +29,25 @@ void mScreen::updateKey() {
         Command* cmd;
     } softs[] = {{centreKey, center.get()}, {12, left.get()}, {13, right.get()}};
     for (const Soft& s : softs) {
-        if (!s.cmd || !GameCanvas::keyPressed[static_cast<size_t>(s.key)]) continue;
+        if (!s.cmd) continue;
+        if (!GameCanvas::keyPressed[static_cast<size_t>(s.key)] && !getCmdPointerLast(s.cmd)) continue;
         GameCanvas::keyPressed[static_cast<size_t>(s.key)] = false;
         keyTouch = -1;
         GameCanvas::isPointerJustRelease = false;
-        s.cmd->performAction();
+        // The action may replace this screen's commands, so it runs on a copy.
+        Command fired = *s.cmd;
+        fired.performAction();
+        break;
     }
 }
 
 void mScreen::paint(mGraphics& g) {
     g.reset();
     g.setClip(0, 0, GameCanvas::w, GameCanvas::h);
+    const bool chatOnDesktop = Main::isPC && ClientHooks::ask(ClientHooks::isChatFieldShown);
+    if (chatOnDesktop || GameCanvas::currentDialog || (GameCanvas::menu && GameCanvas::menu->showMenu))
+        return;
+    GameCanvas::paintz.paintCmdBar(g, left.get(), center.get(), right.get());
 }
 
 }  // namespace KV_CLIENT_NS

@@ -9,7 +9,7 @@ namespace KV_CLIENT_NS {
 class mGraphics;
 
 class mScreen {
-public:
+  public:
     virtual ~mScreen() = default;
 
     std::unique_ptr<Command> left, center, right, cmdClose;
@@ -20,6 +20,10 @@ public:
     static inline int cmdH = 26;
     static inline int keyTouch = -1;
     static inline int keyMouse = -1;
+
+    // True when the pointer was just released with a click on cmd (a command with neither a
+    // caption nor an image is a key-only command and cannot be tapped).
+    static bool getCmdPointerLast(Command* cmd);
 
     virtual void switchToMe();
     virtual void unLoad() {}

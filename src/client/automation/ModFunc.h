@@ -17,6 +17,7 @@ public:
     static constexpr int FrameGifMenu = 16;
 
     bool isHighFps = true;
+    static inline bool isVietnamese = false;  // Telex typing in text fields
     std::array<ImagePtr, FrameGifMenu> logoGifMenu{};
 
     // Once at client start: engine time scale, frame rate and the saved switches.

@@ -31,6 +31,38 @@ void mFont::init() {
     tahoma_7_grey = std::make_unique<mFont>(0x5A5A5A, false, 9);
     tahoma_7_yellow = std::make_unique<mFont>(0xFFFF00, false, 9);
     tahoma_8b = std::make_unique<mFont>(0xFFFFFF, true, 10);
+    tahoma_7b_dark = std::make_unique<mFont>(0x3C1400, true, 9);
+    tahoma_7b_green2 = std::make_unique<mFont>(0x00852D, true, 9);
+    tahoma_7_green2 = std::make_unique<mFont>(0x00852D, false, 9);
+    tahoma_7b_blue = std::make_unique<mFont>(0x1A3CC8, true, 9);
+}
+
+std::vector<std::string> mFont::splitFontArray(const std::string& src, int lineWidth) const {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (true) {
+        size_t nl = src.find('\n', start);
+        std::string para = src.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+        std::string line;
+        size_t pos = 0;
+        while (pos <= para.size()) {
+            size_t sp = para.find(' ', pos);
+            std::string word = para.substr(pos, sp == std::string::npos ? std::string::npos : sp - pos);
+            std::string candidate = line.empty() ? word : line + " " + word;
+            if (!line.empty() && getWidth(candidate) > lineWidth) {
+                lines.push_back(line);
+                line = word;
+            } else {
+                line = candidate;
+            }
+            if (sp == std::string::npos) break;
+            pos = sp + 1;
+        }
+        lines.push_back(line);
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
+    return lines;
 }
 
 int mFont::getWidth(const std::string& text) const {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/Font.h"
 
@@ -32,6 +33,14 @@ public:
     static inline std::unique_ptr<mFont> tahoma_7_grey;
     static inline std::unique_ptr<mFont> tahoma_7_yellow;
     static inline std::unique_ptr<mFont> tahoma_8b;
+    static inline std::unique_ptr<mFont> tahoma_7b_dark;
+    static inline std::unique_ptr<mFont> tahoma_7b_green2;
+    static inline std::unique_ptr<mFont> tahoma_7_green2;
+    static inline std::unique_ptr<mFont> tahoma_7b_blue;
+
+    // Wraps src into lines no wider than lineWidth (words kept whole where they fit; explicit
+    // line breaks kept).
+    std::vector<std::string> splitFontArray(const std::string& src, int lineWidth) const;
 
 private:
     const platform::Font* face() const;

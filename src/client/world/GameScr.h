@@ -8,6 +8,7 @@ class GameScr {
 public:
     static inline ImagePtr imgPanel;  // the heads-up panel at the top left
     static inline ImagePtr imgTab;    // the tab-bar button
+    static inline ImagePtr imgAnalog1, imgAnalog2;  // joystick base and knob (loaded with the game screen)
 
     static void loadBg();
 };
