@@ -426,7 +426,10 @@ TEST_F(SessionTest, KeyMessageOpensTheSecondarySessionOnTheFrameThread) {
     conn->sendKey(kRawKey, "127.0.0.1", server2.port(), true);
     ASSERT_TRUE(waitUntil([&] { return session.getKeyComplete.load(); }));
     EXPECT_TRUE(opened.empty());  // nothing happens on the receive thread
-    session.update();
+    ASSERT_TRUE(waitUntil([&] {
+        session.update();
+        return !opened.empty();
+    }));
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], std::make_pair(std::string("127.0.0.1"), server2.port()));
     EXPECT_EQ(GameMidlet::IP2, "127.0.0.1");

@@ -72,6 +72,8 @@ public:
     int lastLength() const { return lastLength_; }
     // True while a frame has started but not ended.
     bool inFrame() const { return state_ != State::Command; }
+    // Memory held for the frame in progress.
+    size_t bufferedCapacity() const { return payload_.capacity(); }
 
 private:
     enum class State { Command, Length, Payload };

@@ -240,8 +240,19 @@ void Session_ME::handleReceived(std::unique_ptr<Message> message, int length) {
     }
 }
 
+void Session_ME::receiveBytes(const uint8_t* data, size_t n) {
+    size_t used = 0;
+    while (used < n) {
+        used += decoder_.feed(data + used, n - used);
+        // A key message takes effect before the next byte is unscrambled.
+        if (auto message = decoder_.takeMessage()) handleReceived(std::move(message), decoder_.lastLength());
+    }
+}
+
 void Session_ME::onRecieveMsg(std::unique_ptr<Message> message) {
-    if (platform::device::currentThreadName() == kFrameThreadName) {
+    // Thread names do not change once set, so each thread asks only once.
+    static thread_local const bool onFrameThread = platform::device::currentThreadName() == kFrameThreadName;
+    if (onFrameThread) {
         IMessageHandler* handler = messageHandler.load();
         if (handler) handler->onMessage(*message);
         return;

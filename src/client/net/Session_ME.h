@@ -73,6 +73,12 @@ public:
     static int64_t currentTimeMillis();
     static bool isCompareIPConnect() { return true; }
 
+    // The receive path over bytes as they came off the socket: framing, unscrambling, the key
+    // exchange and queueing for update(). The receive thread calls it for every read; tests and
+    // fuzzing call it directly on a session without a connection.
+    void receiveBytes(const uint8_t* data, size_t n);
+    bool receiveInFrame() const { return decoder_.inFrame(); }
+
     // The key of the current connection (empty before the exchange and after clean-up), and the
     // receive-side key position. Frame thread only, for diagnostics and tests.
     std::vector<int8_t> currentKey() const;
