@@ -31,7 +31,7 @@ const Stream& streamFor(size_t payloadSize) {
     Stream& s = payloadSize < 1024 ? small : large;
     if (!s.bytes.empty()) return s;
     const bool threeByte = payloadSize >= 1024;
-    const int8_t command = threeByte ? -28 : -7;  // a data download; a character move
+    const int8_t command = threeByte ? -87 : -7;  // a data download; a character move
     KeyStream keys;
     keys.setKey(kKey);
     std::vector<int8_t> frame;

@@ -237,9 +237,10 @@ TEST_F(SessionTest, ConnectCallsWithin50MillisecondsStartOneAttempt) {
 TEST_F(SessionTest, ADropSoonAfterConnectingIsAConnectionFailure) {
     session.connect("127.0.0.1", server.port());
     auto conn = server.accept();
+    const auto connectedAt = Clock::now();
     ASSERT_TRUE(conn);
     ASSERT_TRUE(handler.waitEvent(Event::ConnectOK, 2000));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::this_thread::sleep_until(connectedAt + std::chrono::milliseconds(300));
     conn->drop();
     ASSERT_TRUE(handler.waitEvent(Event::ConnectionFail, 2000));
     session.update();  // joins the ended connection's threads

@@ -29,6 +29,8 @@ public:
         if (++cur_ == length_) cur_ = 0;
         return static_cast<int8_t>(b ^ k);
     }
+    // Where the next byte takes its key byte from; a reader that looked ahead puts it back.
+    void setPosition(int position) { cur_ = static_cast<size_t>(position); }
     // Scrambles (or unscrambles: XOR is its own inverse) a run of bytes in place.
     void apply(int8_t* data, size_t n);
 
@@ -78,6 +80,9 @@ public:
 private:
     enum class State { Command, Length, Payload };
     void finish();
+    // A frame that lies wholly in data[i..n): cut in one go. Returns the bytes taken, or 0 (with
+    // nothing consumed) when the frame does not end inside the data.
+    size_t takeWholeFrame(const uint8_t* data, size_t n);
     int8_t unscramble(uint8_t b) {
         const auto s = static_cast<int8_t>(b);
         return keys_.hasKey() ? keys_.next(s) : s;
