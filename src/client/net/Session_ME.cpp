@@ -39,7 +39,11 @@ Session_ME::Session_ME(bool secondary)
     }
 }
 
-Session_ME::~Session_ME() { close(); }
+Session_ME::~Session_ME() {
+    // The parts behind the hooks may already be gone when a copy's singletons are destroyed.
+    testConnectHook = nullptr;
+    close();
+}
 
 int64_t Session_ME::currentTimeMillis() { return platform::clock::realNowMillis(); }
 
