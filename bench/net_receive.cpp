@@ -17,7 +17,7 @@ using namespace KV_CLIENT_NS;
 namespace {
 
 constexpr size_t kStreamTarget = 8 * 1024 * 1024;  // bytes per pass, whatever the frame size
-constexpr size_t kReadChunk = 64 * 1024;            // what one socket read hands over
+constexpr size_t kReadChunk = 64 * 1024;           // what one socket read hands over
 const std::vector<int8_t> kKey = {0x3C, 0x5A, 0x01, 0x7E, 0x11, 0x42, 0x19};
 
 struct Stream {
@@ -38,7 +38,8 @@ const Stream& streamFor(size_t payloadSize) {
     while (s.bytes.size() < kStreamTarget) {
         frame.assign(1, command);
         if (threeByte) {
-            for (int i = 0; i < 3; ++i) frame.push_back(static_cast<int8_t>(((payloadSize >> (8 * i)) & 0xFF) ^ 0x80));
+            for (int i = 0; i < 3; ++i)
+                frame.push_back(static_cast<int8_t>(((payloadSize >> (8 * i)) & 0xFF) ^ 0x80));
         } else {
             frame.push_back(static_cast<int8_t>(payloadSize >> 8));
             frame.push_back(static_cast<int8_t>(payloadSize));
@@ -54,8 +55,8 @@ const Stream& streamFor(size_t payloadSize) {
 void report(benchmark::State& state, const Stream& s) {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * s.frames));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s.bytes.size()));
-    state.counters["frames"] = benchmark::Counter(static_cast<double>(state.iterations() * s.frames),
-                                                  benchmark::Counter::kIsRate);
+    state.counters["frames"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * s.frames), benchmark::Counter::kIsRate);
 }
 
 // Framing, unscrambling and Message building, fed in socket-sized reads.

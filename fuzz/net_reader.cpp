@@ -26,10 +26,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = 0; i < ops; ++i) {
         try {
             switch (program[i] % 16) {
-                case 0: echo.writeByte(r.readSByte()); break;
-                case 1: echo.writeShort(r.readShort()); break;
-                case 2: echo.writeInt(r.readInt()); break;
-                case 3: echo.writeLong(r.readLong()); break;
+                case 0:
+                    echo.writeByte(r.readSByte());
+                    break;
+                case 1:
+                    echo.writeShort(r.readShort());
+                    break;
+                case 2:
+                    echo.writeInt(r.readInt());
+                    break;
+                case 3:
+                    echo.writeLong(r.readLong());
+                    break;
                 case 4: {
                     const std::string text = r.readUTF();
                     // Decoded text is valid UTF-8: it goes back out unchanged.
@@ -39,8 +47,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     if (!text.empty() && back.readUTF() != text) std::abort();
                     break;
                 }
-                case 5: r.readBool(); break;
-                case 6: r.read(); break;
+                case 5:
+                    r.readBool();
+                    break;
+                case 6:
+                    r.read();
+                    break;
                 case 7: {
                     std::vector<int8_t> a(program[i] / 16);
                     r.readFully(a);
@@ -51,17 +63,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     r.read(a);
                     break;
                 }
-                case 9: VizizUtil::readByteArray(m); break;
-                case 10: r.mark(); break;
-                case 11: r.reset(); break;
-                case 12: m.readInt3Byte(); break;
-                case 13: r.readUnsignedShort(); break;
+                case 9:
+                    VizizUtil::readByteArray(m);
+                    break;
+                case 10:
+                    r.mark();
+                    break;
+                case 11:
+                    r.reset();
+                    break;
+                case 12:
+                    m.readInt3Byte();
+                    break;
+                case 13:
+                    r.readUnsignedShort();
+                    break;
                 case 14: {
                     std::vector<int8_t> a(8);
                     r.read(a, program[i] % 5, program[i] % 7);
                     break;
                 }
-                case 15: r.available(); break;
+                case 15:
+                    r.available();
+                    break;
             }
         } catch (const ReadError&) {
         }

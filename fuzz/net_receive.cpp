@@ -20,14 +20,30 @@ struct ReadingHandler : IMessageHandler {
             // Read fields in an order picked by the command until the payload runs out.
             for (int i = 0; i < 64; ++i) {
                 switch ((m.command + i) & 7) {
-                    case 0: r.readByte(); break;
-                    case 1: r.readShort(); break;
-                    case 2: r.readInt(); break;
-                    case 3: r.readLong(); break;
-                    case 4: r.readUTF(); break;
-                    case 5: r.readBool(); break;
-                    case 6: VizizUtil::readByteArray(m); break;
-                    case 7: r.readUnsignedShort(); break;
+                    case 0:
+                        r.readByte();
+                        break;
+                    case 1:
+                        r.readShort();
+                        break;
+                    case 2:
+                        r.readInt();
+                        break;
+                    case 3:
+                        r.readLong();
+                        break;
+                    case 4:
+                        r.readUTF();
+                        break;
+                    case 5:
+                        r.readBool();
+                        break;
+                    case 6:
+                        VizizUtil::readByteArray(m);
+                        break;
+                    case 7:
+                        r.readUnsignedShort();
+                        break;
                 }
             }
         } catch (const ReadError&) {

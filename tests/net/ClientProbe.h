@@ -16,7 +16,7 @@ struct Received {
 };
 
 class Client {
-public:
+  public:
     virtual ~Client() = default;
     virtual void connect(const std::string& host, int port) = 0;
     virtual void send(int8_t command, const std::vector<int8_t>& payload) = 0;

@@ -38,7 +38,8 @@ std::vector<Decoded> decodeInPieces(const std::vector<uint8_t>& stream, const st
 }
 
 // The server's side of a frame: command, length in the command's form, payload, all scrambled.
-void appendFrame(std::vector<uint8_t>& out, KeyStream& keys, int8_t command, const std::vector<int8_t>& payload) {
+void appendFrame(std::vector<uint8_t>& out, KeyStream& keys, int8_t command,
+                 const std::vector<int8_t>& payload) {
     std::vector<int8_t> f = {command};
     const size_t n = payload.size();
     if (LengthForms::primary().uses3(command)) {
@@ -77,7 +78,7 @@ TEST(FrameCodec, LengthsOfTheThreeByteForm) {
         size_t expected;
     };
     const std::vector<Case> cases = {
-        {{0x80, 0x80, 0x80}, 0}, {{0x81, 0x80, 0x80}, 1}, {{0x80, 0x81, 0x80}, 256},
+        {{0x80, 0x80, 0x80}, 0},   {{0x81, 0x80, 0x80}, 1},     {{0x80, 0x81, 0x80}, 256},
         {{0x7F, 0x80, 0x80}, 255}, {{0x80, 0x80, 0x81}, 65536},
     };
     for (const auto& c : cases) {
@@ -133,7 +134,8 @@ TEST(FrameCodec, SessionReceivePathWithoutASocket) {
     } handler;
     s.setHandler(&handler);
     // Key message (unscrambled), then a frame keyed with the chained key.
-    std::vector<uint8_t> stream = {0xE5, 0x00, 0x0A, 0x02, 0x10, 0x30, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+    std::vector<uint8_t> stream = {0xE5, 0x00, 0x0A, 0x02, 0x10, 0x30, 0x00,
+                                   0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
     KeyStream server;
     server.setKey(std::vector<int8_t>{0x10, 0x20});
     appendFrame(stream, server, 12, {1, 2, 3});

@@ -18,7 +18,8 @@ void putShort(std::vector<int8_t>& out, int v) {
 
 }  // namespace
 
-std::vector<int8_t> keyPayload(const std::vector<int8_t>& rawKey, const std::string& ip2, int port2, bool connect2) {
+std::vector<int8_t> keyPayload(const std::vector<int8_t>& rawKey, const std::string& ip2, int port2,
+                               bool connect2) {
     std::vector<int8_t> p;
     p.push_back(static_cast<int8_t>(rawKey.size()));
     p.insert(p.end(), rawKey.begin(), rawKey.end());
@@ -49,7 +50,9 @@ std::optional<std::vector<uint8_t>> ServerConnection::readRaw(size_t n, int time
     return out;
 }
 
-bool ServerConnection::quietFor(int timeoutMillis) { return pending_.empty() && !fill(1, timeoutMillis); }
+bool ServerConnection::quietFor(int timeoutMillis) {
+    return pending_.empty() && !fill(1, timeoutMillis);
+}
 
 std::optional<Frame> ServerConnection::readFrame(int timeoutMillis) {
     auto head = readRaw(3, timeoutMillis);
@@ -63,7 +66,8 @@ std::optional<Frame> ServerConnection::readFrame(int timeoutMillis) {
     return f;
 }
 
-void ServerConnection::sendKey(const std::vector<int8_t>& rawKey, const std::string& ip2, int port2, bool connect2) {
+void ServerConnection::sendKey(const std::vector<int8_t>& rawKey, const std::string& ip2, int port2,
+                               bool connect2) {
     const std::vector<int8_t> payload = keyPayload(rawKey, ip2, port2, connect2);
     std::vector<uint8_t> frame = {0xE5, static_cast<uint8_t>(payload.size() >> 8),
                                   static_cast<uint8_t>(payload.size())};

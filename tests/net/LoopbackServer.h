@@ -19,7 +19,7 @@ struct Frame {
 };
 
 class ServerConnection {
-public:
+  public:
     explicit ServerConnection(std::unique_ptr<platform::TcpSocket> socket) : socket_(std::move(socket)) {}
 
     // Exactly n bytes as they came off the wire, or nothing after timeoutMillis.
@@ -41,7 +41,7 @@ public:
 
     const std::vector<int8_t>& chainedKey() const { return key_; }
 
-private:
+  private:
     uint8_t scrambleOut(uint8_t b);
     uint8_t unscrambleIn(uint8_t b);
     bool fill(size_t n, int timeoutMillis);
@@ -53,17 +53,18 @@ private:
 };
 
 class LoopbackServer {
-public:
+  public:
     LoopbackServer();
     int port() const { return listener_->port(); }
     // The next client, or null after timeoutMillis.
     std::unique_ptr<ServerConnection> accept(int timeoutMillis = 2000);
 
-private:
+  private:
     std::unique_ptr<platform::TcpListener> listener_;
 };
 
 // Payload bytes of a key message, as the server lays them out.
-std::vector<int8_t> keyPayload(const std::vector<int8_t>& rawKey, const std::string& ip2, int port2, bool connect2);
+std::vector<int8_t> keyPayload(const std::vector<int8_t>& rawKey, const std::string& ip2, int port2,
+                               bool connect2);
 
 }  // namespace loopback

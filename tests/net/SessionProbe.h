@@ -17,7 +17,7 @@ using netprobe::Received;
 
 // Records messages (frame thread) and connection events (network threads).
 class RecordingHandler : public IMessageHandler {
-public:
+  public:
     std::vector<Received> messages;  // frame thread only
 
     void onMessage(Message& message) override {
@@ -43,7 +43,7 @@ public:
         return events_;
     }
 
-private:
+  private:
     void record(Event e, bool isMain) {
         {
             std::lock_guard lock(mutex_);
@@ -74,7 +74,7 @@ inline std::unique_ptr<Message> makeMessage(int8_t command, const std::vector<in
 }
 
 class SessionClient : public netprobe::Client {
-public:
+  public:
     explicit SessionClient(Session_ME& session) : session_(session) { session_.setHandler(&handler_); }
     ~SessionClient() override {
         session_.close();
@@ -86,7 +86,9 @@ public:
         session_.sendMessage(makeMessage(command, payload));
     }
     void close() override { session_.close(); }
-    bool waitEvent(Event event, int timeoutMillis) override { return handler_.waitEvent(event, timeoutMillis); }
+    bool waitEvent(Event event, int timeoutMillis) override {
+        return handler_.waitEvent(event, timeoutMillis);
+    }
     size_t eventCount() override { return handler_.events().size(); }
     std::vector<Received> receive(size_t n, int timeoutMillis) override {
         pump(session_, handler_, n, timeoutMillis);
@@ -94,7 +96,7 @@ public:
     }
     bool keyComplete() override { return session_.getKeyComplete.load(); }
 
-private:
+  private:
     Session_ME& session_;
     RecordingHandler handler_;
 };

@@ -2,8 +2,8 @@
 // connect rules, the connection events and what bad server input does.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <mutex>
@@ -57,7 +57,7 @@ int64_t millisSince(Clock::time_point t) {
 }
 
 class SessionTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { session.setHandler(&handler); }
     void TearDown() override { session.close(); }
 
@@ -110,7 +110,8 @@ TEST_F(SessionTest, MessagesQueuedBeforeTheKeyFollowItInOrder) {
     EXPECT_EQ(conn->readRaw(3), (std::vector<uint8_t>{0xE5, 0x00, 0x00}));
     EXPECT_TRUE(conn->quietFor(100));  // nothing else before the key
     conn->sendKey(kRawKey);
-    for (auto [command, payload] : {std::pair<int8_t, std::vector<int8_t>>{1, {9}}, {2, {}}, {3, filled(300, 1)}}) {
+    for (auto [command, payload] :
+         {std::pair<int8_t, std::vector<int8_t>>{1, {9}}, {2, {}}, {3, filled(300, 1)}}) {
         auto f = conn->readFrame();
         ASSERT_TRUE(f);
         EXPECT_EQ(f->command, command);
@@ -121,7 +122,7 @@ TEST_F(SessionTest, MessagesQueuedBeforeTheKeyFollowItInOrder) {
 
 struct LengthCase {
     int8_t command;
-    bool threeByte;                 // the form the session expects for this command
+    bool threeByte;                  // the form the session expects for this command
     std::vector<uint8_t> rawLength;  // exact length bytes, or empty to encode payload's size
     size_t payloadSize;
 };
@@ -335,8 +336,11 @@ TEST_F(SessionTest, MalformedKeyMessagesAreSkipped) {
     ASSERT_TRUE(conn);
     ASSERT_TRUE(conn->readRaw(3));
     // Zero, negative and over-long key lengths, and an empty payload: each is dropped.
-    for (const std::vector<uint8_t>& bad : std::vector<std::vector<uint8_t>>{
-             {0xE5, 0x00, 0x01, 0x00}, {0xE5, 0x00, 0x01, 0xFB}, {0xE5, 0x00, 0x03, 0x0A, 0x01, 0x02}, {0xE5, 0, 0}}) {
+    for (const std::vector<uint8_t>& bad :
+         std::vector<std::vector<uint8_t>>{{0xE5, 0x00, 0x01, 0x00},
+                                           {0xE5, 0x00, 0x01, 0xFB},
+                                           {0xE5, 0x00, 0x03, 0x0A, 0x01, 0x02},
+                                           {0xE5, 0, 0}}) {
         conn->sendRaw(bad);
     }
     conn->sendFrame(9, {1, 2});  // not keyed yet: plain bytes

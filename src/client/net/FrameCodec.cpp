@@ -91,7 +91,8 @@ size_t FrameDecoder::takeWholeFrame(const uint8_t* data, size_t n) {
     size_t length = 0;
     if (n >= 1 + lengthBytes) {
         if (lengthBytes == 3) {
-            for (size_t b = 0; b < 3; ++b) length |= static_cast<size_t>(unscramble(data[1 + b]) + 128) << (8 * b);
+            for (size_t b = 0; b < 3; ++b)
+                length |= static_cast<size_t>(unscramble(data[1 + b]) + 128) << (8 * b);
         } else {
             const uint8_t hi = static_cast<uint8_t>(unscramble(data[1]));
             length = (static_cast<size_t>(hi) << 8) | static_cast<uint8_t>(unscramble(data[2]));

@@ -17,7 +17,7 @@ namespace KV_CLIENT_NS {
 
 // XOR with the session key, one key byte per stream byte, wrapping at the key's end.
 class KeyStream {
-public:
+  public:
     void setKey(std::span<const int8_t> key);
     void clear();
     bool hasKey() const { return length_ > 0; }
@@ -34,7 +34,7 @@ public:
     // Scrambles (or unscrambles: XOR is its own inverse) a run of bytes in place.
     void apply(int8_t* data, size_t n);
 
-private:
+  private:
     std::vector<int8_t> key_;
     std::vector<int8_t> repeated_;  // the key written out several times, for long straight runs
     size_t length_ = 0;
@@ -57,7 +57,7 @@ inline constexpr size_t kMaxSendPayload = 0xFFFF;
 bool encodeFrame(const Message& msg, KeyStream& keys, std::vector<uint8_t>& out);
 
 class FrameDecoder {
-public:
+  public:
     explicit FrameDecoder(const LengthForms& forms) : forms_(forms) {}
 
     void setKey(std::span<const int8_t> key) { keys_.setKey(key); }
@@ -77,7 +77,7 @@ public:
     // Memory held for the frame in progress.
     size_t bufferedCapacity() const { return payload_.capacity(); }
 
-private:
+  private:
     enum class State { Command, Length, Payload };
     void finish();
     // A frame that lies wholly in data[i..n): cut in one go. Returns the bytes taken, or 0 (with

@@ -13,7 +13,7 @@
 namespace KV_CLIENT_NS {
 
 class Message {
-public:
+  public:
     int8_t command = 0;
     std::optional<myReader> dis;  // received messages only
     std::optional<myWriter> dos;  // messages for sending only

@@ -23,7 +23,8 @@ void MessageCollector::run(Session_ME& session, platform::TcpSocket& socket) {
         session.receiveBytes(chunk.data(), static_cast<size_t>(n));
     }
     if (session.connected.load()) {
-        mSystem::println(std::string("receive loop ended: ") + why + (session.receiveInFrame() ? " inside a frame" : ""));
+        mSystem::println(std::string("receive loop ended: ") + why +
+                         (session.receiveInFrame() ? " inside a frame" : ""));
         session.endByReceiveLoop();
     }
 }

@@ -17,7 +17,9 @@ constexpr int64_t kConnectSpacingMillis = 50;
 constexpr int64_t kFailWindowMillis = 500;  // an end this soon after connecting is a failed connect
 const char* const kFrameThreadName = "Main";
 
-std::string copyPrefix() { return kIsTab1 ? "S1 " : "S2 "; }
+std::string copyPrefix() {
+    return kIsTab1 ? "S1 " : "S2 ";
+}
 }  // namespace
 
 Session_ME& Session_ME::gI() {
@@ -45,9 +47,13 @@ Session_ME::~Session_ME() {
     close();
 }
 
-int64_t Session_ME::currentTimeMillis() { return platform::clock::realNowMillis(); }
+int64_t Session_ME::currentTimeMillis() {
+    return platform::clock::realNowMillis();
+}
 
-void Session_ME::debug(const std::string& line) const { mSystem::println(line); }
+void Session_ME::debug(const std::string& line) const {
+    mSystem::println(line);
+}
 
 void Session_ME::connect(const std::string& h, int p) {
     if (connected.load() || connecting.load()) return;
@@ -77,6 +83,8 @@ void Session_ME::runConnect(std::string h, int p) {
     if (socket) {
         std::lock_guard lock(lifeMutex_);
         if (!cancel_.load()) {
+            // Recorded before the receive thread exists, so an end it sees at once is timed right.
+            timeConnected.store(currentTimeMillis());
             sc = socket;
             hasSocket_.store(true);
             sendThread = std::thread([this, socket] {
@@ -88,7 +96,6 @@ void Session_ME::runConnect(std::string h, int p) {
                 platform::device::setCurrentThreadName(threadPrefix_ + "recv");
                 MessageCollector::run(*this, *socket);
             });
-            timeConnected.store(currentTimeMillis());
             connecting.store(false);
             ok = true;
         }
@@ -125,8 +132,10 @@ void Session_ME::endFromNetwork(End end) {
     if (!secondary_) markerResetPending_.store(true);
     IMessageHandler* handler = messageHandler.load();
     if (!handler) return;
-    if (end == End::ConnectionFail) handler->onConnectionFail(isMainSession.load());
-    else handler->onDisconnected(isMainSession.load());
+    if (end == End::ConnectionFail)
+        handler->onConnectionFail(isMainSession.load());
+    else
+        handler->onDisconnected(isMainSession.load());
 }
 
 void Session_ME::endByReceiveLoop() {
@@ -237,8 +246,10 @@ void Session_ME::handleReceived(std::unique_ptr<Message> message, int length) {
     const int8_t command = message->command;
     if (!secondary_ && command == -28) debug("data - length" + std::to_string(length));
     try {
-        if (command == kKeyCommand) handleKeyMessage(*message);
-        else onRecieveMsg(std::move(message));
+        if (command == kKeyCommand)
+            handleKeyMessage(*message);
+        else
+            onRecieveMsg(std::move(message));
     } catch (const std::exception&) {
         debug("LOI NHAN  MESS THU 1");
     }
@@ -292,7 +303,9 @@ void Session_ME::handleKeyMessage(Message& message) {
     isConnect2_ = connect2;
 }
 
-std::vector<int8_t> Session_ME::currentKey() const { return key; }
+std::vector<int8_t> Session_ME::currentKey() const {
+    return key;
+}
 
 size_t Session_ME::queuedReceived() const {
     std::lock_guard lock(recvMutex_);

@@ -33,7 +33,7 @@ class TcpSocket;
 namespace KV_CLIENT_NS {
 
 class Session_ME : public ISession {
-public:
+  public:
     static Session_ME& gI();
 
     Session_ME() : Session_ME(false) {}
@@ -84,10 +84,10 @@ public:
     std::vector<int8_t> currentKey() const;
     size_t queuedReceived() const;
 
-protected:
+  protected:
     explicit Session_ME(bool secondary);
 
-private:
+  private:
     friend class Sender;
     friend class MessageCollector;
     enum class End { ConnectionFail, Disconnected };
@@ -108,7 +108,7 @@ private:
     const bool secondary_;
     const std::string threadPrefix_;
     std::atomic<IMessageHandler*> messageHandler{nullptr};
-    std::atomic<bool> cancel_{false};     // set by close(): the connect thread gives up quietly
+    std::atomic<bool> cancel_{false};  // set by close(): the connect thread gives up quietly
     std::atomic<bool> hasSocket_{false};
     std::atomic<bool> needsJoin_{false};  // the connection ended on a network thread
 
