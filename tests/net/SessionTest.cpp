@@ -220,19 +220,33 @@ TEST_F(SessionTest, ConnectCallsWithin50MillisecondsStartOneAttempt) {
     EXPECT_EQ(first->readRaw(3), (std::vector<uint8_t>{0xE5, 0x00, 0x00}));
     EXPECT_FALSE(server.accept(150));
 
-    // Even with the connection closed in between, a connect within 50 ms of the last is refused.
     session.close();
-    session.connect("127.0.0.1", server.port());
-    EXPECT_TRUE(session.connected.load());
-    auto second = server.accept();
-    ASSERT_TRUE(second);
-    session.close();
-    session.connect("127.0.0.1", server.port());
-    EXPECT_FALSE(session.connected.load());
-    EXPECT_FALSE(server.accept(100));
+
+    // An attempt that has already ended does not lift the 50 ms spacing: with nothing listening
+    // the first attempt fails at once, and a second connect right after it is refused.
+    int deadPort = 0;
+    {
+        LoopbackServer gone;
+        deadPort = gone.port();
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
-    session.connect("127.0.0.1", server.port());
-    EXPECT_TRUE(server.accept());
+    const auto t = Clock::now();
+    session.connect("127.0.0.1", deadPort);
+    ASSERT_TRUE(handler.waitEvent(Event::ConnectionFail, 2000));
+    ASSERT_TRUE(waitUntil([&] { return !session.connecting.load(); }));
+    session.connect("127.0.0.1", deadPort);
+    const int64_t elapsed = millisSince(t);
+    EXPECT_FALSE(session.connecting.load()) << "second connect " << elapsed << " ms after the first";
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    auto failures = [&] {
+        const auto events = handler.events();
+        return std::count_if(events.begin(), events.end(),
+                             [](const auto& e) { return e.first == Event::ConnectionFail; });
+    };
+    EXPECT_EQ(failures(), 1);
+    // Past the spacing, the next connect is an attempt again.
+    session.connect("127.0.0.1", deadPort);
+    ASSERT_TRUE(waitUntil([&] { return failures() == 2; }));
 }
 
 TEST_F(SessionTest, ADropSoonAfterConnectingIsAConnectionFailure) {
