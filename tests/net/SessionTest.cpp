@@ -428,6 +428,19 @@ TEST_F(SessionTest, GarbageFromTheServerNeitherCrashesNorLeaks) {
     session.setHandler(&handler);
 }
 
+TEST_F(SessionTest, AServerThatOutrunsTheFrameThreadIsCutOff) {
+    session.maxQueuedBytes = 10000;
+    auto conn = connectKeyed();
+    ASSERT_TRUE(conn);
+    for (int i = 0; i < 30; ++i) conn->sendFrame(static_cast<int8_t>(i), filled(1000, i));
+    ASSERT_TRUE(handler.waitEvent(Event::ConnectionFail, 2000));
+    EXPECT_EQ(session.queuedReceived(), 10u);  // what fitted stays for the frame thread
+    EXPECT_FALSE(conn->readRaw(1, 1000));      // and the server was cut off
+    for (int i = 0; i < 20; ++i) session.update();
+    ASSERT_EQ(handler.messages.size(), 10u);
+    EXPECT_EQ(handler.messages[9].payload, filled(1000, 9));
+}
+
 TEST_F(SessionTest, KeyMessageOpensTheSecondarySessionOnTheFrameThread) {
     LoopbackServer server2;
     Session_ME2 second;

@@ -67,6 +67,10 @@ void Session_ME::connect(const std::string& h, int p) {
     close();
     debug("host: " + host + ":" + std::to_string(port));
     cancel_.store(false);
+    {
+        std::lock_guard lock(recvMutex_);
+        queueOverflowed_ = false;
+    }
     // Marked before the thread starts, so a second connect() right after this one sees it.
     connecting.store(true);
     connected.store(true);
@@ -212,6 +216,7 @@ void Session_ME::update() {
         if (recieveMsg.empty()) return;
         message = std::move(recieveMsg.front());
         recieveMsg.pop_front();
+        if (message && message->dis) queuedBytes_ -= message->dis->buffer.size();
     }
     if (!message) return;
     IMessageHandler* handler = messageHandler.load();
@@ -272,8 +277,21 @@ void Session_ME::onRecieveMsg(std::unique_ptr<Message> message) {
         if (handler) handler->onMessage(*message);
         return;
     }
-    std::lock_guard lock(recvMutex_);
-    recieveMsg.push_back(std::move(message));
+    const size_t bytes = message->dis ? message->dis->buffer.size() : 0;
+    {
+        std::lock_guard lock(recvMutex_);
+        if (queueOverflowed_) return;  // the rest of a connection that overflowed is dropped
+        if (queuedBytes_ + bytes <= maxQueuedBytes) {
+            queuedBytes_ += bytes;
+            recieveMsg.push_back(std::move(message));
+            return;
+        }
+        queueOverflowed_ = true;
+    }
+    mSystem::LogError("received messages exceed " + std::to_string(maxQueuedBytes) +
+                      " bytes: connection ended");
+    std::lock_guard lock(lifeMutex_);
+    if (sc) sc->shutdown();  // the receive loop ends and reports it
 }
 
 void Session_ME::handleKeyMessage(Message& message) {

@@ -53,6 +53,9 @@ class Session_ME : public ISession {
     Sender sender;
     // How long an attempt waits for the server to accept.
     int connectTimeoutMillis = 10000;
+    // Payload bytes the received queue may hold before the stream counts as broken: a server
+    // that sends faster than the frame thread takes cannot make the client grow without end.
+    size_t maxQueuedBytes = size_t{256} * 1024 * 1024;
 
     // Links to other parts of the client, all called on the frame thread:
     // the server list's connection-test marker (primary session only),
@@ -125,6 +128,8 @@ class Session_ME : public ISession {
 
     mutable std::mutex recvMutex_;
     std::deque<std::unique_ptr<Message>> recieveMsg;
+    size_t queuedBytes_ = 0;
+    bool queueOverflowed_ = false;
 
     // What a key message said, handed from the receive thread to the frame thread.
     std::mutex keyInfoMutex_;
