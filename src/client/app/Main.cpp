@@ -15,6 +15,7 @@
 #include "automation/ModFunc.h"
 #include "gfx/ScaleGUI.h"
 #include "gfx/mGraphics.h"
+#include "net/DataInputStream.h"
 #include "net/Session_ME.h"
 #include "net/Session_ME2.h"
 #include "platform/Device.h"
@@ -71,6 +72,7 @@ void Main::fixedUpdate() {
     if (GameMidlet::gameCanvas) GameMidlet::gameCanvas->update();
     ipKeyboard::update();
     Image::update();
+    DataInputStream::update();
     if (++f > 8) f = 0;
 }
 
