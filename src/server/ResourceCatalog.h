@@ -1,0 +1,31 @@
+#pragma once
+// The downloadable resource files, one set per drawing zoom: <dir>/x<zoom>/..., read once at
+// start. The resource version is derived from every file's path and bytes.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kvserver {
+
+struct ResourceFile {
+    std::string path;  // relative to the zoom folder, '/'-separated
+    std::vector<uint8_t> bytes;
+};
+
+class ResourceCatalog {
+public:
+    static constexpr size_t kMaxFileBytes = 4 * 1024 * 1024;
+
+    // A missing directory is an empty catalogue. Files above kMaxFileBytes are skipped.
+    static ResourceCatalog load(const std::string& dir);
+
+    // zoom 1..4; other values fall back to 1.
+    const std::vector<ResourceFile>& files(int zoom) const;
+    int32_t version() const { return version_; }
+
+private:
+    std::vector<ResourceFile> byZoom_[4];
+    int32_t version_ = 1;
+};
+
+}  // namespace kvserver
