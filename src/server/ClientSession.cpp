@@ -114,8 +114,12 @@ bool ClientSession::onBytes(std::span<const uint8_t> bytes) {
 bool ClientSession::handle(const Message& m) {
     if (m.command == FrameCodec::kKeyCommand) {
         if (codec_.keyed()) return fail("a second key request");
-        uint8_t raw[kKeyLength];
-        if (RAND_bytes(raw, kKeyLength) != 1) return fail("no random bytes for the key");
+        std::vector<uint8_t> raw(kKeyLength);
+        if (ctx_.keySource)
+            ctx_.keySource(raw);
+        else if (RAND_bytes(raw.data(), kKeyLength) != 1)
+            return fail("no random bytes for the key");
+        if (raw.empty() || raw.size() > 127) return fail("bad session key length");
         auto frame = codec_.keyMessage(raw, ctx_.secondaryHost, ctx_.secondaryPort, ctx_.offerSecondary);
         if (!writer_(frame)) return fail("the key message could not be sent");
         return true;

@@ -37,6 +37,8 @@ struct ServerContext {
     bool offerSecondary = true;
     int maxCharactersPerAccount = 6;
     std::function<void(const RequestEvent&)> observer;  // may be empty; called on the session's thread
+    // Fills the raw session key; empty: random bytes. The fuzzer fixes it to reach keyed frames.
+    std::function<void(std::vector<uint8_t>& key)> keySource;
 };
 
 class ClientSession {

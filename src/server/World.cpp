@@ -48,6 +48,7 @@ template <typename T, typename Fn>
 std::vector<T> byId(const json& list, int maxCount, const char* what, Fn read) {
     std::vector<T> out;
     std::vector<bool> seen;
+    if (!list.is_array()) throw LoadError(fmt::format("{}: not a list", what));
     for (const json& e : list) {
         int id = intIn(e, "id", 0, maxCount - 1, -1, what);
         if (id < 0) throw LoadError(fmt::format("{}: an entry without id", what));
