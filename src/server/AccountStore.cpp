@@ -18,7 +18,7 @@ void logError(std::string_view what, sqlite3* db) {
 // One prepared statement; finalized when it goes out of scope.
 class Statement {
 public:
-    Statement(sqlite3* db, const char* sql) : db_(db) {
+    Statement(sqlite3* db, const char* sql) {
         if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) {
             logError("prepare", db);
             stmt_ = nullptr;
@@ -56,7 +56,6 @@ public:
     }
 
 private:
-    sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;
 };
 

@@ -20,6 +20,7 @@ constexpr int kMinRegisterLength = 6;
 constexpr int kMinCharacterName = 5, kMaxCharacterName = 15;
 // Quick-play accounts log in with this fixed password; their generated name is the secret.
 constexpr const char* kQuickPlayPassword = "a";
+constexpr int kMaxGuestsPerConnection = 3;
 
 // Every command a client may send. Commands in this set that the local world does not serve
 // yet are ignored; anything else is a protocol error.
@@ -233,7 +234,7 @@ bool ClientSession::onClientType(ByteReader& r) {
     std::string platformVersion = r.readUTF();
     bool secondary = false;
     if (r.available() > 0) {
-        std::string name = r.readUTF();
+        r.readUTF();  // name
         int32_t build = r.readInt();
         r.readUTF();
         r.readInt();
@@ -246,7 +247,6 @@ bool ClientSession::onClientType(ByteReader& r) {
         if (!consistent)
             platform::logf(-1, LogLevel::Warning, "server: #{} client identification does not check out", id_);
         secondary = consistent && tag == identity::kSecondary.tag && build == identity::kSecondary.build;
-        (void)name;
     }
     codec_.setSecondary(secondary);
     platform::logf(-1, LogLevel::Debug, "server: #{} {} session, zoom {}, screen {}x{}, {}", id_,
@@ -261,6 +261,8 @@ bool ClientSession::onQuickPlay(ByteReader& r) {
         auto existing = ctx_.accounts->findAccount(user);
         if (existing && existing->guest) return send(msg::newGuestAccount(existing->username));
     }
+    if (guestsCreated_ >= kMaxGuestsPerConnection) return fail("too many quick-play accounts asked for");
+    ++guestsCreated_;
     auto guest = ctx_.accounts->createGuest(kQuickPlayPassword);
     if (!guest) return send(msg::serverDialog("Máy chủ đang bận, vui lòng thử lại sau"));
     platform::logf(-1, LogLevel::Info, "server: #{} new quick-play account \"{}\"", id_, guest->username);

@@ -80,6 +80,7 @@ private:
     std::optional<Account> account_;
     std::optional<CharacterRecord> character_;
     bool characterScreenSent_ = false;
+    int guestsCreated_ = 0;
 };
 
 }  // namespace kvserver

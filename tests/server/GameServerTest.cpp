@@ -381,6 +381,16 @@ TEST_F(GameServerTest, QuickPlayAndRegistration) {
     ASSERT_TRUE(c.login("newuser7", "wrong"));
     auto failed = c.readUntil(1);
     ASSERT_TRUE(failed);
+
+    // One connection gets a few quick-play accounts, not an endless supply.
+    TestClient greedy;
+    ASSERT_TRUE(greedy.connect(port) && greedy.handshake());
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(greedy.send(-101, q.bytes()));
+        ASSERT_TRUE(greedy.readUntil(-101)) << i;
+    }
+    ASSERT_TRUE(greedy.send(-101, q.bytes()));
+    EXPECT_TRUE(greedy.waitClosed(3000));
 }
 
 TEST_F(GameServerTest, BadInputDropsOnlyTheOffendingConnection) {
