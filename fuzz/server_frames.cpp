@@ -46,7 +46,8 @@ struct Fixture {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Fixture fixture;
-    kvserver::ClientSession session(fixture.context, 1, "fuzz", [](const std::vector<uint8_t>&) { return true; });
+    kvserver::ClientSession session(fixture.context, 1, "fuzz",
+                                    [](const std::vector<uint8_t>&) { return true; });
     std::span<const uint8_t> input(data, size);
     // An odd first byte starts with a proper key request; an even one feeds the raw bytes.
     if (size > 0 && (data[0] & 1)) {

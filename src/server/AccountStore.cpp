@@ -12,12 +12,13 @@ namespace kvserver {
 namespace {
 
 void logError(std::string_view what, sqlite3* db) {
-    platform::logf(-1, platform::LogLevel::Error, "server: accounts: {}: {}", what, db ? sqlite3_errmsg(db) : "?");
+    platform::logf(-1, platform::LogLevel::Error, "server: accounts: {}: {}", what,
+                   db ? sqlite3_errmsg(db) : "?");
 }
 
 // One prepared statement; finalized when it goes out of scope.
 class Statement {
-public:
+  public:
     Statement(sqlite3* db, const char* sql) {
         if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) {
             logError("prepare", db);
@@ -46,7 +47,8 @@ public:
     int64_t integer(int col) const { return sqlite3_column_int64(stmt_, col); }
     std::string text(int col) const {
         const unsigned char* p = sqlite3_column_text(stmt_, col);
-        return p ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(stmt_, col)))
+        return p ? std::string(reinterpret_cast<const char*>(p),
+                               static_cast<size_t>(sqlite3_column_bytes(stmt_, col)))
                  : std::string();
     }
     std::vector<uint8_t> blob(int col) const {
@@ -55,7 +57,7 @@ public:
         return p && n > 0 ? std::vector<uint8_t>(p, p + n) : std::vector<uint8_t>();
     }
 
-private:
+  private:
     sqlite3_stmt* stmt_ = nullptr;
 };
 
@@ -136,7 +138,9 @@ std::unique_ptr<AccountStore> AccountStore::open(const std::string& path, int ha
     return store;
 }
 
-AccountStore::~AccountStore() { sqlite3_close(db_); }
+AccountStore::~AccountStore() {
+    sqlite3_close(db_);
+}
 
 bool AccountStore::migrate() {
     return exec(db_, "PRAGMA journal_mode = WAL;") && exec(db_, "PRAGMA foreign_keys = ON;") &&
@@ -163,7 +167,8 @@ bool AccountStore::insertAccount(const std::string& username, const std::string&
                                  Account& out) {
     PasswordHash h = PasswordHash::make(password, iterations_);  // slow: outside the lock
     std::lock_guard lock(mutex_);
-    Statement st(db_, "INSERT INTO accounts (username, guest, salt, hash, iterations) VALUES (?1, ?2, ?3, ?4, ?5)");
+    Statement st(
+        db_, "INSERT INTO accounts (username, guest, salt, hash, iterations) VALUES (?1, ?2, ?3, ?4, ?5)");
     st.bind(1, username).bind(2, guest ? 1 : 0).bind(3, h.salt).bind(4, h.hash).bind(5, h.iterations);
     if (st.step() != SQLITE_DONE) return false;  // a constraint (name taken) or an I/O error
     out.id = sqlite3_last_insert_rowid(db_);
@@ -172,8 +177,8 @@ bool AccountStore::insertAccount(const std::string& username, const std::string&
     return true;
 }
 
-AccountStore::LoginResult AccountStore::loginOrCreate(const std::string& username, const std::string& password,
-                                                      Account& out) {
+AccountStore::LoginResult AccountStore::loginOrCreate(const std::string& username,
+                                                      const std::string& password, Account& out) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         std::optional<StoredAccount> found;
         {
@@ -191,7 +196,8 @@ AccountStore::LoginResult AccountStore::loginOrCreate(const std::string& usernam
     return LoginResult::Failed;
 }
 
-AccountStore::RegisterResult AccountStore::registerAccount(const std::string& username, const std::string& password,
+AccountStore::RegisterResult AccountStore::registerAccount(const std::string& username,
+                                                           const std::string& password,
                                                            const std::string& guestName) {
     if (!guestName.empty()) {
         PasswordHash h = PasswordHash::make(password, iterations_);
@@ -199,10 +205,15 @@ AccountStore::RegisterResult AccountStore::registerAccount(const std::string& us
         std::optional<StoredAccount> guest = lookup(db_, guestName);
         if (guest && guest->account.guest) {
             if (lookup(db_, username)) return RegisterResult::NameTaken;
-            Statement st(db_,
-                         "UPDATE accounts SET username = ?1, guest = 0, salt = ?2, hash = ?3, iterations = ?4 "
-                         "WHERE id = ?5");
-            st.bind(1, username).bind(2, h.salt).bind(3, h.hash).bind(4, h.iterations).bind(5, guest->account.id);
+            Statement st(
+                db_,
+                "UPDATE accounts SET username = ?1, guest = 0, salt = ?2, hash = ?3, iterations = ?4 "
+                "WHERE id = ?5");
+            st.bind(1, username)
+                .bind(2, h.salt)
+                .bind(3, h.hash)
+                .bind(4, h.iterations)
+                .bind(5, guest->account.id);
             return st.step() == SQLITE_DONE ? RegisterResult::Ok : RegisterResult::Failed;
         }
     }
@@ -220,8 +231,9 @@ std::optional<Account> AccountStore::createGuest(const std::string& password) {
     for (int attempt = 0; attempt < 8; ++attempt) {
         uint8_t random[4];
         if (RAND_bytes(random, sizeof random) != 1) return std::nullopt;
-        uint32_t n = (uint32_t(random[0]) << 24 | uint32_t(random[1]) << 16 | uint32_t(random[2]) << 8 | random[3]) %
-                     100000000u;
+        uint32_t n =
+            (uint32_t(random[0]) << 24 | uint32_t(random[1]) << 16 | uint32_t(random[2]) << 8 | random[3]) %
+            100000000u;
         std::string name = fmt::format("khach{:08}", n);
         Account out;
         if (insertAccount(name, password, true, out)) return out;
@@ -238,7 +250,8 @@ std::optional<Account> AccountStore::findAccount(const std::string& username) {
 
 std::vector<CharacterRecord> AccountStore::characters(int64_t accountId) {
     std::lock_guard lock(mutex_);
-    std::string sql = fmt::format("SELECT {} FROM characters WHERE account_id = ?1 ORDER BY id", kCharacterColumns);
+    std::string sql =
+        fmt::format("SELECT {} FROM characters WHERE account_id = ?1 ORDER BY id", kCharacterColumns);
     Statement st(db_, sql.c_str());
     st.bind(1, accountId);
     std::vector<CharacterRecord> out;
@@ -270,10 +283,15 @@ AccountStore::CreateResult AccountStore::createCharacter(CharacterRecord& record
         if (taken.step() == SQLITE_ROW) return CreateResult::NameTaken;
     }
     Statement st(db_,
-                 "INSERT INTO characters (account_id, name, gender, hair, head, body, leg, class_id, power, map_id, x, y)"
+                 "INSERT INTO characters (account_id, name, gender, hair, head, body, leg, class_id, power, "
+                 "map_id, x, y)"
                  " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
     st.bind(1, record.accountId).bind(2, record.name).bind(3, record.gender).bind(4, record.hair);
-    st.bind(5, record.head).bind(6, record.body).bind(7, record.leg).bind(8, record.classId).bind(9, record.power);
+    st.bind(5, record.head)
+        .bind(6, record.body)
+        .bind(7, record.leg)
+        .bind(8, record.classId)
+        .bind(9, record.power);
     st.bind(10, record.mapId).bind(11, record.x).bind(12, record.y);
     int rc = st.step();
     if (rc == SQLITE_CONSTRAINT) return CreateResult::NameTaken;

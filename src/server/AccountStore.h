@@ -33,7 +33,7 @@ struct CharacterRecord {
 };
 
 class AccountStore {
-public:
+  public:
     // path may be ":memory:". Returns nothing (and logs why) when the file cannot be opened.
     static std::unique_ptr<AccountStore> open(const std::string& path,
                                               int hashIterations = 0 /* 0: the default */);
@@ -63,7 +63,7 @@ public:
     CreateResult createCharacter(CharacterRecord& record, int maxPerAccount);
     bool savePosition(int32_t characterId, int mapId, int x, int y);
 
-private:
+  private:
     explicit AccountStore(sqlite3* db, int iterations) : db_(db), iterations_(iterations) {}
     bool migrate();
     bool insertAccount(const std::string& username, const std::string& password, bool guest, Account& out);

@@ -19,7 +19,9 @@ uint8_t ByteReader::readUnsignedByte() {
     return data_[pos_++];
 }
 
-bool ByteReader::readBool() { return readByte() > 0; }
+bool ByteReader::readBool() {
+    return readByte() > 0;
+}
 
 uint16_t ByteReader::readUnsignedShort() {
     need(2);
@@ -28,7 +30,9 @@ uint16_t ByteReader::readUnsignedShort() {
     return v;
 }
 
-int16_t ByteReader::readShort() { return static_cast<int16_t>(readUnsignedShort()); }
+int16_t ByteReader::readShort() {
+    return static_cast<int16_t>(readUnsignedShort());
+}
 
 int32_t ByteReader::readInt() {
     need(4);

@@ -9,12 +9,12 @@
 namespace kvserver {
 
 class ReadError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 class ByteReader {
-public:
+  public:
     explicit ByteReader(std::span<const uint8_t> data) : data_(data) {}
 
     int8_t readByte();
@@ -30,7 +30,7 @@ public:
     size_t available() const { return data_.size() - pos_; }
     size_t position() const { return pos_; }
 
-private:
+  private:
     void need(size_t n) const;
     std::span<const uint8_t> data_;
     size_t pos_ = 0;

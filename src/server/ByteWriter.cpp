@@ -29,7 +29,9 @@ void ByteWriter::writeUTF(std::string_view text) {
     bytes_.insert(bytes_.end(), text.begin(), text.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
-void ByteWriter::writeBytes(std::span<const uint8_t> data) { bytes_.insert(bytes_.end(), data.begin(), data.end()); }
+void ByteWriter::writeBytes(std::span<const uint8_t> data) {
+    bytes_.insert(bytes_.end(), data.begin(), data.end());
+}
 
 void ByteWriter::writeByteArray(std::span<const uint8_t> data) {
     writeInt(static_cast<int32_t>(data.size()));

@@ -8,7 +8,7 @@
 namespace kvserver {
 
 class ByteWriter {
-public:
+  public:
     void writeByte(int value) { bytes_.push_back(static_cast<uint8_t>(value)); }
     void writeBool(bool value) { bytes_.push_back(value ? 1 : 0); }
     void writeShort(int value);
@@ -25,7 +25,7 @@ public:
     std::vector<uint8_t> take() { return std::move(bytes_); }
     size_t size() const { return bytes_.size(); }
 
-private:
+  private:
     std::vector<uint8_t> bytes_;
 };
 

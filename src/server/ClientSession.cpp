@@ -51,11 +51,13 @@ std::vector<uint32_t> codePoints(const std::string& s) {
 
 // The text is sanitized UTF-8, so counting lead bytes counts characters.
 int characterCount(const std::string& s) {
-    return static_cast<int>(std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<uint8_t>(c) & 0xC0) != 0x80; }));
+    return static_cast<int>(
+        std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<uint8_t>(c) & 0xC0) != 0x80; }));
 }
 
 bool hasControl(const std::string& s) {
-    return std::any_of(s.begin(), s.end(), [](char c) { return static_cast<uint8_t>(c) < 0x20 || c == 0x7F; });
+    return std::any_of(s.begin(), s.end(),
+                       [](char c) { return static_cast<uint8_t>(c) < 0x20 || c == 0x7F; });
 }
 
 std::string trim(const std::string& s) {
@@ -67,7 +69,8 @@ std::string trim(const std::string& s) {
 
 bool isAsciiAlnum(const std::string& s, bool allowUnderscore) {
     return std::all_of(s.begin(), s.end(), [&](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || (allowUnderscore && c == '_');
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               (allowUnderscore && c == '_');
     });
 }
 
@@ -89,8 +92,8 @@ bool ClientSession::send(const Message& m) {
     auto frame = codec_.encode(m.command, m.payload);
     if (!frame) {
         // Our own message does not fit its length field: a world-data fault, not the client's.
-        platform::logf(-1, LogLevel::Error, "server: #{} message {} of {} bytes does not fit its frame", id_, m.command,
-                       m.payload.size());
+        platform::logf(-1, LogLevel::Error, "server: #{} message {} of {} bytes does not fit its frame", id_,
+                       m.command, m.payload.size());
         return true;
     }
     if (!writer_(*frame)) return fail("the client does not take what is sent");
@@ -103,8 +106,10 @@ bool ClientSession::onBytes(std::span<const uint8_t> bytes) {
     Message m;
     for (;;) {
         switch (codec_.next(m)) {
-            case FrameCodec::Status::NeedMore: return true;
-            case FrameCodec::Status::Error: return fail(codec_.error());
+            case FrameCodec::Status::NeedMore:
+                return true;
+            case FrameCodec::Status::Error:
+                return fail(codec_.error());
             case FrameCodec::Status::Frame:
                 if (!handle(m)) return false;
                 break;
@@ -125,20 +130,28 @@ bool ClientSession::handle(const Message& m) {
         if (!writer_(frame)) return fail("the key message could not be sent");
         return true;
     }
-    int sub = (m.command == -28 || m.command == -29 || m.command == -30) && !m.payload.empty() ? m.payload[0] : -1;
+    int sub =
+        (m.command == -28 || m.command == -29 || m.command == -30) && !m.payload.empty() ? m.payload[0] : -1;
     if (sub >= 0) sub = static_cast<int8_t>(sub);
-    platform::logf(-1, LogLevel::Debug, "server: #{} <- {} ({} bytes)", id_, describe(m.command, sub), m.payload.size());
+    platform::logf(-1, LogLevel::Debug, "server: #{} <- {} ({} bytes)", id_, describe(m.command, sub),
+                   m.payload.size());
     if (!isClientCommand(m.command)) return fail(fmt::format("unknown command {}", m.command));
     if (ctx_.observer) ctx_.observer(RequestEvent{id_, m.command, sub});
     try {
         ByteReader r(m.payload);
         switch (m.command) {
-            case -29: return onNotLoggedIn(m);
-            case -28: return onNotInMap(m);
-            case -87: return send(msg::generalData(*ctx_.data));
-            case -74: return onResource(r);
-            case -101: return onQuickPlay(r);
-            case -38: return onSelectCharacter(m);
+            case -29:
+                return onNotLoggedIn(m);
+            case -28:
+                return onNotInMap(m);
+            case -87:
+                return send(msg::generalData(*ctx_.data));
+            case -74:
+                return onResource(r);
+            case -101:
+                return onQuickPlay(r);
+            case -38:
+                return onSelectCharacter(m);
             case 126: {
                 std::string package = r.readUTF();
                 platform::logf(-1, LogLevel::Debug, "server: #{} device package \"{}\"", id_, package);
@@ -164,7 +177,8 @@ bool ClientSession::onNotLoggedIn(const Message& m) {
     ByteReader r(m.payload);
     int sub = r.readByte();
     switch (sub) {
-        case 0: return onLogin(r);
+        case 0:
+            return onLogin(r);
         case 1: {
             std::string user = r.readUTF();
             std::string password = r.readUTF();
@@ -175,8 +189,10 @@ bool ClientSession::onNotLoggedIn(const Message& m) {
             }
             return onRegister(user, password, guest);
         }
-        case 2: return onClientType(r);
-        default: return true;
+        case 2:
+            return onClientType(r);
+        default:
+            return true;
     }
 }
 
@@ -187,7 +203,8 @@ bool ClientSession::onLogin(ByteReader& r) {
     int type = r.readByte();
     character_.reset();
     characterScreenSent_ = false;
-    if (user.empty() || password.empty()) return send(msg::loginFailed("Vui lòng nhập tài khoản và mật khẩu"));
+    if (user.empty() || password.empty())
+        return send(msg::loginFailed("Vui lòng nhập tài khoản và mật khẩu"));
     if (user.size() > kMaxUsernameBytes || password.size() > kMaxPasswordBytes || hasControl(user))
         return send(msg::loginFailed("Tài khoản hoặc mật khẩu không hợp lệ"));
     Account account;
@@ -201,16 +218,20 @@ bool ClientSession::onLogin(ByteReader& r) {
             platform::logf(-1, LogLevel::Info, "server: #{} new account \"{}\"", id_, user);
             break;
         case AccountStore::LoginResult::Ok:
-            platform::logf(-1, LogLevel::Info, "server: #{} login \"{}\" (client {}, type {})", id_, user, version, type);
+            platform::logf(-1, LogLevel::Info, "server: #{} login \"{}\" (client {}, type {})", id_, user,
+                           version, type);
             break;
     }
     account_ = account;
-    return send(msg::resourceVersion(ctx_.resources->version())) && send(msg::versionAnnouncement(*ctx_.data));
+    return send(msg::resourceVersion(ctx_.resources->version())) &&
+           send(msg::versionAnnouncement(*ctx_.data));
 }
 
-bool ClientSession::onRegister(const std::string& rawUser, const std::string& password, const std::string& guest) {
+bool ClientSession::onRegister(const std::string& rawUser, const std::string& password,
+                               const std::string& guest) {
     std::string user = normalizeUsername(rawUser);
-    if (characterCount(user) < kMinRegisterLength || user.size() > kMaxUsernameBytes || !isAsciiAlnum(user, true))
+    if (characterCount(user) < kMinRegisterLength || user.size() > kMaxUsernameBytes ||
+        !isAsciiAlnum(user, true))
         return send(msg::serverDialog("Tài khoản phải từ 6 đến 30 ký tự, chỉ gồm chữ cái, chữ số và dấu _"));
     if (characterCount(password) < kMinRegisterLength || password.size() > kMaxPasswordBytes)
         return send(msg::serverDialog("Mật khẩu phải từ 6 đến 64 ký tự"));
@@ -218,8 +239,10 @@ bool ClientSession::onRegister(const std::string& rawUser, const std::string& pa
         case AccountStore::RegisterResult::Ok:
             platform::logf(-1, LogLevel::Info, "server: #{} registered \"{}\"", id_, user);
             return send(msg::serverDialog("Đăng ký thành công, hãy đăng nhập bằng tài khoản " + user));
-        case AccountStore::RegisterResult::NameTaken: return send(msg::serverDialog("Tài khoản đã tồn tại"));
-        case AccountStore::RegisterResult::Failed: break;
+        case AccountStore::RegisterResult::NameTaken:
+            return send(msg::serverDialog("Tài khoản đã tồn tại"));
+        case AccountStore::RegisterResult::Failed:
+            break;
     }
     return send(msg::serverDialog("Máy chủ đang bận, vui lòng thử lại sau"));
 }
@@ -245,7 +268,8 @@ bool ClientSession::onClientType(ByteReader& r) {
         for (size_t i = 0; consistent && i < plain.size(); ++i)
             consistent = ((plain[i] ^ identity::kXorKey) & 0xFFFF) == mixed[i];
         if (!consistent)
-            platform::logf(-1, LogLevel::Warning, "server: #{} client identification does not check out", id_);
+            platform::logf(-1, LogLevel::Warning, "server: #{} client identification does not check out",
+                           id_);
         secondary = consistent && tag == identity::kSecondary.tag && build == identity::kSecondary.build;
     }
     codec_.setSecondary(secondary);
@@ -273,9 +297,12 @@ bool ClientSession::onNotInMap(const Message& m) {
     ByteReader r(m.payload);
     int sub = r.readByte();
     switch (sub) {
-        case 2: return onCreateCharacter(r);
-        case 6: return send(msg::mapData(*ctx_.data));
-        case 7: return send(msg::skillData(*ctx_.data));
+        case 2:
+            return onCreateCharacter(r);
+        case 6:
+            return send(msg::mapData(*ctx_.data));
+        case 7:
+            return send(msg::skillData(*ctx_.data));
         case 8:
             for (const Message& part : msg::itemData(*ctx_.data))
                 if (!send(part)) return false;
@@ -284,13 +311,16 @@ bool ClientSession::onNotInMap(const Message& m) {
             int mapId = r.readUnsignedByte();
             const GameMap* map = ctx_.world->map(mapId);
             if (!map) {
-                platform::logf(-1, LogLevel::Warning, "server: #{} asked for the template of unknown map {}", id_, mapId);
+                platform::logf(-1, LogLevel::Warning, "server: #{} asked for the template of unknown map {}",
+                               id_, mapId);
                 return true;
             }
             return send(msg::mapTemplate(*map));
         }
-        case 13: return sendCharacterScreen();
-        default: return true;
+        case 13:
+            return sendCharacterScreen();
+        default:
+            return true;
     }
 }
 
@@ -310,11 +340,14 @@ bool ClientSession::onCreateCharacter(ByteReader& r) {
     int length = characterCount(name);
     if (length < kMinCharacterName) return send(msg::serverDialog("Tên nhân vật phải có ít nhất 5 ký tự"));
     if (length > kMaxCharacterName) return send(msg::serverDialog("Tên nhân vật không được quá 15 ký tự"));
-    if (!isAsciiAlnum(name, false)) return send(msg::serverDialog("Tên nhân vật chỉ gồm chữ cái không dấu và chữ số"));
+    if (!isAsciiAlnum(name, false))
+        return send(msg::serverDialog("Tên nhân vật chỉ gồm chữ cái không dấu và chữ số"));
     const GenderStart* start = ctx_.world->genderStart(gender);
     if (!start) return send(msg::serverDialog("Hành tinh này chưa mở, hãy chọn hành tinh khác"));
     // The creation screen sends the hair's head id; an unknown one takes the first hair.
-    int head = std::find(start->hairs.begin(), start->hairs.end(), hair) != start->hairs.end() ? hair : start->hairs.front();
+    int head = std::find(start->hairs.begin(), start->hairs.end(), hair) != start->hairs.end()
+                   ? hair
+                   : start->hairs.front();
     const GameMap* home = ctx_.world->map(start->homeMap);
     CharacterRecord c;
     c.accountId = account_->id;
@@ -329,12 +362,17 @@ bool ClientSession::onCreateCharacter(ByteReader& r) {
     c.x = home ? home->spawnX : 0;
     c.y = home ? home->spawnY : 0;
     switch (ctx_.accounts->createCharacter(c, ctx_.maxCharactersPerAccount)) {
-        case AccountStore::CreateResult::Ok: break;
-        case AccountStore::CreateResult::NameTaken: return send(msg::serverDialog("Tên nhân vật đã tồn tại"));
-        case AccountStore::CreateResult::TooMany: return send(msg::serverDialog("Tài khoản đã đủ số nhân vật"));
-        case AccountStore::CreateResult::Failed: return send(msg::serverDialog("Máy chủ đang bận, vui lòng thử lại sau"));
+        case AccountStore::CreateResult::Ok:
+            break;
+        case AccountStore::CreateResult::NameTaken:
+            return send(msg::serverDialog("Tên nhân vật đã tồn tại"));
+        case AccountStore::CreateResult::TooMany:
+            return send(msg::serverDialog("Tài khoản đã đủ số nhân vật"));
+        case AccountStore::CreateResult::Failed:
+            return send(msg::serverDialog("Máy chủ đang bận, vui lòng thử lại sau"));
     }
-    platform::logf(-1, LogLevel::Info, "server: #{} \"{}\" created character {} \"{}\"", id_, account_->username, c.id, c.name);
+    platform::logf(-1, LogLevel::Info, "server: #{} \"{}\" created character {} \"{}\"", id_,
+                   account_->username, c.id, c.name);
     return send(msg::characterList(ctx_.accounts->characters(account_->id)));
 }
 
@@ -356,7 +394,8 @@ bool ClientSession::onSelectCharacter(const Message& m) {
         c->y = map->spawnY;
     }
     character_ = c;
-    platform::logf(-1, LogLevel::Info, "server: #{} \"{}\" enters map {} as \"{}\"", id_, account_->username, map->id, c->name);
+    platform::logf(-1, LogLevel::Info, "server: #{} \"{}\" enters map {} as \"{}\"", id_, account_->username,
+                   map->id, c->name);
     return send(msg::ownCharacter(*ctx_.world, *c)) && send(msg::mapInfo(*map, 0, c->x, c->y));
 }
 
@@ -364,15 +403,18 @@ bool ClientSession::onResource(ByteReader& r) {
     int action = r.readByte();
     const auto& files = ctx_.resources->files(zoom_);
     switch (action) {
-        case 0: return send(msg::resourceVersion(ctx_.resources->version()));
-        case 1: return send(msg::resourceCount(static_cast<int>(files.size())));
+        case 0:
+            return send(msg::resourceVersion(ctx_.resources->version()));
+        case 1:
+            return send(msg::resourceCount(static_cast<int>(files.size())));
         case 2: {
             std::vector<size_t> wanted;
             if (r.available() > 0) {
                 int count = r.readShort();
                 for (int i = 0; i < count; ++i) {
                     int index = r.readShort();
-                    if (index >= 0 && static_cast<size_t>(index) < files.size()) wanted.push_back(static_cast<size_t>(index));
+                    if (index >= 0 && static_cast<size_t>(index) < files.size())
+                        wanted.push_back(static_cast<size_t>(index));
                 }
             } else {
                 for (size_t i = 0; i < files.size(); ++i) wanted.push_back(i);
@@ -384,7 +426,8 @@ bool ClientSession::onResource(ByteReader& r) {
         case 3:
             platform::logf(-1, LogLevel::Debug, "server: #{} resources stored", id_);
             return true;
-        default: return true;
+        default:
+            return true;
     }
 }
 

@@ -42,7 +42,7 @@ struct ServerContext {
 };
 
 class ClientSession {
-public:
+  public:
     using Writer = std::function<bool(const std::vector<uint8_t>& bytes)>;
 
     ClientSession(const ServerContext& context, uint64_t id, std::string peer, Writer writer);
@@ -53,7 +53,7 @@ public:
     bool keyed() const { return codec_.keyed(); }
     bool secondary() const { return codec_.secondary(); }
 
-private:
+  private:
     bool handle(const Message& m);
     bool send(const Message& m);
     bool fail(std::string reason);

@@ -6,7 +6,9 @@
 
 namespace kvserver {
 
-void FrameCodec::feed(std::span<const uint8_t> bytes) { raw_.insert(raw_.end(), bytes.begin(), bytes.end()); }
+void FrameCodec::feed(std::span<const uint8_t> bytes) {
+    raw_.insert(raw_.end(), bytes.begin(), bytes.end());
+}
 
 uint8_t FrameCodec::readKey(uint8_t b) {
     uint8_t k = key_[curR_];
@@ -25,12 +27,14 @@ FrameCodec::Status FrameCodec::next(Message& out) {
     if (!keyRequestSeen_) {
         if (raw_.size() < 3) {
             // Fail early on a first byte that cannot start a key request.
-            if (!raw_.empty() && raw_[0] != 0xE5) error_ = fmt::format("first byte {:#04x} is not a key request", raw_[0]);
+            if (!raw_.empty() && raw_[0] != 0xE5)
+                error_ = fmt::format("first byte {:#04x} is not a key request", raw_[0]);
             if (raw_.size() == 2 && raw_[1] != 0) error_ = "key request with a payload";
             return error_.empty() ? Status::NeedMore : Status::Error;
         }
         if (raw_[0] != 0xE5 || raw_[1] != 0 || raw_[2] != 0) {
-            error_ = fmt::format("expected key request E5 00 00, got {:02X} {:02X} {:02X}", raw_[0], raw_[1], raw_[2]);
+            error_ = fmt::format("expected key request E5 00 00, got {:02X} {:02X} {:02X}", raw_[0], raw_[1],
+                                 raw_[2]);
             return Status::Error;
         }
         raw_.erase(raw_.begin(), raw_.begin() + 3);
@@ -60,8 +64,8 @@ FrameCodec::Status FrameCodec::next(Message& out) {
     const uint8_t* p = plain_.data() + plainPos_;
     size_t length = (static_cast<size_t>(p[1]) << 8) | p[2];
     if (length > maxPayload_) {
-        error_ = fmt::format("frame of command {} announces {} bytes (limit {})", static_cast<int8_t>(p[0]), length,
-                             maxPayload_);
+        error_ = fmt::format("frame of command {} announces {} bytes (limit {})", static_cast<int8_t>(p[0]),
+                             length, maxPayload_);
         return Status::Error;
     }
     if (left < 3 + length) return Status::NeedMore;
@@ -75,8 +79,8 @@ FrameCodec::Status FrameCodec::next(Message& out) {
     return Status::Frame;
 }
 
-std::vector<uint8_t> FrameCodec::keyMessage(std::span<const uint8_t> rawKey, const std::string& ip2, int32_t port2,
-                                            bool isConnect2) {
+std::vector<uint8_t> FrameCodec::keyMessage(std::span<const uint8_t> rawKey, const std::string& ip2,
+                                            int32_t port2, bool isConnect2) {
     ByteWriter w;
     w.writeByte(static_cast<int>(rawKey.size()));
     w.writeBytes(rawKey);
@@ -98,9 +102,18 @@ std::vector<uint8_t> FrameCodec::keyMessage(std::span<const uint8_t> rawKey, con
 
 bool FrameCodec::usesLongLength(int8_t command, bool secondary) {
     switch (command) {
-        case -87: case -74: case -67: case -66: case -32: case 11: return true;
-        case -28: case 66: return !secondary;
-        default: return false;
+        case -87:
+        case -74:
+        case -67:
+        case -66:
+        case -32:
+        case 11:
+            return true;
+        case -28:
+        case 66:
+            return !secondary;
+        default:
+            return false;
     }
 }
 
@@ -113,7 +126,8 @@ std::optional<std::vector<uint8_t>> FrameCodec::encode(int8_t command, std::span
     frame.push_back(writeKey(static_cast<uint8_t>(command)));
     size_t n = payload.size();
     if (longLength) {
-        for (int i = 0; i < 3; ++i) frame.push_back(writeKey(static_cast<uint8_t>(((n >> (8 * i)) & 0xFF) ^ 0x80)));
+        for (int i = 0; i < 3; ++i)
+            frame.push_back(writeKey(static_cast<uint8_t>(((n >> (8 * i)) & 0xFF) ^ 0x80)));
     } else {
         frame.push_back(writeKey(static_cast<uint8_t>(n >> 8)));
         frame.push_back(writeKey(static_cast<uint8_t>(n)));

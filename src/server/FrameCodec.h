@@ -19,7 +19,7 @@
 namespace kvserver {
 
 class FrameCodec {
-public:
+  public:
     static constexpr int8_t kKeyCommand = -27;
     static constexpr size_t kDefaultMaxPayload = 16 * 1024;
 
@@ -52,7 +52,7 @@ public:
 
     size_t bufferedBytes() const { return raw_.size() + plain_.size() - plainPos_; }
 
-private:
+  private:
     uint8_t readKey(uint8_t b);
     uint8_t writeKey(uint8_t b);
 

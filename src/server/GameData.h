@@ -10,7 +10,7 @@
 namespace kvserver {
 
 class GameData {
-public:
+  public:
     static GameData build(const World& world);
 
     int8_t dataVersion = 0, mapVersion = 0, skillVersion = 0, itemVersion = 0;

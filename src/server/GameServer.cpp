@@ -30,9 +30,13 @@ struct GameServer::Connection {
 
 GameServer::GameServer(ServerOptions options) : options_(std::move(options)) {}
 
-GameServer::~GameServer() { stop(); }
+GameServer::~GameServer() {
+    stop();
+}
 
-std::string GameServer::defaultWorldDir() { return KAVIRA_WORLD_DIR; }
+std::string GameServer::defaultWorldDir() {
+    return KAVIRA_WORLD_DIR;
+}
 
 bool GameServer::start(int port) {
     if (running_) {
@@ -51,7 +55,8 @@ bool GameServer::start(int port) {
     resources_ = std::make_unique<ResourceCatalog>(
         ResourceCatalog::load(options_.resourceDir.empty() ? worldDir + "/res" : options_.resourceDir));
 
-    std::string dataDir = options_.dataDir.empty() ? platform::files::dataDir() + "/server" : options_.dataDir;
+    std::string dataDir =
+        options_.dataDir.empty() ? platform::files::dataDir() + "/server" : options_.dataDir;
     if (!platform::files::makeDirectories(dataDir)) {
         error_ = "cannot create the data directory " + dataDir;
         return false;
@@ -77,9 +82,9 @@ bool GameServer::start(int port) {
     context_.accounts = accounts_.get();
     context_.offerSecondary = options_.offerSecondary;
     const std::string& bind = options_.bindAddress;
-    context_.secondaryHost = !options_.secondaryHost.empty() ? options_.secondaryHost
+    context_.secondaryHost = !options_.secondaryHost.empty()                       ? options_.secondaryHost
                              : (bind == "0.0.0.0" || bind == "::" || bind.empty()) ? "127.0.0.1"
-                                                                                  : bind;
+                                                                                   : bind;
     context_.secondaryPort = options_.secondaryPort > 0 ? options_.secondaryPort : port_;
     context_.observer = options_.observer;
 
@@ -139,8 +144,8 @@ void GameServer::acceptLoop() {
         std::lock_guard lock(connectionsMutex_);
         if (!running_) break;
         if (connections_.size() >= options_.maxConnections) {
-            platform::logf(-1, LogLevel::Warning, "server: refusing {}: {} connections already", accepted->peer,
-                           connections_.size());
+            platform::logf(-1, LogLevel::Warning, "server: refusing {}: {} connections already",
+                           accepted->peer, connections_.size());
             continue;  // the socket closes here
         }
         auto c = std::make_unique<Connection>();
@@ -157,14 +162,14 @@ void GameServer::acceptLoop() {
 void GameServer::serve(Connection& c) {
     platform::logf(-1, LogLevel::Info, "server: #{} connected from {}", c.id, c.peer);
     int fd = c.fd.get();
-    ClientSession session(context_, c.id, c.peer, [fd](const std::vector<uint8_t>& bytes) {
-        return net::sendAll(fd, bytes);
-    });
+    ClientSession session(context_, c.id, c.peer,
+                          [fd](const std::vector<uint8_t>& bytes) { return net::sendAll(fd, bytes); });
     uint8_t buffer[16 * 1024];
     std::string reason;
     while (running_) {
         bool timedOut = false;
-        long n = net::receive(fd, buffer, sizeof buffer, session.keyed() ? -1 : options_.keyRequestTimeoutMs, timedOut);
+        long n = net::receive(fd, buffer, sizeof buffer, session.keyed() ? -1 : options_.keyRequestTimeoutMs,
+                              timedOut);
         if (timedOut) {
             reason = "no key request in time";
             break;

@@ -25,13 +25,13 @@ struct ServerOptions {
     int secondaryPort = 0;      // 0: the listening port
     int hashIterations = 0;     // 0: the default PBKDF2 iteration count
     size_t maxConnections = 256;
-    int sendTimeoutMs = 5000;       // a client that stops reading is dropped after this
+    int sendTimeoutMs = 5000;         // a client that stops reading is dropped after this
     int keyRequestTimeoutMs = 10000;  // a client that never starts the exchange is dropped
     std::function<void(const RequestEvent&)> observer;
 };
 
 class GameServer {
-public:
+  public:
     explicit GameServer(ServerOptions options);
     ~GameServer();
     GameServer(const GameServer&) = delete;
@@ -49,7 +49,7 @@ public:
 
     static std::string defaultWorldDir();
 
-private:
+  private:
     struct Connection;
     void acceptLoop();
     void serve(Connection& c);

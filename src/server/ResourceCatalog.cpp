@@ -18,8 +18,8 @@ ResourceCatalog ResourceCatalog::load(const std::string& dir) {
         std::error_code ec;
         if (!fs::is_directory(root, ec)) continue;
         auto& list = c.byZoom_[zoom - 1];
-        for (fs::recursive_directory_iterator it(root, fs::directory_options::none, ec), end; !ec && it != end;
-             it.increment(ec)) {
+        for (fs::recursive_directory_iterator it(root, fs::directory_options::none, ec), end;
+             !ec && it != end; it.increment(ec)) {
             if (!it->is_regular_file(ec)) continue;  // symbolic links to directories are not followed
             if (it->file_size(ec) > kMaxFileBytes) {
                 platform::logf(-1, platform::LogLevel::Warning, "server: resource {} is too large, skipped",

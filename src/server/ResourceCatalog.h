@@ -13,7 +13,7 @@ struct ResourceFile {
 };
 
 class ResourceCatalog {
-public:
+  public:
     static constexpr size_t kMaxFileBytes = 4 * 1024 * 1024;
 
     // A missing directory is an empty catalogue. Files above kMaxFileBytes are skipped.
@@ -23,7 +23,7 @@ public:
     const std::vector<ResourceFile>& files(int zoom) const;
     int32_t version() const { return version_; }
 
-private:
+  private:
     std::vector<ResourceFile> byZoom_[4];
     int32_t version_ = 1;
 };

@@ -5,7 +5,9 @@
 namespace kvserver::msg {
 namespace {
 
-Message make(int8_t command, ByteWriter& w) { return Message{command, w.take()}; }
+Message make(int8_t command, ByteWriter& w) {
+    return Message{command, w.take()};
+}
 
 ByteWriter channel(int sub) {
     ByteWriter w;
@@ -33,7 +35,8 @@ void writeItem(ByteWriter& w, const StarterItem* item) {
 
 void writeSlots(ByteWriter& w, int slots, const std::vector<StarterItem>& items) {
     w.writeByte(slots);
-    for (int i = 0; i < slots; ++i) writeItem(w, i < static_cast<int>(items.size()) ? &items[static_cast<size_t>(i)] : nullptr);
+    for (int i = 0; i < slots; ++i)
+        writeItem(w, i < static_cast<int>(items.size()) ? &items[static_cast<size_t>(i)] : nullptr);
 }
 
 }  // namespace
@@ -74,7 +77,9 @@ Message versionAnnouncement(const GameData& data) {
     return make(cmd::kNotInMap, w);
 }
 
-Message generalData(const GameData& data) { return Message{cmd::kGeneralData, data.generalData}; }
+Message generalData(const GameData& data) {
+    return Message{cmd::kGeneralData, data.generalData};
+}
 
 Message mapData(const GameData& data) {
     ByteWriter w = channel(6);
@@ -115,7 +120,9 @@ Message characterList(const std::vector<CharacterRecord>& characters) {
     return make(cmd::kCharacterList, w);
 }
 
-Message openCharacterCreation() { return Message{cmd::kOpenCharacterScreen, {}}; }
+Message openCharacterCreation() {
+    return Message{cmd::kOpenCharacterScreen, {}};
+}
 
 Message resourceVersion(int32_t version) {
     ByteWriter w = channel(0);
@@ -165,7 +172,8 @@ Message ownCharacter(const World& world, const CharacterRecord& c) {
     std::vector<int> skills;
     if (c.classId >= 0 && static_cast<size_t>(c.classId) < world.classes().size())
         for (const SkillTemplate& t : world.classes()[static_cast<size_t>(c.classId)].skills)
-            if (!t.levels.empty() && t.levels.front().powRequire <= c.power) skills.push_back(t.levels.front().skillId);
+            if (!t.levels.empty() && t.levels.front().powRequire <= c.power)
+                skills.push_back(t.levels.front().skillId);
     w.writeByte(static_cast<int>(skills.size()));
     for (int id : skills) w.writeShort(id);
     w.writeLong(1000);  // xu

@@ -30,17 +30,17 @@ constexpr int8_t kNewAccount = -101;
 
 namespace msg {
 
-Message loginFailed(const std::string& text);          // 1: false, text
-Message serverDialog(const std::string& text);         // -26: text
-Message infoText(const std::string& text);             // -25: text
-Message newGuestAccount(const std::string& name);      // -101: account name
-Message versionAnnouncement(const GameData& data);     // -28/4
-Message generalData(const GameData& data);             // -87
-Message mapData(const GameData& data);                 // -28/6
-Message skillData(const GameData& data);               // -28/7
-std::vector<Message> itemData(const GameData& data);   // -28/8, one per part
+Message loginFailed(const std::string& text);                           // 1: false, text
+Message serverDialog(const std::string& text);                          // -26: text
+Message infoText(const std::string& text);                              // -25: text
+Message newGuestAccount(const std::string& name);                       // -101: account name
+Message versionAnnouncement(const GameData& data);                      // -28/4
+Message generalData(const GameData& data);                              // -87
+Message mapData(const GameData& data);                                  // -28/6
+Message skillData(const GameData& data);                                // -28/7
+std::vector<Message> itemData(const GameData& data);                    // -28/8, one per part
 Message characterList(const std::vector<CharacterRecord>& characters);  // 0
-Message openCharacterCreation();                       // 2, no payload
+Message openCharacterCreation();                                        // 2, no payload
 
 // -74 steps.
 Message resourceVersion(int32_t version);              // 0, version int

@@ -122,7 +122,9 @@ void TcpListener::wake() {
     }
 }
 
-void TcpListener::close() { listenFd_.reset(); }
+void TcpListener::close() {
+    listenFd_.reset();
+}
 
 namespace net {
 
@@ -165,7 +167,9 @@ long receive(int fd, uint8_t* buffer, size_t size, int timeoutMs, bool& timedOut
     }
 }
 
-void shutdownBoth(int fd) { ::shutdown(fd, SHUT_RDWR); }
+void shutdownBoth(int fd) {
+    ::shutdown(fd, SHUT_RDWR);
+}
 
 }  // namespace net
 

@@ -11,7 +11,7 @@ namespace kvserver {
 
 // An owned socket descriptor, closed on destruction.
 class SocketFd {
-public:
+  public:
     SocketFd() = default;
     explicit SocketFd(int fd) : fd_(fd) {}
     ~SocketFd() { reset(); }
@@ -25,12 +25,12 @@ public:
     int release();
     void reset();
 
-private:
+  private:
     int fd_ = -1;
 };
 
 class TcpListener {
-public:
+  public:
     TcpListener();
     ~TcpListener();
     TcpListener(const TcpListener&) = delete;
@@ -50,7 +50,7 @@ public:
     void wake();
     void close();
 
-private:
+  private:
     SocketFd listenFd_;
     int wakePipe_[2] = {-1, -1};
     int port_ = 0;

@@ -31,7 +31,8 @@ int intIn(const json& j, const char* key, int lo, int hi, int fallback, const st
     if (!j.contains(key)) return fallback;
     if (!j.at(key).is_number_integer()) throw LoadError(fmt::format("{}: {} is not an integer", where, key));
     auto v = j.at(key).get<int64_t>();
-    if (v < lo || v > hi) throw LoadError(fmt::format("{}: {} = {} is outside {}..{}", where, key, v, lo, hi));
+    if (v < lo || v > hi)
+        throw LoadError(fmt::format("{}: {} = {} is outside {}..{}", where, key, v, lo, hi));
     return static_cast<int>(v);
 }
 
@@ -70,7 +71,8 @@ StarterItem readStarterItem(const json& e, const std::string& where) {
     s.info = textOr(e, "info");
     s.content = textOr(e, "content");
     if (e.contains("options"))
-        for (const json& o : e.at("options")) s.options.emplace_back(o.at(0).get<int32_t>(), o.at(1).get<int32_t>());
+        for (const json& o : e.at("options"))
+            s.options.emplace_back(o.at(0).get<int32_t>(), o.at(1).get<int32_t>());
     if (s.options.size() > 255) throw LoadError(where + ": too many options");
     return s;
 }
@@ -134,19 +136,20 @@ std::optional<World> World::load(const std::string& dir, std::string& error) {
             t.type = intIn(o, "type", -128, 127, 0, "item option");
             w.itemOptions_.push_back(std::move(t));
         }
-        w.items_ = byId<ItemTemplate>(items.at("items"), 32767, "item", [](const json& e, const std::string& where) {
-            ItemTemplate t;
-            t.type = intIn(e, "type", -128, 127, 0, where);
-            t.gender = intIn(e, "gender", -128, 127, 3, where);
-            t.level = intIn(e, "level", -128, 127, 0, where);
-            t.name = textOr(e, "name");
-            t.description = textOr(e, "description");
-            t.strRequire = intIn(e, "strRequire", 0, 2000000000, 0, where);
-            t.iconId = intIn(e, "icon", -1, 32767, -1, where);
-            t.part = intIn(e, "part", -1, 32767, -1, where);
-            t.isUpToUp = e.value("upToUp", false);
-            return t;
-        });
+        w.items_ =
+            byId<ItemTemplate>(items.at("items"), 32767, "item", [](const json& e, const std::string& where) {
+                ItemTemplate t;
+                t.type = intIn(e, "type", -128, 127, 0, where);
+                t.gender = intIn(e, "gender", -128, 127, 3, where);
+                t.level = intIn(e, "level", -128, 127, 0, where);
+                t.name = textOr(e, "name");
+                t.description = textOr(e, "description");
+                t.strRequire = intIn(e, "strRequire", 0, 2000000000, 0, where);
+                t.iconId = intIn(e, "icon", -1, 32767, -1, where);
+                t.part = intIn(e, "part", -1, 32767, -1, where);
+                t.isUpToUp = e.value("upToUp", false);
+                return t;
+            });
         if (items.contains("heads"))
             for (const json& h : items.at("heads")) {
                 std::vector<int> arr;
@@ -218,7 +221,8 @@ std::optional<World> World::load(const std::string& dir, std::string& error) {
                     throw LoadError(where + ": rows must be of one width, at most 127");
                 for (char c : row) {
                     std::string key(1, c);
-                    if (!legend.contains(key)) throw LoadError(fmt::format("{}: tile '{}' not in the legend", where, c));
+                    if (!legend.contains(key))
+                        throw LoadError(fmt::format("{}: tile '{}' not in the legend", where, c));
                     int v = legend.at(key).get<int>();
                     if (v < 0 || v > 255) throw LoadError(where + ": tile value outside 0..255");
                     g.tiles.push_back(static_cast<uint8_t>(v));
@@ -280,7 +284,9 @@ std::optional<World> World::load(const std::string& dir, std::string& error) {
         for (const auto& [id, g] : w.maps_)
             for (const Waypoint& p : g.waypoints) {
                 const GameMap* target = w.map(p.toMap);
-                if (!target) throw LoadError(fmt::format("map {}: waypoint to map {} which is not defined", id, p.toMap));
+                if (!target)
+                    throw LoadError(
+                        fmt::format("map {}: waypoint to map {} which is not defined", id, p.toMap));
                 if (p.arriveX > target->width * kTileSize || p.arriveY > target->height * kTileSize)
                     throw LoadError(fmt::format("map {}: waypoint arrives outside map {}", id, p.toMap));
             }
@@ -296,18 +302,22 @@ std::optional<World> World::load(const std::string& dir, std::string& error) {
             s.gender = intIn(g, "gender", 0, 127, 0, where);
             s.classId = intIn(g, "class", 0, static_cast<int>(w.classes_.size()) - 1, 0, where);
             s.homeMap = intIn(g, "homeMap", 0, 164, 0, where);
-            if (!w.map(s.homeMap)) throw LoadError(fmt::format("{} {}: home map {} is not defined", where, s.gender, s.homeMap));
+            if (!w.map(s.homeMap))
+                throw LoadError(fmt::format("{} {}: home map {} is not defined", where, s.gender, s.homeMap));
             for (const json& h : g.at("hairs")) s.hairs.push_back(h.get<int>());
             if (s.hairs.empty()) throw LoadError(where + ": no hairs");
             s.body = intIn(g, "body", -1, 32767, -1, where);
             s.leg = intIn(g, "leg", -1, 32767, -1, where);
-            for (const json& i : g.value("bodyItems", json::array())) s.bodyItems.push_back(readStarterItem(i, where));
-            for (const json& i : g.value("bagItems", json::array())) s.bagItems.push_back(readStarterItem(i, where));
+            for (const json& i : g.value("bodyItems", json::array()))
+                s.bodyItems.push_back(readStarterItem(i, where));
+            for (const json& i : g.value("bagItems", json::array()))
+                s.bagItems.push_back(readStarterItem(i, where));
             for (const auto* list : {&s.bodyItems, &s.bagItems})
                 for (const StarterItem& it : *list)
                     if (static_cast<size_t>(it.templateId) >= w.items_.size())
                         throw LoadError(fmt::format("{}: unknown item template {}", where, it.templateId));
-            if (static_cast<int>(s.bodyItems.size()) > w.bodySize_ || static_cast<int>(s.bagItems.size()) > w.bagSize_)
+            if (static_cast<int>(s.bodyItems.size()) > w.bodySize_ ||
+                static_cast<int>(s.bagItems.size()) > w.bagSize_)
                 throw LoadError(where + ": more starter items than slots");
             w.genders_.push_back(std::move(s));
         }

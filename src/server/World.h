@@ -44,8 +44,8 @@ struct GameMap {
     int id = 0;
     std::string name;
     int planet = 0, tileId = 0, bgId = 0, type = 0, bgType = 0, transportType = 0;
-    int width = 0, height = 0;      // in tiles
-    std::vector<uint8_t> tiles;     // width * height, row by row
+    int width = 0, height = 0;   // in tiles
+    std::vector<uint8_t> tiles;  // width * height, row by row
     int spawnX = 0, spawnY = 0;
     std::vector<Waypoint> waypoints;
     std::vector<MapNpc> npcs;
@@ -120,7 +120,7 @@ struct GenderStart {
 };
 
 class World {
-public:
+  public:
     // Reads and checks every file; on failure returns nothing and sets error.
     static std::optional<World> load(const std::string& dir, std::string& error);
 
@@ -139,7 +139,7 @@ public:
     int boxSize() const { return boxSize_; }
     int bodySize() const { return bodySize_; }
 
-private:
+  private:
     std::vector<std::string> mapNames_;
     std::map<int, GameMap> maps_;
     std::vector<NpcTemplate> npcs_;

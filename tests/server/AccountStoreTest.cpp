@@ -36,9 +36,15 @@ TEST(AccountStore, RacingFirstLoginsCreateOneAccount) {
         threads.emplace_back([&, i] {
             Account a;
             switch (store->loginOrCreate("racer", "pw", a)) {
-                case AccountStore::LoginResult::Created: ++created; break;
-                case AccountStore::LoginResult::Ok: ++ok; break;
-                default: ++other; break;
+                case AccountStore::LoginResult::Created:
+                    ++created;
+                    break;
+                case AccountStore::LoginResult::Ok:
+                    ++ok;
+                    break;
+                default:
+                    ++other;
+                    break;
             }
             ids[static_cast<size_t>(i)] = a.id;
         });
@@ -79,7 +85,8 @@ TEST(AccountStore, GuestRegistrationKeepsTheCharacters) {
     second.name = "Second";
     EXPECT_EQ(store->createCharacter(second, 1), AccountStore::CreateResult::TooMany);
 
-    EXPECT_EQ(store->registerAccount("realname", "longpass", guest->username), AccountStore::RegisterResult::Ok);
+    EXPECT_EQ(store->registerAccount("realname", "longpass", guest->username),
+              AccountStore::RegisterResult::Ok);
     Account a;
     EXPECT_EQ(store->loginOrCreate("realname", "longpass", a), AccountStore::LoginResult::Ok);
     EXPECT_EQ(a.id, guest->id);

@@ -86,7 +86,8 @@ TEST(FrameCodec, LongLengthCommandsUseThreeFlippedBytesLeastSignificantFirst) {
         auto frame = c.encode(k.command, std::vector<uint8_t>(k.length, 0x5A));
         ASSERT_TRUE(frame) << int(k.command);
         ASSERT_EQ(frame->size(), k.header.size() + k.length) << int(k.command);
-        EXPECT_EQ(std::vector<uint8_t>(frame->begin(), frame->begin() + static_cast<long>(k.header.size())), k.header)
+        EXPECT_EQ(std::vector<uint8_t>(frame->begin(), frame->begin() + static_cast<long>(k.header.size())),
+                  k.header)
             << "command " << int(k.command) << (k.secondary ? " secondary" : " primary");
     }
 }
@@ -164,8 +165,8 @@ TEST(ByteIO, WritesBigEndianFields) {
     w.writeUTF("aă");
     w.writeBool(true);
     w.writeByteArray(std::vector<uint8_t>{9, 8, 7});
-    EXPECT_EQ(w.bytes(), (std::vector<uint8_t>{0x23, 0x45, 0xFF, 0xFF, 0xFF, 0xFE, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0,
-                                               3, 'a', 0xC4, 0x83, 1, 0, 0, 0, 3, 9, 8, 7}));
+    EXPECT_EQ(w.bytes(), (std::vector<uint8_t>{0x23, 0x45, 0xFF, 0xFF, 0xFF, 0xFE, 0, 0, 0, 0, 0, 0, 0, 1, 0,
+                                               0,    0,    3,    'a',  0xC4, 0x83, 1, 0, 0, 0, 3, 9, 8, 7}));
 }
 
 TEST(ByteIO, CutsOverlongTextsBetweenCharacters) {
@@ -209,8 +210,8 @@ TEST(ByteIO, ReplacesInvalidUtf8) {
         {"\xC4\x83", "\xC4\x83"},
         {"\xFF", r},
         {"a\xC4", "a" + r},
-        {"\xC0\xAF", r + r},          // overlong '/'
-        {"\xED\xA0\x80", r + r + r},  // a surrogate
+        {"\xC0\xAF", r + r},                  // overlong '/'
+        {"\xED\xA0\x80", r + r + r},          // a surrogate
         {"\xF4\x90\x80\x80", r + r + r + r},  // above U+10FFFF
     };
     for (const Case& k : cases) EXPECT_EQ(kvserver::sanitizeUtf8(k.in), k.out);

@@ -193,7 +193,7 @@ TEST_F(GameServerTest, CharacterListSelectionAndTheFirstMap) {
     EXPECT_EQ(r.readByte(), 0);
     EXPECT_EQ(r.readInt(), id);
     r.readByte();
-    EXPECT_EQ(r.readByte(), 1);   // gender
+    EXPECT_EQ(r.readByte(), 1);    // gender
     EXPECT_EQ(r.readShort(), 29);  // head = the chosen hair
     EXPECT_EQ(r.readUTF(), "Gina01");
 
@@ -314,7 +314,8 @@ TEST_F(GameServerTest, ResourceDownloadSteps) {
         ASSERT_EQ(fr.available(), static_cast<size_t>(n));
         files.emplace_back(path, std::string(f->payload.end() - n, f->payload.end()));
     }
-    EXPECT_EQ(files, (std::vector<std::pair<std::string, std::string>>{{"a.png", "AAAA"}, {"sub/b.png", "BB"}}));
+    EXPECT_EQ(files,
+              (std::vector<std::pair<std::string, std::string>>{{"a.png", "AAAA"}, {"sub/b.png", "BB"}}));
     auto end = c.read();
     ASSERT_TRUE(end);
     ByteReader er(end->payload);
@@ -403,8 +404,13 @@ TEST_F(GameServerTest, BadInputDropsOnlyTheOffendingConnection) {
     };
     const Case cases[] = {
         {"garbage instead of a key request",
-         [](TestClient& c) { return c.sendRaw(std::vector<uint8_t>{'G', 'E', 'T', ' ', '/', '\r', '\n'}); }},
-        {"an unknown command", [](TestClient& c) { return c.handshake() && c.send(5, {1, 2, 3}); }},
+         [](TestClient& c) {
+             return c.sendRaw(std::vector<uint8_t>{'G', 'E', 'T', ' ', '/', '\r', '\n'});
+         }},
+        {"an unknown command",
+         [](TestClient& c) {
+             return c.handshake() && c.send(5, {1, 2, 3});
+         }},
         {"an oversized frame",
          [](TestClient& c) {
              // The server may close before all of it is written; that is the point.
@@ -412,7 +418,10 @@ TEST_F(GameServerTest, BadInputDropsOnlyTheOffendingConnection) {
              c.send(-29, std::vector<uint8_t>(40000, 0));
              return true;
          }},
-        {"a truncated login", [](TestClient& c) { return c.handshake() && c.send(-29, {0, 0, 5, 'a'}); }},
+        {"a truncated login",
+         [](TestClient& c) {
+             return c.handshake() && c.send(-29, {0, 0, 5, 'a'});
+         }},
         {"a second key request", [](TestClient& c) { return c.handshake() && c.send(-27); }},
     };
     for (const Case& k : cases) {

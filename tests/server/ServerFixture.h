@@ -12,7 +12,7 @@
 namespace servertest {
 
 class ServerFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { startServer(); }
     void TearDown() override { server.reset(); }
 

@@ -12,7 +12,9 @@
 
 namespace servertest {
 
-TestClient::~TestClient() { close(); }
+TestClient::~TestClient() {
+    close();
+}
 
 void TestClient::close() {
     if (fd_ >= 0) ::close(fd_);
@@ -44,7 +46,8 @@ bool TestClient::fill(size_t n, int timeoutMs) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (buffer_.size() - pos_ < n) {
         int left = static_cast<int>(
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count());
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                .count());
         if (left <= 0) return false;
         pollfd p{fd_, POLLIN, 0};
         if (::poll(&p, 1, left) <= 0) return false;
@@ -110,14 +113,26 @@ std::optional<Message> TestClient::read(int timeoutMs) {
     m.command = static_cast<int8_t>(take());
     bool longLength = false;
     switch (m.command) {
-        case -87: case -74: case -67: case -66: case -32: case 11: longLength = true; break;
-        case -28: case 66: longLength = !secondary; break;
-        default: break;
+        case -87:
+        case -74:
+        case -67:
+        case -66:
+        case -32:
+        case 11:
+            longLength = true;
+            break;
+        case -28:
+        case 66:
+            longLength = !secondary;
+            break;
+        default:
+            break;
     }
     size_t length = 0;
     if (longLength) {
         if (!fill(3, timeoutMs)) return std::nullopt;
-        for (int i = 0; i < 3; ++i) length |= static_cast<size_t>(static_cast<int8_t>(take()) + 128) << (8 * i);
+        for (int i = 0; i < 3; ++i)
+            length |= static_cast<size_t>(static_cast<int8_t>(take()) + 128) << (8 * i);
     } else {
         if (!fill(2, timeoutMs)) return std::nullopt;
         length = static_cast<size_t>(take()) << 8;
@@ -133,11 +148,13 @@ std::optional<Message> TestClient::readUntil(int8_t command, int sub, int timeou
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         int left = static_cast<int>(
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count());
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                .count());
         if (left <= 0) return std::nullopt;
         auto m = read(left);
         if (!m) return std::nullopt;
-        if (m->command == command && (sub < 0 || (!m->payload.empty() && static_cast<int8_t>(m->payload[0]) == sub)))
+        if (m->command == command &&
+            (sub < 0 || (!m->payload.empty() && static_cast<int8_t>(m->payload[0]) == sub)))
             return m;
     }
 }
@@ -146,7 +163,8 @@ bool TestClient::waitClosed(int timeoutMs) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         int left = static_cast<int>(
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count());
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                .count());
         if (left <= 0) return false;
         pollfd p{fd_, POLLIN, 0};
         if (::poll(&p, 1, left) <= 0) return false;

@@ -17,7 +17,7 @@ namespace servertest {
 using kvserver::Message;
 
 class TestClient {
-public:
+  public:
     TestClient() = default;
     ~TestClient();
     TestClient(const TestClient&) = delete;
@@ -51,7 +51,7 @@ public:
     bool notInMap(int sub, const std::vector<uint8_t>& rest = {});
     bool selectChar(int32_t id);
 
-private:
+  private:
     bool fill(size_t n, int timeoutMs);
     uint8_t take();
     int fd_ = -1;

@@ -26,13 +26,35 @@ World shippedWorld() {
 }
 
 // The two-way waypoint chains of the client's route finder.
-const char* const kWaypointChains[] = {
-    "42 0 1 2 3 4 5 6", "3 27 28 29 30", "2 24", "1 47 46 45", "5 29", "47 111",
-    "53 58 59 60 61 62 55 56 54 57", "53 27", "43 7 8 9 11 12 13 10", "11 31 32 33 34", "9 25", "13 33",
-    "52 44 14 15 16 17 18 20 19", "17 35 36 37 38", "16 26", "20 37",
-    "68 69 70 71 72 64 65 63 66 67 73 74 75 76 77 81 82 83 79 80", "102 92 93 94 96 97 98 99 100 103",
-    "109 108 107 110 106", "109 105", "109 106", "106 107", "108 105", "131 132 133", "80 105", "160 161 162 163",
-    "139 140", "149 147 152 151 148", "122 123 124"};
+const char* const kWaypointChains[] = {"42 0 1 2 3 4 5 6",
+                                       "3 27 28 29 30",
+                                       "2 24",
+                                       "1 47 46 45",
+                                       "5 29",
+                                       "47 111",
+                                       "53 58 59 60 61 62 55 56 54 57",
+                                       "53 27",
+                                       "43 7 8 9 11 12 13 10",
+                                       "11 31 32 33 34",
+                                       "9 25",
+                                       "13 33",
+                                       "52 44 14 15 16 17 18 20 19",
+                                       "17 35 36 37 38",
+                                       "16 26",
+                                       "20 37",
+                                       "68 69 70 71 72 64 65 63 66 67 73 74 75 76 77 81 82 83 79 80",
+                                       "102 92 93 94 96 97 98 99 100 103",
+                                       "109 108 107 110 106",
+                                       "109 105",
+                                       "109 106",
+                                       "106 107",
+                                       "108 105",
+                                       "131 132 133",
+                                       "80 105",
+                                       "160 161 162 163",
+                                       "139 140",
+                                       "149 147 152 151 148",
+                                       "122 123 124"};
 
 std::set<std::pair<int, int>> routeTableLinks() {
     std::set<std::pair<int, int>> links;
@@ -79,12 +101,14 @@ TEST(World, ShippedWorldFollowsTheRouteTables) {
         EXPECT_EQ(map.name, w.mapNames()[static_cast<size_t>(id)]);
         EXPECT_EQ(map.tiles.size(), static_cast<size_t>(map.width * map.height));
         for (const auto& p : map.waypoints) {
-            EXPECT_TRUE(allowed.count({id, p.toMap})) << id << " -> " << p.toMap << " is not a route-table link";
+            EXPECT_TRUE(allowed.count({id, p.toMap}))
+                << id << " -> " << p.toMap << " is not a route-table link";
             EXPECT_EQ(p.name, w.mapNames()[static_cast<size_t>(p.toMap)]);
             links.insert({id, p.toMap});
         }
     }
-    for (const auto& [from, to] : links) EXPECT_TRUE(links.count({to, from})) << from << " -> " << to << " has no way back";
+    for (const auto& [from, to] : links)
+        EXPECT_TRUE(links.count({to, from})) << from << " -> " << to << " has no way back";
     ASSERT_GE(w.classes().size(), 2u);
     for (int gender : {0, 1}) {
         const auto* start = w.genderStart(gender);
@@ -102,10 +126,13 @@ TEST(World, BrokenFilesAreRefusedWithTheirFault) {
     };
     const Case cases[] = {
         {"map_names.json", [](nlohmann::json& j) { j["names"].erase(0); }, "164 names, expected 165"},
-        {"maps.json", [](nlohmann::json& j) { j["maps"][0]["waypoints"][0]["to"] = 150; }, "which is not defined"},
-        {"maps.json", [](nlohmann::json& j) { j["maps"][0]["tiles"][0] = std::string(40, '?'); }, "not in the legend"},
+        {"maps.json", [](nlohmann::json& j) { j["maps"][0]["waypoints"][0]["to"] = 150; },
+         "which is not defined"},
+        {"maps.json", [](nlohmann::json& j) { j["maps"][0]["tiles"][0] = std::string(40, '?'); },
+         "not in the legend"},
         {"maps.json", [](nlohmann::json& j) { j["maps"][0]["tiles"][1] = "...."; }, "one width"},
-        {"maps.json", [](nlohmann::json& j) { j["maps"][1]["npcs"][0]["template"] = 99; }, "unknown npc template"},
+        {"maps.json", [](nlohmann::json& j) { j["maps"][1]["npcs"][0]["template"] = 99; },
+         "unknown npc template"},
         {"maps.json", [](nlohmann::json& j) { j["maps"][0]["id"] = 200; }, "outside 0..164"},
         {"maps.json", [](nlohmann::json& j) { j["maps"][0]["spawn"]["x"] = 5000; }, "outside the map"},
         {"npcs.json", [](nlohmann::json& j) { j["npcs"][1]["id"] = 0; }, "id 0 twice"},
