@@ -152,6 +152,10 @@ bool ClientSession::handle(const Message& m) {
                 return onQuickPlay(r);
             case -38:
                 return onSelectCharacter(m);
+            case -67:
+                return onIcon(r.readInt());
+            case 66:
+                return onNamedImage(r.readUTF());
             case 126: {
                 std::string package = r.readUTF();
                 platform::logf(-1, LogLevel::Debug, "server: #{} device package \"{}\"", id_, package);
@@ -397,6 +401,32 @@ bool ClientSession::onSelectCharacter(const Message& m) {
     platform::logf(-1, LogLevel::Info, "server: #{} \"{}\" enters map {} as \"{}\"", id_, account_->username,
                    map->id, c->name);
     return send(msg::ownCharacter(*ctx_.world, *c)) && send(msg::mapInfo(*map, 0, c->x, c->y));
+}
+
+// Icons are the files icon/<id>.png of the session's zoom; a missing one gets no answer, and
+// the client draws nothing for it.
+bool ClientSession::onIcon(int32_t id) {
+    const ResourceFile* f = id >= 0 ? ctx_.resources->find(zoom_, fmt::format("icon/{}.png", id)) : nullptr;
+    if (!f) {
+        platform::logf(-1, LogLevel::Debug, "server: #{} no icon {}", id_, id);
+        return true;
+    }
+    return send(msg::icon(id, f->bytes));
+}
+
+// Named pictures are image/<name>.png; the name must be a plain word, so it can never leave
+// the folder.
+bool ClientSession::onNamedImage(const std::string& name) {
+    bool plain = !name.empty() && name.size() <= 64 && std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+               c == '-';
+    });
+    const ResourceFile* f = plain ? ctx_.resources->find(zoom_, "image/" + name + ".png") : nullptr;
+    if (!f) {
+        platform::logf(-1, LogLevel::Debug, "server: #{} no picture for that name", id_);
+        return true;
+    }
+    return send(msg::namedImage(name, 1, f->bytes));
 }
 
 bool ClientSession::onResource(ByteReader& r) {

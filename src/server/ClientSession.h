@@ -67,6 +67,8 @@ class ClientSession {
     bool onCreateCharacter(ByteReader& r);
     bool onSelectCharacter(const Message& m);
     bool onResource(ByteReader& r);
+    bool onIcon(int32_t id);
+    bool onNamedImage(const std::string& name);
     bool sendCharacterScreen();
 
     const ServerContext& ctx_;

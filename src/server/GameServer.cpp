@@ -152,7 +152,7 @@ void GameServer::acceptLoop() {
         c->id = nextId_++;
         c->fd = std::move(accepted->fd);
         c->peer = accepted->peer;
-        net::prepareConnection(c->fd.get(), options_.sendTimeoutMs);
+        net::prepareConnection(c->fd.get());
         Connection& ref = *c;
         connections_.push_back(std::move(c));
         ref.thread = std::thread([this, &ref] { serve(ref); });
@@ -162,8 +162,10 @@ void GameServer::acceptLoop() {
 void GameServer::serve(Connection& c) {
     platform::logf(-1, LogLevel::Info, "server: #{} connected from {}", c.id, c.peer);
     int fd = c.fd.get();
-    ClientSession session(context_, c.id, c.peer,
-                          [fd](const std::vector<uint8_t>& bytes) { return net::sendAll(fd, bytes); });
+    int timeout = options_.sendTimeoutMs;
+    ClientSession session(context_, c.id, c.peer, [fd, timeout](const std::vector<uint8_t>& bytes) {
+        return net::sendAll(fd, bytes, timeout);
+    });
     uint8_t buffer[16 * 1024];
     std::string reason;
     while (running_) {

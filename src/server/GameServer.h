@@ -25,7 +25,7 @@ struct ServerOptions {
     int secondaryPort = 0;      // 0: the listening port
     int hashIterations = 0;     // 0: the default PBKDF2 iteration count
     size_t maxConnections = 256;
-    int sendTimeoutMs = 5000;         // a client that stops reading is dropped after this
+    int sendTimeoutMs = 5000;         // a client that takes no whole message in this time is dropped
     int keyRequestTimeoutMs = 10000;  // a client that never starts the exchange is dropped
     std::function<void(const RequestEvent&)> observer;
 };

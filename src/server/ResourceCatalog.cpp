@@ -28,9 +28,13 @@ ResourceCatalog ResourceCatalog::load(const std::string& dir) {
             }
             auto bytes = platform::files::readAll(it->path().string());
             if (!bytes) continue;
-            list.push_back({fs::relative(it->path(), root, ec).generic_string(), std::move(*bytes)});
+            std::string path = fs::relative(it->path(), root, ec).generic_string();
+            bool picture = path.rfind("icon/", 0) == 0 || path.rfind("image/", 0) == 0;
+            (picture ? c.pictures_[zoom - 1] : list).push_back({std::move(path), std::move(*bytes)});
         }
-        std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.path < b.path; });
+        auto byPath = [](const auto& a, const auto& b) { return a.path < b.path; };
+        std::sort(list.begin(), list.end(), byPath);
+        std::sort(c.pictures_[zoom - 1].begin(), c.pictures_[zoom - 1].end(), byPath);
         for (const ResourceFile& f : list) {
             mix(static_cast<uint8_t>(zoom));
             for (char ch : f.path) mix(static_cast<uint8_t>(ch));
@@ -44,6 +48,14 @@ ResourceCatalog ResourceCatalog::load(const std::string& dir) {
 const std::vector<ResourceFile>& ResourceCatalog::files(int zoom) const {
     if (zoom < 1 || zoom > 4) zoom = 1;
     return byZoom_[zoom - 1];
+}
+
+const ResourceFile* ResourceCatalog::find(int zoom, const std::string& path) const {
+    if (zoom < 1 || zoom > 4) zoom = 1;
+    const auto& list = pictures_[zoom - 1];
+    auto it = std::lower_bound(list.begin(), list.end(), path,
+                               [](const ResourceFile& f, const std::string& p) { return f.path < p; });
+    return it != list.end() && it->path == path ? &*it : nullptr;
 }
 
 }  // namespace kvserver

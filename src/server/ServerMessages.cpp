@@ -152,6 +152,21 @@ Message resourceEnd(int32_t version, int musicCount) {
     return make(cmd::kResource, w);
 }
 
+Message icon(int32_t id, const std::vector<uint8_t>& png) {
+    ByteWriter w;
+    w.writeInt(id);
+    w.writeByteArray(png);
+    return make(cmd::kIcon, w);
+}
+
+Message namedImage(const std::string& name, int frames, const std::vector<uint8_t>& png) {
+    ByteWriter w;
+    w.writeUTF(name);
+    w.writeByte(frames);
+    w.writeByteArray(png);
+    return make(cmd::kImageByName, w);
+}
+
 // -30/0, the own character. The tail after the box items is: head short, avatar short (the
 // head again), nhập-thể flag byte (0), time int (0), status byte (0), ticked flag byte (0),
 // aura id short (-1), set-item effect byte (-1), hat id short (-1).

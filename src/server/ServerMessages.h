@@ -26,6 +26,8 @@ constexpr int8_t kSubCommand = -30;
 constexpr int8_t kResource = -74;
 constexpr int8_t kGeneralData = -87;
 constexpr int8_t kNewAccount = -101;
+constexpr int8_t kIcon = -67;
+constexpr int8_t kImageByName = 66;
 }  // namespace cmd
 
 namespace msg {
@@ -47,6 +49,11 @@ Message resourceVersion(int32_t version);              // 0, version int
 Message resourceCount(int count);                      // 1, count short
 Message resourceFile(const ResourceFile& file);        // 2, path text, length int, bytes
 Message resourceEnd(int32_t version, int musicCount);  // 3, version int, music count short
+
+// Pictures: -67 icon id int, PNG bytes (int length + bytes); 66 name text, frame count byte,
+// PNG bytes (int length + bytes).
+Message icon(int32_t id, const std::vector<uint8_t>& png);
+Message namedImage(const std::string& name, int frames, const std::vector<uint8_t>& png);
 
 Message ownCharacter(const World& world, const CharacterRecord& c);  // -30/0
 Message mapInfo(const GameMap& map, int zone, int x, int y);         // -24

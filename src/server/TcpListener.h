@@ -58,10 +58,11 @@ class TcpListener {
 };
 
 namespace net {
-// Sets the send timeout and TCP_NODELAY of a connected socket.
-void prepareConnection(int fd, int sendTimeoutMs);
-// Writes every byte; false on an error or when the peer takes nothing within the timeout.
-bool sendAll(int fd, std::span<const uint8_t> bytes);
+// Sets TCP_NODELAY on a connected socket.
+void prepareConnection(int fd);
+// Writes every byte; false on an error or when the whole of it is not taken within the time,
+// so a peer that reads a byte now and then cannot hold the thread either.
+bool sendAll(int fd, std::span<const uint8_t> bytes, int timeoutMs);
 // Waits up to timeoutMs (-1: forever) for data, then reads; 0 on orderly close or timeout
 // (timedOut set), -1 on error.
 long receive(int fd, uint8_t* buffer, size_t size, int timeoutMs, bool& timedOut);

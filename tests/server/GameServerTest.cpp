@@ -283,6 +283,10 @@ TEST_F(GameServerTest, ResourceDownloadSteps) {
     std::ofstream(res + "/x2/a.png") << "AAAA";
     std::ofstream(res + "/x2/sub/b.png") << "BB";
     std::ofstream(res + "/x1/ignored.png") << "x";  // another zoom
+    std::filesystem::create_directories(res + "/x2/icon");
+    std::filesystem::create_directories(res + "/x2/image");
+    std::ofstream(res + "/x2/icon/12.png") << "ICON";  // pictures on request, not in the bulk
+    std::ofstream(res + "/x2/image/logo.png") << "LOGO";
     server.reset();
     kvserver::ServerOptions options;
     options.resourceDir = res;
@@ -335,6 +339,30 @@ TEST_F(GameServerTest, ResourceDownloadSteps) {
     orr.readByte();
     EXPECT_EQ(orr.readUTF(), "sub/b.png");
     EXPECT_TRUE(c.readUntil(-74, 3));
+
+    // An icon by id and a picture by name; unknown ones and names that try to leave the
+    // folder get no answer, so the next reply is the one asked for last.
+    ByteWriter unknownIcon, knownIcon;
+    unknownIcon.writeInt(13);
+    knownIcon.writeInt(12);
+    ASSERT_TRUE(c.send(-67, unknownIcon.bytes()));
+    ASSERT_TRUE(c.send(-67, knownIcon.bytes()));
+    auto iconReply = c.read();
+    ASSERT_TRUE(iconReply);
+    EXPECT_EQ(iconReply->command, -67);
+    EXPECT_EQ(iconReply->payload, (std::vector<uint8_t>{0, 0, 0, 12, 0, 0, 0, 4, 'I', 'C', 'O', 'N'}));
+    for (const char* name : {"../x2/a", "missing", "logo"}) {
+        ByteWriter w;
+        w.writeUTF(name);
+        ASSERT_TRUE(c.send(66, w.bytes()));
+    }
+    auto named = c.read();
+    ASSERT_TRUE(named);
+    EXPECT_EQ(named->command, 66);
+    ByteReader nr(named->payload);
+    EXPECT_EQ(nr.readUTF(), "logo");
+    EXPECT_EQ(nr.readByte(), 1);
+    EXPECT_EQ(nr.readInt(), 4);
 }
 
 TEST_F(GameServerTest, QuickPlayAndRegistration) {
