@@ -21,6 +21,7 @@ constexpr int kMinCharacterName = 5, kMaxCharacterName = 15;
 // Quick-play accounts log in with this fixed password; their generated name is the secret.
 constexpr const char* kQuickPlayPassword = "a";
 constexpr int kMaxGuestsPerConnection = 3;
+constexpr int kTileSize = 24;
 
 // Every command a client may send. Commands in this set that the local world does not serve
 // yet are ignored; anything else is a protocol error.
@@ -82,6 +83,15 @@ std::string describe(int8_t command, int sub) {
 
 ClientSession::ClientSession(const ServerContext& context, uint64_t id, std::string peer, Writer writer)
     : ctx_(context), id_(id), peer_(std::move(peer)), writer_(std::move(writer)) {}
+
+ClientSession::~ClientSession() {
+    saveCharacter();
+}
+
+void ClientSession::saveCharacter() {
+    if (character_)
+        ctx_.accounts->savePosition(character_->id, character_->mapId, character_->x, character_->y);
+}
 
 bool ClientSession::fail(std::string reason) {
     if (closeReason_.empty()) closeReason_ = std::move(reason);
@@ -154,6 +164,10 @@ bool ClientSession::handle(const Message& m) {
                 return onSelectCharacter(m);
             case -67:
                 return onIcon(r.readInt());
+            case -7:
+                return onMove(r);
+            case -23:
+                return onChangeMap();
             case 66:
                 return onNamedImage(r.readUTF());
             case 126: {
@@ -205,6 +219,7 @@ bool ClientSession::onLogin(ByteReader& r) {
     std::string password = r.readUTF();
     std::string version = r.readUTF();
     int type = r.readByte();
+    saveCharacter();
     character_.reset();
     characterScreenSent_ = false;
     if (user.empty() || password.empty())
@@ -397,10 +412,49 @@ bool ClientSession::onSelectCharacter(const Message& m) {
         c->x = map->spawnX;
         c->y = map->spawnY;
     }
+    saveCharacter();
     character_ = c;
     platform::logf(-1, LogLevel::Info, "server: #{} \"{}\" enters map {} as \"{}\"", id_, account_->username,
                    map->id, c->name);
     return send(msg::ownCharacter(*ctx_.world, *c)) && send(msg::mapInfo(*map, 0, c->x, c->y));
+}
+
+// -7: in-the-air byte, x short, and y short only when y changed.
+bool ClientSession::onMove(ByteReader& r) {
+    r.readByte();
+    int x = r.readShort();
+    int y = r.available() >= 2 ? r.readShort() : (character_ ? character_->y : 0);
+    if (!character_) return true;
+    const GameMap* map = ctx_.world->map(character_->mapId);
+    if (!map) return true;
+    character_->x = std::clamp(x, 0, map->width * kTileSize);
+    character_->y = std::clamp(y, 0, map->height * kTileSize);
+    return true;
+}
+
+// -23: the character stands in a waypoint and asks to go through it. The client reports
+// its position a little behind its walking, so the waypoint is matched with some slack.
+bool ClientSession::onChangeMap() {
+    if (!character_) return true;
+    const GameMap* map = ctx_.world->map(character_->mapId);
+    if (!map) return true;
+    constexpr int kSlackX = 48, kSlackY = 96;
+    for (const Waypoint& p : map->waypoints) {
+        if (character_->x < p.minX - kSlackX || character_->x > p.maxX + kSlackX) continue;
+        if (character_->y < p.minY - kSlackY || character_->y > p.maxY + kSlackY) continue;
+        const GameMap* target = ctx_.world->map(p.toMap);
+        if (!target) break;
+        character_->mapId = target->id;
+        character_->x = p.arriveX;
+        character_->y = p.arriveY;
+        ctx_.accounts->savePosition(character_->id, character_->mapId, character_->x, character_->y);
+        platform::logf(-1, LogLevel::Debug, "server: #{} \"{}\" goes from map {} to {}", id_,
+                       character_->name, map->id, target->id);
+        return send(msg::mapInfo(*target, 0, character_->x, character_->y));
+    }
+    platform::logf(-1, LogLevel::Debug, "server: #{} no waypoint at ({}, {}) in map {}", id_, character_->x,
+                   character_->y, map->id);
+    return true;
 }
 
 // Icons are the files icon/<id>.png of the session's zoom; a missing one gets no answer, and

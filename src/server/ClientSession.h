@@ -46,6 +46,9 @@ class ClientSession {
     using Writer = std::function<bool(const std::vector<uint8_t>& bytes)>;
 
     ClientSession(const ServerContext& context, uint64_t id, std::string peer, Writer writer);
+    ~ClientSession();  // keeps the character's last position
+    ClientSession(const ClientSession&) = delete;
+    ClientSession& operator=(const ClientSession&) = delete;
 
     // Feeds received bytes; false when the connection must be closed.
     bool onBytes(std::span<const uint8_t> bytes);
@@ -57,6 +60,7 @@ class ClientSession {
     bool handle(const Message& m);
     bool send(const Message& m);
     bool fail(std::string reason);
+    void saveCharacter();
 
     bool onNotLoggedIn(const Message& m);
     bool onNotInMap(const Message& m);
@@ -68,6 +72,8 @@ class ClientSession {
     bool onSelectCharacter(const Message& m);
     bool onResource(ByteReader& r);
     bool onIcon(int32_t id);
+    bool onMove(ByteReader& r);
+    bool onChangeMap();
     bool onNamedImage(const std::string& name);
     bool sendCharacterScreen();
 

@@ -516,3 +516,51 @@ TEST_F(GameServerTest, ReportsRequestsInOrder) {
     for (const auto& e : events) seen.emplace_back(e.command, e.sub);
     EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{-29, 2}, {-29, 0}, {-28, 13}}));
 }
+
+TEST_F(GameServerTest, WalkingThroughAWaypointChangesTheMapAndIsKept) {
+    int32_t id = 0;
+    auto move = [](TestClient& c, int x, int y) {
+        ByteWriter w;
+        w.writeByte(0);
+        w.writeShort(x);
+        w.writeShort(y);
+        return c.send(-7, w.bytes());
+    };
+    auto mapIdOf = [](const kvserver::Message& m) { return ByteReader(m.payload).readUnsignedByte(); };
+    {
+        TestClient c;
+        toCharacterScreen(c, port, "olga", "pass123");
+        ASSERT_TRUE(c.readUntil(2));
+        ASSERT_TRUE(c.createChar("Olga99", 0, 30));
+        auto list = c.readUntil(0);
+        ASSERT_TRUE(list);
+        id = readCharacterList(*list).at(0).id;
+        ASSERT_TRUE(c.selectChar(id));
+        auto first = c.readUntil(-24);
+        ASSERT_TRUE(first);
+        EXPECT_EQ(mapIdOf(*first), 21);
+
+        // Away from every waypoint nothing happens: the next answer is the one to -87.
+        ASSERT_TRUE(move(c, 500, 240));
+        ASSERT_TRUE(c.send(-23));
+        ASSERT_TRUE(c.send(-87));
+        auto next = c.read();
+        ASSERT_TRUE(next);
+        EXPECT_EQ(next->command, -87);
+
+        ASSERT_TRUE(move(c, 950, 240));  // the right edge leads to the village
+        ASSERT_TRUE(c.send(-23));
+        auto village = c.read();
+        ASSERT_TRUE(village);
+        ASSERT_EQ(village->command, -24);
+        EXPECT_EQ(mapIdOf(*village), 0);
+    }
+    // The next session starts where the last one left the character.
+    TestClient c;
+    toCharacterScreen(c, port, "olga", "pass123");
+    ASSERT_TRUE(c.readUntil(0));
+    ASSERT_TRUE(c.selectChar(id));
+    auto again = c.readUntil(-24);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(mapIdOf(*again), 0);
+}
