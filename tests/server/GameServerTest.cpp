@@ -1,6 +1,7 @@
 // The server over real loopback sockets, driven by the test client.
 #include <sys/socket.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -563,4 +564,46 @@ TEST_F(GameServerTest, WalkingThroughAWaypointChangesTheMapAndIsKept) {
     auto again = c.readUntil(-24);
     ASSERT_TRUE(again);
     EXPECT_EQ(mapIdOf(*again), 0);
+}
+
+TEST_F(GameServerTest, ManyClientsAtOnce) {
+    constexpr int kClients = 12;
+    std::vector<std::thread> threads;
+    std::atomic<int> entered{0};
+    for (int i = 0; i < kClients; ++i)
+        threads.emplace_back([&, i] {
+            TestClient c;
+            std::string user = "crowd" + std::to_string(i);
+            if (!servertest::connectAndLogin(c, port, user, "pass123") || !c.notInMap(13) || !c.readUntil(2))
+                return;
+            if (!c.createChar("Crowd" + std::to_string(100 + i), i % 2, i % 2 ? 9 : 64)) return;
+            auto list = c.readUntil(0);
+            if (!list || !c.selectChar(readCharacterList(*list).at(0).id)) return;
+            if (c.readUntil(-24)) ++entered;
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(entered, kClients);
+}
+
+TEST_F(GameServerTest, RefusesConnectionsBeyondTheLimitAndSilentOnes) {
+    server.reset();
+    kvserver::ServerOptions options;
+    options.maxConnections = 2;
+    startServer(options, 300);
+    TestClient a, b, c;
+    ASSERT_TRUE(a.connect(port) && a.handshake());
+    ASSERT_TRUE(b.connect(port) && b.handshake());
+    ASSERT_TRUE(c.connect(port));
+    EXPECT_TRUE(c.waitClosed(2000));  // the third is closed at once
+    ASSERT_TRUE(a.login("pete", "pass123"));
+    EXPECT_TRUE(a.readUntil(-28, 4));
+
+    // A client that connects and never asks for the key is dropped after the key timeout.
+    b.close();
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (server->connectionCount() > 1 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    TestClient silent;
+    ASSERT_TRUE(silent.connect(port));
+    EXPECT_TRUE(silent.waitClosed(3000));
 }

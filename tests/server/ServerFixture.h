@@ -16,12 +16,12 @@ class ServerFixture : public ::testing::Test {
     void SetUp() override { startServer(); }
     void TearDown() override { server.reset(); }
 
-    void startServer(kvserver::ServerOptions options = {}) {
+    void startServer(kvserver::ServerOptions options = {}, int keyRequestTimeoutMs = 2000) {
         if (options.dataDir.empty()) options.dataDir = testsupport::tempDir("server");
         dataDir = options.dataDir;
         options.hashIterations = 1000;  // fast hashing in tests
         options.sendTimeoutMs = 300;
-        options.keyRequestTimeoutMs = 2000;
+        options.keyRequestTimeoutMs = keyRequestTimeoutMs;
         options.observer = [this](const kvserver::RequestEvent& e) {
             std::lock_guard lock(eventsMutex);
             events.push_back(e);
