@@ -607,3 +607,22 @@ TEST_F(GameServerTest, RefusesConnectionsBeyondTheLimitAndSilentOnes) {
     ASSERT_TRUE(silent.connect(port));
     EXPECT_TRUE(silent.waitClosed(3000));
 }
+
+TEST_F(GameServerTest, VersionsStayTheSameAcrossRestarts) {
+    auto announced = [this](const std::string& user) {
+        TestClient c;
+        EXPECT_TRUE(c.connect(port) && c.handshake() && c.clientType(false) && c.login(user, "pass123"));
+        auto res = c.readUntil(-74, 0);
+        auto versions = c.readUntil(-28, 4);
+        EXPECT_TRUE(res && versions);
+        std::vector<uint8_t> all = res ? res->payload : std::vector<uint8_t>{};
+        if (versions) all.insert(all.end(), versions->payload.begin(), versions->payload.end());
+        return all;
+    };
+    auto first = announced("quinn");
+    server.reset();
+    kvserver::ServerOptions options;
+    options.dataDir = dataDir;
+    startServer(options);
+    EXPECT_EQ(announced("quinn"), first);  // a client with stored data downloads nothing again
+}
