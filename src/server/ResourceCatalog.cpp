@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include <fmt/format.h>
+
 #include "platform/Files.h"
 #include "platform/Log.h"
 
@@ -14,7 +16,7 @@ ResourceCatalog ResourceCatalog::load(const std::string& dir) {
     uint32_t h = 2166136261u;
     auto mix = [&h](uint8_t b) { h = (h ^ b) * 16777619u; };
     for (int zoom = 1; zoom <= 4; ++zoom) {
-        fs::path root = fs::path(dir) / ("x" + std::to_string(zoom));
+        fs::path root = fs::path(dir) / fmt::format("x{}", zoom);
         std::error_code ec;
         if (!fs::is_directory(root, ec)) continue;
         auto& list = c.byZoom_[zoom - 1];
