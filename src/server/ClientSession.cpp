@@ -354,7 +354,7 @@ bool ClientSession::sendCharacterScreen() {
 bool ClientSession::onCreateCharacter(ByteReader& r) {
     std::string name = trim(r.readUTF());
     int gender = r.readByte();
-    int hair = r.readByte();
+    int hair = r.readUnsignedByte();  // a head id; ids above 127 arrive as negative bytes
     if (!account_) return send(msg::serverDialog("Bạn chưa đăng nhập"));
     int length = characterCount(name);
     if (length < kMinCharacterName) return send(msg::serverDialog("Tên nhân vật phải có ít nhất 5 ký tự"));
