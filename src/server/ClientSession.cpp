@@ -61,6 +61,13 @@ bool hasControl(const std::string& s) {
                        [](char c) { return static_cast<uint8_t>(c) < 0x20 || c == 0x7F; });
 }
 
+// Outside text in a log line, with control characters shown as '?' so it cannot fake lines.
+std::string printable(std::string s) {
+    for (char& c : s)
+        if (static_cast<uint8_t>(c) < 0x20 || c == 0x7F) c = '?';
+    return s;
+}
+
 std::string trim(const std::string& s) {
     size_t b = s.find_first_not_of(" \t\r\n");
     if (b == std::string::npos) return {};
@@ -140,9 +147,8 @@ bool ClientSession::handle(const Message& m) {
         if (!writer_(frame)) return fail("the key message could not be sent");
         return true;
     }
-    int sub =
-        (m.command == -28 || m.command == -29 || m.command == -30) && !m.payload.empty() ? m.payload[0] : -1;
-    if (sub >= 0) sub = static_cast<int8_t>(sub);
+    bool channel = m.command == -28 || m.command == -29 || m.command == -30;
+    int sub = channel && !m.payload.empty() ? static_cast<int8_t>(m.payload[0]) : -1;
     platform::logf(-1, LogLevel::Debug, "server: #{} <- {} ({} bytes)", id_, describe(m.command, sub),
                    m.payload.size());
     if (!isClientCommand(m.command)) return fail(fmt::format("unknown command {}", m.command));
@@ -172,7 +178,8 @@ bool ClientSession::handle(const Message& m) {
                 return onNamedImage(r.readUTF());
             case 126: {
                 std::string package = r.readUTF();
-                platform::logf(-1, LogLevel::Debug, "server: #{} device package \"{}\"", id_, package);
+                platform::logf(-1, LogLevel::Debug, "server: #{} device package \"{}\"", id_,
+                               printable(package));
                 return true;
             }
             case 42: {
@@ -238,7 +245,7 @@ bool ClientSession::onLogin(ByteReader& r) {
             break;
         case AccountStore::LoginResult::Ok:
             platform::logf(-1, LogLevel::Info, "server: #{} login \"{}\" (client {}, type {})", id_, user,
-                           version, type);
+                           printable(version), type);
             break;
     }
     account_ = account;
@@ -293,7 +300,7 @@ bool ClientSession::onClientType(ByteReader& r) {
     }
     codec_.setSecondary(secondary);
     platform::logf(-1, LogLevel::Debug, "server: #{} {} session, zoom {}, screen {}x{}, {}", id_,
-                   secondary ? "secondary" : "primary", zoom_, width, height, platformVersion);
+                   secondary ? "secondary" : "primary", zoom_, width, height, printable(platformVersion));
     return true;
 }
 

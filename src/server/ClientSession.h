@@ -23,7 +23,7 @@ namespace kvserver {
 struct RequestEvent {
     uint64_t connection = 0;
     int8_t command = 0;
-    int sub = -1;  // the sub-command of the channels -28, -29 and -30
+    int sub = -1;  // the sub-command of the channels -28, -29 and -30 (-1 also when there is none)
 };
 
 struct ServerContext {
