@@ -1,0 +1,179 @@
+#include "server/GameData.h"
+
+#include "server/ByteWriter.h"
+
+namespace kvserver {
+namespace {
+
+// FNV-1a over the bodies, without their leading version bytes.
+uint32_t hashOf(const std::vector<std::vector<uint8_t>>& parts) {
+    uint32_t h = 2166136261u;
+    for (const auto& p : parts)
+        for (size_t i = 1; i < p.size(); ++i) h = (h ^ p[i]) * 16777619u;
+    return h;
+}
+
+void writeItemTemplate(ByteWriter& w, const ItemTemplate& t) {
+    w.writeByte(t.type);
+    w.writeByte(t.gender);
+    w.writeUTF(t.name);
+    w.writeUTF(t.description);
+    w.writeByte(t.level);
+    w.writeInt(t.strRequire);
+    w.writeShort(t.iconId);
+    w.writeShort(t.part);
+    w.writeBool(t.isUpToUp);
+}
+
+// General data: version byte, then six byte arrays (each an int length and its bytes).
+// Until the pictures they describe are served, each table is just its count:
+//   dart, arrow, effect, skill paint: count short (0)
+//   image (packed small-image table): count short, per entry sheet ubyte, x, y, w, h shorts
+//   part: count short, per part type byte, picture count byte, per picture id short, dx, dy byte
+// The client reads none of them with fewer than 2 bytes, so an empty table is 00 00.
+std::vector<uint8_t> buildGeneralData() {
+    ByteWriter w;
+    w.writeByte(0);  // version, patched below
+    for (int table = 0; table < 6; ++table) {
+        ByteWriter t;
+        t.writeShort(0);
+        w.writeByteArray(t.bytes());
+    }
+    return w.take();
+}
+
+std::vector<uint8_t> buildMapData(const World& world) {
+    ByteWriter w;
+    w.writeByte(0);
+    w.writeByte(static_cast<int>(world.mapNames().size()));  // read as ubyte
+    for (const std::string& n : world.mapNames()) w.writeUTF(n);
+    w.writeByte(static_cast<int>(world.npcTemplates().size()));
+    for (const NpcTemplate& t : world.npcTemplates()) {
+        w.writeUTF(t.name);
+        w.writeShort(t.head);
+        w.writeShort(t.body);
+        w.writeShort(t.leg);
+        w.writeByte(static_cast<int>(t.menu.size()));
+        for (const auto& row : t.menu) {
+            w.writeByte(static_cast<int>(row.size()));
+            for (const std::string& item : row) w.writeUTF(item);
+        }
+    }
+    w.writeByte(static_cast<int>(world.mobTemplates().size()));
+    for (const MobTemplate& t : world.mobTemplates()) {
+        w.writeByte(t.type);
+        w.writeUTF(t.name);
+        w.writeInt(t.hp);
+        w.writeByte(t.rangeMove);
+        w.writeByte(t.speed);
+        w.writeByte(t.dartType);
+    }
+    return w.take();
+}
+
+std::vector<uint8_t> buildSkillData(const World& world) {
+    ByteWriter w;
+    w.writeByte(0);
+    w.writeByte(static_cast<int>(world.skillOptions().size()));
+    for (const std::string& o : world.skillOptions()) w.writeUTF(o);
+    w.writeByte(static_cast<int>(world.classes().size()));
+    for (const CharClass& c : world.classes()) {
+        w.writeUTF(c.name);
+        w.writeByte(static_cast<int>(c.skills.size()));
+        for (const SkillTemplate& s : c.skills) {
+            w.writeByte(s.id);
+            w.writeUTF(s.name);
+            w.writeByte(s.maxPoint);
+            w.writeByte(s.manaUseType);
+            w.writeByte(s.type);
+            w.writeShort(s.iconId);
+            w.writeUTF(s.damInfo);
+            w.writeUTF(s.description);
+            w.writeByte(static_cast<int>(s.levels.size()));
+            for (const SkillLevel& l : s.levels) {
+                w.writeShort(l.skillId);
+                w.writeByte(l.point);
+                w.writeLong(l.powRequire);
+                w.writeShort(l.manaUse);
+                w.writeInt(l.coolDown);
+                w.writeShort(l.dx);
+                w.writeShort(l.dy);
+                w.writeByte(l.maxFight);
+                w.writeShort(l.damage);
+                w.writeShort(l.price);
+                w.writeUTF(l.moreInfo);
+            }
+        }
+    }
+    return w.take();
+}
+
+std::vector<std::vector<uint8_t>> buildItemParts(const World& world) {
+    std::vector<std::vector<uint8_t>> parts;
+    {
+        ByteWriter w;
+        w.writeByte(0);
+        w.writeByte(0);
+        w.writeInt(static_cast<int32_t>(world.itemOptions().size()));
+        for (const ItemOptionTemplate& o : world.itemOptions()) {
+            w.writeUTF(o.name);
+            w.writeByte(o.type);
+        }
+        parts.push_back(w.take());
+    }
+    const auto& items = world.itemTemplates();
+    {
+        ByteWriter w;
+        w.writeByte(0);
+        w.writeByte(1);
+        w.writeShort(static_cast<int>(items.size()));
+        for (const ItemTemplate& t : items) writeItemTemplate(w, t);
+        parts.push_back(w.take());
+    }
+    {
+        ByteWriter w;
+        w.writeByte(0);
+        w.writeByte(100);
+        w.writeShort(static_cast<int>(world.headArrays().size()));
+        for (const auto& arr : world.headArrays()) {
+            w.writeByte(static_cast<int>(arr.size()));
+            for (int h : arr) w.writeShort(h);
+        }
+        parts.push_back(w.take());
+    }
+    {
+        // Every template went out in part 1; part 2 is the empty range that closes the set.
+        ByteWriter w;
+        w.writeByte(0);
+        w.writeByte(2);
+        w.writeShort(static_cast<int>(items.size()));
+        w.writeShort(static_cast<int>(items.size()));
+        parts.push_back(w.take());
+    }
+    return parts;
+}
+
+}  // namespace
+
+int8_t versionOf(const std::vector<std::vector<uint8_t>>& parts) {
+    return static_cast<int8_t>(1 + hashOf(parts) % 126);
+}
+
+GameData GameData::build(const World& world) {
+    GameData d;
+    d.generalData = buildGeneralData();
+    d.mapData = buildMapData(world);
+    d.skillData = buildSkillData(world);
+    d.itemParts = buildItemParts(world);
+    d.dataVersion = versionOf({d.generalData});
+    d.mapVersion = versionOf({d.mapData});
+    d.skillVersion = versionOf({d.skillData});
+    d.itemVersion = versionOf(d.itemParts);
+    d.generalData[0] = static_cast<uint8_t>(d.dataVersion);
+    d.mapData[0] = static_cast<uint8_t>(d.mapVersion);
+    d.skillData[0] = static_cast<uint8_t>(d.skillVersion);
+    for (auto& p : d.itemParts) p[0] = static_cast<uint8_t>(d.itemVersion);
+    return d;
+}
+
+}  // namespace kvserver

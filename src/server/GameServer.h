@@ -1,0 +1,77 @@
+#pragma once
+// The local game server: listens on loopback, gives each client connection its own thread
+// and ClientSession, and serves the world of the world directory. It runs as the
+// kavira-server program or inside the client (kavira --local).
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "server/ClientSession.h"
+
+namespace kvserver {
+
+struct ServerOptions {
+    std::string bindAddress = "127.0.0.1";
+    std::string dataDir;      // accounts.sqlite lives here; created when missing
+    std::string worldDir;     // empty: the world directory of the source tree
+    std::string resourceDir;  // empty: <worldDir>/res
+    bool offerSecondary = true;
+    std::string secondaryHost;  // empty: the listening address (loopback for a wildcard)
+    int secondaryPort = 0;      // 0: the listening port
+    int hashIterations = 0;     // 0: the default PBKDF2 iteration count
+    size_t maxConnections = 256;
+    int sendTimeoutMs = 5000;         // a client that takes no whole message in this time is dropped
+    int keyRequestTimeoutMs = 10000;  // a client that never starts the exchange is dropped
+    std::function<void(const RequestEvent&)> observer;
+};
+
+class GameServer {
+  public:
+    explicit GameServer(ServerOptions options);
+    ~GameServer();
+    GameServer(const GameServer&) = delete;
+    GameServer& operator=(const GameServer&) = delete;
+
+    // Loads the world, opens the account store and starts listening (port 0: a free port).
+    // False, with error(), when any of that fails.
+    bool start(int port);
+    int port() const { return port_; }
+    // Closes every connection and returns once all threads have ended.
+    void stop();
+    bool running() const { return running_; }
+    size_t connectionCount() const;
+    const std::string& error() const { return error_; }
+
+    static std::string defaultWorldDir();
+
+  private:
+    struct Connection;
+    void acceptLoop();
+    void serve(Connection& c);
+    void reapFinished();
+
+    ServerOptions options_;
+    std::string error_;
+    int port_ = 0;
+    std::atomic<bool> running_{false};
+
+    std::unique_ptr<World> world_;
+    std::unique_ptr<GameData> data_;
+    std::unique_ptr<ResourceCatalog> resources_;
+    std::unique_ptr<AccountStore> accounts_;
+    ServerContext context_;
+
+    struct ListenerHolder;
+    std::unique_ptr<ListenerHolder> listener_;
+    std::thread acceptThread_;
+    mutable std::mutex connectionsMutex_;
+    std::vector<std::unique_ptr<Connection>> connections_;
+    uint64_t nextId_ = 1;
+};
+
+}  // namespace kvserver

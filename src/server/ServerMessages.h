@@ -1,0 +1,64 @@
+#pragma once
+// Builders of every message the server sends. Field order and widths are those the client's
+// dispatcher reads; where the client leaves a layout to the server, the layout chosen here is
+// written beside its builder, and this file is the one place it is defined.
+#include <string>
+#include <vector>
+
+#include "server/AccountStore.h"
+#include "server/GameData.h"
+#include "server/Message.h"
+#include "server/ResourceCatalog.h"
+#include "server/World.h"
+
+namespace kvserver {
+
+namespace cmd {
+constexpr int8_t kCharacterList = 0;
+constexpr int8_t kLoginResult = 1;
+constexpr int8_t kOpenCharacterScreen = 2;
+constexpr int8_t kMapInfo = -24;
+constexpr int8_t kInfoText = -25;
+constexpr int8_t kServerDialog = -26;
+constexpr int8_t kNotInMap = -28;
+constexpr int8_t kNotLoggedIn = -29;
+constexpr int8_t kSubCommand = -30;
+constexpr int8_t kResource = -74;
+constexpr int8_t kGeneralData = -87;
+constexpr int8_t kNewAccount = -101;
+constexpr int8_t kIcon = -67;
+constexpr int8_t kImageByName = 66;
+}  // namespace cmd
+
+namespace msg {
+
+Message loginFailed(const std::string& text);                           // 1: false, text
+Message serverDialog(const std::string& text);                          // -26: text
+Message infoText(const std::string& text);                              // -25: text
+Message newGuestAccount(const std::string& name);                       // -101: account name
+Message versionAnnouncement(const GameData& data);                      // -28/4
+Message generalData(const GameData& data);                              // -87
+Message mapData(const GameData& data);                                  // -28/6
+Message skillData(const GameData& data);                                // -28/7
+std::vector<Message> itemData(const GameData& data);                    // -28/8, one per part
+Message characterList(const std::vector<CharacterRecord>& characters);  // 0
+Message openCharacterCreation();                                        // 2, no payload
+
+// -74 steps.
+Message resourceVersion(int32_t version);              // 0, version int
+Message resourceCount(int count);                      // 1, count short
+Message resourceFile(const ResourceFile& file);        // 2, path text, length int, bytes
+Message resourceEnd(int32_t version, int musicCount);  // 3, version int, music count short
+
+// Pictures: -67 icon id int, PNG bytes (int length + bytes); 66 name text, frame count byte,
+// PNG bytes (int length + bytes).
+Message icon(int32_t id, const std::vector<uint8_t>& png);
+Message namedImage(const std::string& name, int frames, const std::vector<uint8_t>& png);
+
+Message ownCharacter(const World& world, const CharacterRecord& c);  // -30/0
+Message mapInfo(const GameMap& map, int zone, int x, int y);         // -24
+Message mapTemplate(const GameMap& map);                             // -28/10
+
+}  // namespace msg
+
+}  // namespace kvserver

@@ -1,0 +1,335 @@
+#include "server/World.h"
+
+#include <fmt/format.h>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/Files.h"
+
+namespace kvserver {
+namespace {
+
+using nlohmann::json;
+constexpr int kTileSize = 24;
+
+struct LoadError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+json readJson(const std::string& dir, const char* name) {
+    std::string path = dir + "/" + name;
+    auto text = platform::files::readText(path);
+    if (!text) throw LoadError(fmt::format("cannot read {}", path));
+    try {
+        return json::parse(*text);
+    } catch (const json::exception& e) {
+        throw LoadError(fmt::format("{}: {}", name, e.what()));
+    }
+}
+
+int intIn(const json& j, const char* key, int lo, int hi, int fallback, const std::string& where) {
+    if (!j.contains(key)) return fallback;
+    if (!j.at(key).is_number_integer()) throw LoadError(fmt::format("{}: {} is not an integer", where, key));
+    auto v = j.at(key).get<int64_t>();
+    if (v < lo || v > hi)
+        throw LoadError(fmt::format("{}: {} = {} is outside {}..{}", where, key, v, lo, hi));
+    return static_cast<int>(v);
+}
+
+int64_t longOr(const json& j, const char* key, int64_t fallback) {
+    return j.contains(key) ? j.at(key).get<int64_t>() : fallback;
+}
+
+std::string textOr(const json& j, const char* key, const std::string& fallback = "") {
+    return j.contains(key) ? j.at(key).get<std::string>() : fallback;
+}
+
+// Puts each entry at its "id", filling gaps with blank templates.
+template <typename T, typename Fn>
+std::vector<T> byId(const json& list, int maxCount, const char* what, Fn read) {
+    std::vector<T> out;
+    std::vector<bool> seen;
+    if (!list.is_array()) throw LoadError(fmt::format("{}: not a list", what));
+    for (const json& e : list) {
+        int id = intIn(e, "id", 0, maxCount - 1, -1, what);
+        if (id < 0) throw LoadError(fmt::format("{}: an entry without id", what));
+        if (static_cast<size_t>(id) >= out.size()) {
+            out.resize(static_cast<size_t>(id) + 1);
+            seen.resize(static_cast<size_t>(id) + 1);
+        }
+        if (seen[static_cast<size_t>(id)]) throw LoadError(fmt::format("{}: id {} twice", what, id));
+        seen[static_cast<size_t>(id)] = true;
+        out[static_cast<size_t>(id)] = read(e, fmt::format("{} {}", what, id));
+    }
+    return out;
+}
+
+StarterItem readStarterItem(const json& e, const std::string& where) {
+    StarterItem s;
+    s.templateId = intIn(e, "template", 0, 32767, 0, where);
+    s.quantity = intIn(e, "quantity", 1, 1 << 30, 1, where);
+    s.info = textOr(e, "info");
+    s.content = textOr(e, "content");
+    if (e.contains("options"))
+        for (const json& o : e.at("options"))
+            s.options.emplace_back(o.at(0).get<int32_t>(), o.at(1).get<int32_t>());
+    if (s.options.size() > 255) throw LoadError(where + ": too many options");
+    return s;
+}
+
+}  // namespace
+
+const GameMap* World::map(int id) const {
+    auto it = maps_.find(id);
+    return it == maps_.end() ? nullptr : &it->second;
+}
+
+const GenderStart* World::genderStart(int gender) const {
+    for (const GenderStart& g : genders_)
+        if (g.gender == gender) return &g;
+    return nullptr;
+}
+
+std::optional<World> World::load(const std::string& dir, std::string& error) {
+    World w;
+    try {
+        // Map names.
+        json names = readJson(dir, "map_names.json").at("names");
+        for (const json& n : names) w.mapNames_.push_back(n.get<std::string>());
+        if (w.mapNames_.size() != 165)
+            throw LoadError(fmt::format("map_names.json: {} names, expected 165", w.mapNames_.size()));
+
+        // Templates.
+        json npcs = readJson(dir, "npcs.json").at("npcs");
+        w.npcs_ = byId<NpcTemplate>(npcs, 127, "npc", [](const json& e, const std::string& where) {
+            NpcTemplate t;
+            t.name = textOr(e, "name");
+            t.head = intIn(e, "head", -1, 32767, -1, where);
+            t.body = intIn(e, "body", -1, 32767, -1, where);
+            t.leg = intIn(e, "leg", -1, 32767, -1, where);
+            if (e.contains("menu"))
+                for (const json& row : e.at("menu")) {
+                    std::vector<std::string> line;
+                    for (const json& item : row) line.push_back(item.get<std::string>());
+                    if (line.size() > 127) throw LoadError(where + ": menu row too long");
+                    t.menu.push_back(std::move(line));
+                }
+            if (t.menu.size() > 127) throw LoadError(where + ": too many menu rows");
+            return t;
+        });
+        json mobs = readJson(dir, "monsters.json").at("monsters");
+        w.mobs_ = byId<MobTemplate>(mobs, 127, "monster", [](const json& e, const std::string& where) {
+            MobTemplate t;
+            t.type = intIn(e, "type", -128, 127, 0, where);
+            t.name = textOr(e, "name");
+            t.hp = intIn(e, "hp", 1, 2000000000, 100, where);
+            t.rangeMove = intIn(e, "rangeMove", -128, 127, 0, where);
+            t.speed = intIn(e, "speed", -128, 127, 1, where);
+            t.dartType = intIn(e, "dartType", -128, 127, 0, where);
+            return t;
+        });
+
+        json items = readJson(dir, "items.json");
+        for (const json& o : items.at("options")) {
+            ItemOptionTemplate t;
+            t.name = o.at("name").get<std::string>();
+            t.type = intIn(o, "type", -128, 127, 0, "item option");
+            w.itemOptions_.push_back(std::move(t));
+        }
+        w.items_ =
+            byId<ItemTemplate>(items.at("items"), 32767, "item", [](const json& e, const std::string& where) {
+                ItemTemplate t;
+                t.type = intIn(e, "type", -128, 127, 0, where);
+                t.gender = intIn(e, "gender", -128, 127, 3, where);
+                t.level = intIn(e, "level", -128, 127, 0, where);
+                t.name = textOr(e, "name");
+                t.description = textOr(e, "description");
+                t.strRequire = intIn(e, "strRequire", 0, 2000000000, 0, where);
+                t.iconId = intIn(e, "icon", -1, 32767, -1, where);
+                t.part = intIn(e, "part", -1, 32767, -1, where);
+                t.isUpToUp = e.value("upToUp", false);
+                return t;
+            });
+        if (items.contains("heads"))
+            for (const json& h : items.at("heads")) {
+                std::vector<int> arr;
+                for (const json& v : h) arr.push_back(v.get<int>());
+                if (arr.size() > 127) throw LoadError("items.json: a head array is too long");
+                w.heads_.push_back(std::move(arr));
+            }
+
+        json skills = readJson(dir, "skills.json");
+        for (const json& o : skills.at("options")) w.skillOptions_.push_back(o.get<std::string>());
+        for (const json& c : skills.at("classes")) {
+            CharClass cls;
+            cls.name = c.at("name").get<std::string>();
+            for (const json& s : c.at("skills")) {
+                std::string where = fmt::format("class {} skill", cls.name);
+                SkillTemplate t;
+                t.id = intIn(s, "id", -128, 127, 0, where);
+                t.name = textOr(s, "name");
+                t.maxPoint = intIn(s, "maxPoint", -128, 127, 1, where);
+                t.manaUseType = intIn(s, "manaUseType", -128, 127, 0, where);
+                t.type = intIn(s, "type", -128, 127, 0, where);
+                t.iconId = intIn(s, "icon", -32768, 32767, 0, where);
+                t.damInfo = textOr(s, "damInfo");
+                t.description = textOr(s, "description");
+                for (const json& l : s.at("levels")) {
+                    SkillLevel lv;
+                    lv.skillId = intIn(l, "skillId", -32768, 32767, 0, where);
+                    lv.point = intIn(l, "point", -128, 127, 1, where);
+                    lv.powRequire = longOr(l, "powRequire", 0);
+                    lv.manaUse = intIn(l, "manaUse", -32768, 32767, 0, where);
+                    lv.coolDown = intIn(l, "coolDown", 0, 2000000000, 0, where);
+                    lv.dx = intIn(l, "dx", -32768, 32767, 0, where);
+                    lv.dy = intIn(l, "dy", -32768, 32767, 0, where);
+                    lv.maxFight = intIn(l, "maxFight", -128, 127, 1, where);
+                    lv.damage = intIn(l, "damage", -32768, 32767, 0, where);
+                    lv.price = intIn(l, "price", -32768, 32767, 0, where);
+                    lv.moreInfo = textOr(l, "moreInfo");
+                    t.levels.push_back(std::move(lv));
+                }
+                cls.skills.push_back(std::move(t));
+            }
+            w.classes_.push_back(std::move(cls));
+        }
+        if (w.classes_.empty()) throw LoadError("skills.json: no classes");
+
+        // Maps.
+        json maps = readJson(dir, "maps.json");
+        for (const json& m : maps.at("maps")) {
+            GameMap g;
+            g.id = intIn(m, "id", 0, 164, -1, "map");
+            std::string where = fmt::format("map {}", g.id);
+            if (g.id < 0) throw LoadError("maps.json: a map without id");
+            if (w.maps_.count(g.id)) throw LoadError(where + ": defined twice");
+            g.name = w.mapNames_[static_cast<size_t>(g.id)];
+            g.planet = intIn(m, "planet", -128, 127, 0, where);
+            g.tileId = intIn(m, "tileId", -128, 127, 1, where);
+            g.bgId = intIn(m, "bgId", -128, 127, 0, where);
+            g.type = intIn(m, "type", -128, 127, 0, where);
+            g.bgType = intIn(m, "bgType", -128, 127, 0, where);
+            g.transportType = intIn(m, "transportType", -128, 127, 0, where);
+            const json& rows = m.at("tiles");
+            const json& legend = m.at("legend");
+            g.height = static_cast<int>(rows.size());
+            if (g.height < 1 || g.height > 127) throw LoadError(where + ": height must be 1..127 rows");
+            for (const json& r : rows) {
+                std::string row = r.get<std::string>();
+                if (g.width == 0) g.width = static_cast<int>(row.size());
+                if (static_cast<int>(row.size()) != g.width || g.width > 127)
+                    throw LoadError(where + ": rows must be of one width, at most 127");
+                for (char c : row) {
+                    std::string key(1, c);
+                    if (!legend.contains(key))
+                        throw LoadError(fmt::format("{}: tile '{}' not in the legend", where, c));
+                    int v = legend.at(key).get<int>();
+                    if (v < 0 || v > 255) throw LoadError(where + ": tile value outside 0..255");
+                    g.tiles.push_back(static_cast<uint8_t>(v));
+                }
+            }
+            int pxw = g.width * kTileSize, pxh = g.height * kTileSize;
+            auto inside = [&](int x, int y, const std::string& what) {
+                if (x < 0 || y < 0 || x > pxw || y > pxh)
+                    throw LoadError(fmt::format("{}: {} ({}, {}) is outside the map", where, what, x, y));
+            };
+            g.spawnX = intIn(m.at("spawn"), "x", 0, 32767, 0, where);
+            g.spawnY = intIn(m.at("spawn"), "y", 0, 32767, 0, where);
+            inside(g.spawnX, g.spawnY, "spawn");
+            for (const json& wp : m.value("waypoints", json::array())) {
+                Waypoint p;
+                p.minX = intIn(wp, "minX", 0, 32767, 0, where);
+                p.minY = intIn(wp, "minY", 0, 32767, 0, where);
+                p.maxX = intIn(wp, "maxX", 0, 32767, 0, where);
+                p.maxY = intIn(wp, "maxY", 0, 32767, 0, where);
+                p.toMap = intIn(wp, "to", 0, 164, 0, where);
+                p.arriveX = intIn(wp, "arriveX", 0, 32767, 0, where);
+                p.arriveY = intIn(wp, "arriveY", 0, 32767, 0, where);
+                p.isEnter = wp.value("enter", false);
+                p.isOffline = wp.value("offline", false);
+                p.name = w.mapNames_[static_cast<size_t>(p.toMap)];
+                inside(p.minX, p.minY, "waypoint");
+                inside(p.maxX, p.maxY, "waypoint");
+                g.waypoints.push_back(std::move(p));
+            }
+            for (const json& n : m.value("npcs", json::array())) {
+                MapNpc npc;
+                npc.templateId = intIn(n, "template", 0, 126, 0, where);
+                npc.x = intIn(n, "x", 0, 32767, 0, where);
+                npc.y = intIn(n, "y", 0, 32767, 0, where);
+                npc.status = intIn(n, "status", -128, 127, 0, where);
+                npc.avatar = intIn(n, "avatar", -32768, 32767, 0, where);
+                inside(npc.x, npc.y, "npc");
+                if (static_cast<size_t>(npc.templateId) >= w.npcs_.size())
+                    throw LoadError(fmt::format("{}: unknown npc template {}", where, npc.templateId));
+                g.npcs.push_back(npc);
+            }
+            for (const json& s : m.value("monsters", json::array())) {
+                MapMob mob;
+                mob.templateId = intIn(s, "template", 0, 126, 0, where);
+                mob.x = intIn(s, "x", 0, 32767, 0, where);
+                mob.y = intIn(s, "y", 0, 32767, 0, where);
+                mob.level = intIn(s, "level", -128, 127, 1, where);
+                mob.sys = intIn(s, "sys", -128, 127, 0, where);
+                inside(mob.x, mob.y, "monster");
+                if (static_cast<size_t>(mob.templateId) >= w.mobs_.size())
+                    throw LoadError(fmt::format("{}: unknown monster template {}", where, mob.templateId));
+                mob.hp = longOr(s, "hp", w.mobs_[static_cast<size_t>(mob.templateId)].hp);
+                g.mobs.push_back(mob);
+            }
+            if (g.waypoints.size() > 127 || g.npcs.size() > 127 || g.mobs.size() > 127)
+                throw LoadError(where + ": more than 127 waypoints, NPCs or monsters");
+            w.maps_.emplace(g.id, std::move(g));
+        }
+        for (const auto& [id, g] : w.maps_)
+            for (const Waypoint& p : g.waypoints) {
+                const GameMap* target = w.map(p.toMap);
+                if (!target)
+                    throw LoadError(
+                        fmt::format("map {}: waypoint to map {} which is not defined", id, p.toMap));
+                if (p.arriveX > target->width * kTileSize || p.arriveY > target->height * kTileSize)
+                    throw LoadError(fmt::format("map {}: waypoint arrives outside map {}", id, p.toMap));
+            }
+
+        // New characters.
+        json chars = readJson(dir, "characters.json");
+        w.bagSize_ = intIn(chars, "bagSize", 1, 127, 20, "characters.json");
+        w.boxSize_ = intIn(chars, "boxSize", 1, 127, 20, "characters.json");
+        w.bodySize_ = intIn(chars, "bodySize", 1, 127, 10, "characters.json");
+        for (const json& g : chars.at("genders")) {
+            GenderStart s;
+            std::string where = "characters.json gender";
+            s.gender = intIn(g, "gender", 0, 127, 0, where);
+            s.classId = intIn(g, "class", 0, static_cast<int>(w.classes_.size()) - 1, 0, where);
+            s.homeMap = intIn(g, "homeMap", 0, 164, 0, where);
+            if (!w.map(s.homeMap))
+                throw LoadError(fmt::format("{} {}: home map {} is not defined", where, s.gender, s.homeMap));
+            for (const json& h : g.at("hairs")) s.hairs.push_back(h.get<int>());
+            if (s.hairs.empty()) throw LoadError(where + ": no hairs");
+            s.body = intIn(g, "body", -1, 32767, -1, where);
+            s.leg = intIn(g, "leg", -1, 32767, -1, where);
+            for (const json& i : g.value("bodyItems", json::array()))
+                s.bodyItems.push_back(readStarterItem(i, where));
+            for (const json& i : g.value("bagItems", json::array()))
+                s.bagItems.push_back(readStarterItem(i, where));
+            for (const auto* list : {&s.bodyItems, &s.bagItems})
+                for (const StarterItem& it : *list)
+                    if (static_cast<size_t>(it.templateId) >= w.items_.size())
+                        throw LoadError(fmt::format("{}: unknown item template {}", where, it.templateId));
+            if (static_cast<int>(s.bodyItems.size()) > w.bodySize_ ||
+                static_cast<int>(s.bagItems.size()) > w.bagSize_)
+                throw LoadError(where + ": more starter items than slots");
+            w.genders_.push_back(std::move(s));
+        }
+        if (w.genders_.empty()) throw LoadError("characters.json: no genders");
+    } catch (const LoadError& e) {
+        error = e.what();
+        return std::nullopt;
+    } catch (const std::exception& e) {
+        error = fmt::format("world data in {}: {}", dir, e.what());
+        return std::nullopt;
+    }
+    return w;
+}
+
+}  // namespace kvserver

@@ -1,0 +1,156 @@
+#pragma once
+// The local world, read once at start from the JSON files of the world directory:
+//   map_names.json  the 165 built-in map names (shared with the client's route finder)
+//   maps.json       maps with size, tiles, spawn point, waypoints, NPCs and monster spawns
+//   npcs.json       NPC templates with their menus
+//   monsters.json   monster templates
+//   items.json      item option templates, item templates, head arrays
+//   skills.json     skill option names and the character classes with their skills
+//   characters.json what a new character gets per gender (class, home map, looks, items)
+// Template ids are list indices on the wire, so gaps in the files are filled with blank
+// templates. The World is immutable after load and shared by all connections.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kvserver {
+
+struct Waypoint {
+    int minX = 0, minY = 0, maxX = 0, maxY = 0;
+    int toMap = 0;
+    int arriveX = 0, arriveY = 0;  // where the character appears in the target map
+    bool isEnter = false, isOffline = false;
+    std::string name;  // the target map's name
+};
+
+struct MapNpc {
+    int templateId = 0;
+    int x = 0, y = 0;
+    int status = 0;
+    int avatar = 0;
+};
+
+struct MapMob {
+    int templateId = 0;
+    int x = 0, y = 0;
+    int level = 1;
+    int sys = 0;
+    int64_t hp = 0;  // full hp; 0 takes the template's
+};
+
+struct GameMap {
+    int id = 0;
+    std::string name;
+    int planet = 0, tileId = 0, bgId = 0, type = 0, bgType = 0, transportType = 0;
+    int width = 0, height = 0;   // in tiles
+    std::vector<uint8_t> tiles;  // width * height, row by row
+    int spawnX = 0, spawnY = 0;
+    std::vector<Waypoint> waypoints;
+    std::vector<MapNpc> npcs;
+    std::vector<MapMob> mobs;
+};
+
+struct NpcTemplate {
+    std::string name;
+    int head = -1, body = -1, leg = -1;
+    std::vector<std::vector<std::string>> menu;
+};
+
+struct MobTemplate {
+    int type = 0;
+    std::string name;
+    int32_t hp = 0;
+    int rangeMove = 0, speed = 0, dartType = 0;
+};
+
+struct ItemOptionTemplate {
+    std::string name;
+    int type = 0;
+};
+
+struct ItemTemplate {
+    int type = 0, gender = 3, level = 0;
+    std::string name, description;
+    int32_t strRequire = 0;
+    int iconId = -1, part = -1;
+    bool isUpToUp = false;
+};
+
+struct SkillLevel {
+    int skillId = 0;
+    int point = 1;
+    int64_t powRequire = 0;
+    int manaUse = 0;
+    int32_t coolDown = 0;
+    int dx = 0, dy = 0, maxFight = 1;
+    int damage = 0, price = 0;
+    std::string moreInfo;
+};
+
+struct SkillTemplate {
+    int id = 0;
+    std::string name;
+    int maxPoint = 1, manaUseType = 0, type = 0, iconId = 0;
+    std::string damInfo, description;
+    std::vector<SkillLevel> levels;
+};
+
+struct CharClass {
+    std::string name;
+    std::vector<SkillTemplate> skills;
+};
+
+struct StarterItem {
+    int templateId = 0;
+    int32_t quantity = 1;
+    std::string info, content;
+    std::vector<std::pair<int32_t, int32_t>> options;  // option id, parameter
+};
+
+// What a new character of one gender starts with.
+struct GenderStart {
+    int gender = 0;
+    int classId = 0;
+    int homeMap = 0;
+    std::vector<int> hairs;  // head ids the creation screen may send
+    int body = -1, leg = -1;
+    std::vector<StarterItem> bodyItems, bagItems;
+};
+
+class World {
+  public:
+    // Reads and checks every file; on failure returns nothing and sets error.
+    static std::optional<World> load(const std::string& dir, std::string& error);
+
+    const std::vector<std::string>& mapNames() const { return mapNames_; }
+    const GameMap* map(int id) const;
+    const std::map<int, GameMap>& maps() const { return maps_; }
+    const std::vector<NpcTemplate>& npcTemplates() const { return npcs_; }
+    const std::vector<MobTemplate>& mobTemplates() const { return mobs_; }
+    const std::vector<ItemOptionTemplate>& itemOptions() const { return itemOptions_; }
+    const std::vector<ItemTemplate>& itemTemplates() const { return items_; }
+    const std::vector<std::vector<int>>& headArrays() const { return heads_; }
+    const std::vector<std::string>& skillOptions() const { return skillOptions_; }
+    const std::vector<CharClass>& classes() const { return classes_; }
+    const GenderStart* genderStart(int gender) const;
+    int bagSize() const { return bagSize_; }
+    int boxSize() const { return boxSize_; }
+    int bodySize() const { return bodySize_; }
+
+  private:
+    std::vector<std::string> mapNames_;
+    std::map<int, GameMap> maps_;
+    std::vector<NpcTemplate> npcs_;
+    std::vector<MobTemplate> mobs_;
+    std::vector<ItemOptionTemplate> itemOptions_;
+    std::vector<ItemTemplate> items_;
+    std::vector<std::vector<int>> heads_;
+    std::vector<std::string> skillOptions_;
+    std::vector<CharClass> classes_;
+    std::vector<GenderStart> genders_;
+    int bagSize_ = 20, boxSize_ = 20, bodySize_ = 10;
+};
+
+}  // namespace kvserver

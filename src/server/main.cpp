@@ -1,0 +1,109 @@
+// kavira-server: the local game server as a program of its own.
+#include <pthread.h>
+#include <signal.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "platform/Log.h"
+#include "server/GameServer.h"
+
+namespace {
+
+constexpr int kDefaultPort = 14445;
+
+void printHelp() {
+    std::printf(
+        "Usage: kavira-server [options]\n"
+        "Runs the local Kavira game server. An unknown account is created at its first login.\n"
+        "\n"
+        "  --address ADDR     listen on ADDR (default 127.0.0.1)\n"
+        "  --port N           listen on port N (default %d; 0 picks a free port and prints it)\n"
+        "  --data-dir DIR     keep accounts and characters in DIR/accounts.sqlite\n"
+        "                     (default $XDG_DATA_HOME/kavira/server)\n"
+        "  --world-dir DIR    read the world from DIR (default %s)\n"
+        "  --res-dir DIR      serve downloadable resources from DIR/x1..x4 (default WORLD/res)\n"
+        "  --no-secondary     do not offer clients a second (data) connection\n"
+        "  --verbose          log every request\n"
+        "  --help             show this help and exit\n",
+        kDefaultPort, kvserver::GameServer::defaultWorldDir().c_str());
+}
+
+bool parsePort(const char* text, int& port) {
+    char* end = nullptr;
+    long v = std::strtol(text, &end, 10);
+    if (!end || *end || end == text || v < 0 || v > 65535) return false;
+    port = static_cast<int>(v);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    kvserver::ServerOptions options;
+    int port = kDefaultPort;
+    bool verbose = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        auto value = [&](const char* name) -> const char* {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "kavira-server: %s needs a value\n", name);
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        if (arg == "--help" || arg == "-h") {
+            printHelp();
+            return 0;
+        } else if (arg == "--address") {
+            options.bindAddress = value("--address");
+        } else if (arg == "--port") {
+            if (!parsePort(value("--port"), port)) {
+                std::fprintf(stderr, "kavira-server: --port needs a number from 0 to 65535\n");
+                return 2;
+            }
+        } else if (arg == "--data-dir") {
+            options.dataDir = value("--data-dir");
+        } else if (arg == "--world-dir") {
+            options.worldDir = value("--world-dir");
+        } else if (arg == "--res-dir") {
+            options.resourceDir = value("--res-dir");
+        } else if (arg == "--no-secondary") {
+            options.offerSecondary = false;
+        } else if (arg == "--verbose") {
+            verbose = true;
+        } else {
+            std::fprintf(stderr, "kavira-server: unknown option %s (see --help)\n", argv[i]);
+            return 2;
+        }
+    }
+    if (!verbose)
+        platform::setLogSink([](std::string_view line) {
+            if (line.find("] debug: ") != std::string_view::npos) return;
+            std::fwrite(line.data(), 1, line.size(), stderr);
+            std::fputc('\n', stderr);
+        });
+
+    // The signals are taken by sigwait below, so every thread started from here blocks them.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    kvserver::GameServer server(options);
+    if (!server.start(port)) {
+        std::fprintf(stderr, "kavira-server: %s\n", server.error().c_str());
+        return 1;
+    }
+    std::printf("kavira-server listening on %s:%d\n", options.bindAddress.c_str(), server.port());
+    std::fflush(stdout);
+
+    int received = 0;
+    sigwait(&signals, &received);
+    std::fprintf(stderr, "kavira-server: %s, stopping\n", received == SIGINT ? "SIGINT" : "SIGTERM");
+    server.stop();
+    return 0;
+}
