@@ -1,5 +1,7 @@
 #pragma once
 // A vector font face at one pixel size (SDL2_ttf), rendering UTF-8 text into textures.
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -21,12 +23,19 @@ public:
     int lineSkip() const;
     int ascent() const;
     int measure(const std::string& utf8) const;  // width in pixels
+    int measureHeight(const std::string& utf8) const;
+    int pixelSize() const { return pixelSize_; }
+    // Distinct for every face opened in this process (keys of rendered-text caches).
+    uint64_t id() const { return id_; }
     TexturePtr render(Renderer& renderer, const std::string& utf8, Color color) const;
     void setBold(bool bold);
 
 private:
-    explicit Font(_TTF_Font* font) : font_(font) {}
+    Font(_TTF_Font* font, int pixelSize) : font_(font), pixelSize_(pixelSize), id_(++nextId) {}
     _TTF_Font* font_;
+    int pixelSize_;
+    uint64_t id_;
+    static inline std::atomic<uint64_t> nextId{0};
 };
 
 }  // namespace platform

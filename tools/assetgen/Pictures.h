@@ -1,5 +1,7 @@
 #pragma once
-// The table of every packaged picture the client loads, with the code that draws it.
+// The table of every packaged picture the client loads, with the code that draws it. Each
+// picture is drawn once per zoom folder ("res/x1" to "res/x4"), `zoom` physical pixels per
+// logical pixel. Add new pictures to the table in Pictures.cpp.
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,5 +23,8 @@ struct Picture {
 };
 
 const std::vector<Picture>& pictures();
+
+// The file of a picture in a zoom folder: "res/x<zoom>" + path without ".png", plus ".png".
+std::string zoomFolderFile(const std::string& path, int zoom);
 
 }  // namespace assetgen

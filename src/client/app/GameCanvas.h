@@ -82,6 +82,8 @@ public:
     static inline std::mt19937 r{std::random_device{}()};
 
     static GameCanvas* gI() { return instance; }
+    // A packaged picture by client path ("/mainImage/x.png"): "res/x<zoom>" + path, ".png" removed.
+    static ImagePtr loadImage(const std::string& path);
 
     void initGame();
     void update();

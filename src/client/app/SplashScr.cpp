@@ -6,7 +6,7 @@
 
 namespace KV_CLIENT_NS {
 
-void SplashScr::LoadImg() { imgLogo = Image::createImage(kLogoPath); }
+void SplashScr::LoadImg() { imgLogo = GameCanvas::loadImage(kLogoPath); }
 
 void SplashScr::loadSplashScr() { splashScrStat = 0; }
 

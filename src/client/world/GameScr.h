@@ -8,6 +8,8 @@ class GameScr {
 public:
     static inline ImagePtr imgPanel;  // the heads-up panel at the top left
     static inline ImagePtr imgTab;    // the tab-bar button
+    // The camera and the visible map area (logical pixels).
+    static inline int cmx = 0, cmy = 0, gW = 0, gH = 0;
 
     static void loadBg();
 };
