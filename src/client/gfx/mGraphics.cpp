@@ -126,7 +126,18 @@ void mGraphics::fillPhysical(float x, float y, float w, float h) {
     const uint32_t argb = (uint32_t{c.a} << 24) | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
     platform::TexturePtr texture = solidTexture(key, argb);
     if (!texture) return;
-    ClipScope clip(*renderer_, activeClip());
+    // The rectangle is cut by the clip here: a renderer clip on a stretched one-pixel texture
+    // loses the whole fill to rounding of the source rectangle.
+    if (const platform::Rect* clip = activeClip()) {
+        const float ix = std::max(x, static_cast<float>(clip->x)), iy = std::max(y, static_cast<float>(clip->y));
+        const float ir = std::min(x + w, static_cast<float>(clip->x + clip->w));
+        const float ib = std::min(y + h, static_cast<float>(clip->y + clip->h));
+        if (ir <= ix || ib <= iy) return;
+        x = ix;
+        y = iy;
+        w = ir - ix;
+        h = ib - iy;
+    }
     renderer_->copy(*texture, nullptr, platform::FRect{x, y, w, h});
 }
 
@@ -193,8 +204,12 @@ void mGraphics::drawLine(int x1, int y1, int x2, int y2) {
     const uint32_t argb = 0xFF000000u | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
     platform::TexturePtr texture = solidTexture(key, argb);
     if (!texture) return;
+    // The strip turns about the line's start; turning it about its own centre placed at the
+    // middle of the line is the same picture and rounds evenly on both ends.
+    const float mx = (sx + ex) / 2 + 0.5f, my = (sy + ey) / 2;
     ClipScope clip(*renderer_, activeClip());
-    renderer_->copy(*texture, nullptr, platform::FRect{sx, sy, length, 1}, angle, 0, 0);
+    renderer_->copy(*texture, nullptr, platform::FRect{mx - length / 2, my - 0.5f, length, 1}, angle, length / 2,
+                    0.5f);
 }
 
 void mGraphics::drawImage(const Image* image, int x, int y, int anchor) {
