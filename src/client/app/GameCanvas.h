@@ -73,6 +73,7 @@ public:
     static inline int xThongBaoTranslate = 0;
     static inline int dir_ = -1;
 
+    static inline bool isLoadRes = false;  // the interface texts are loaded
     static inline int clearOldData = 0;
     static inline bool isResume = false, lowGraphic = false, isPlaySound = true;
     static inline int typeBg = -1, lastBg = -1, typeBackGround = -1, saveIDBg = -10, server = -1;
