@@ -9,6 +9,7 @@
 #include "app/TabManager.h"
 #include "app/mSystem.h"
 #include "automation/ModFunc.h"
+#include "gfx/Paint.h"
 #include "gfx/ScaleGUI.h"
 #include "gfx/mGraphics.h"
 #include "platform/Device.h"
@@ -77,6 +78,7 @@ void Main::setsizeChange() {
     if (isIPhone || IphoneVersionApp) typeClient = 4;
     g = std::make_unique<mGraphics>();
     midlet = std::make_unique<GameMidlet>();
+    Paint::loadbg();
     GameScr::loadBg();
 }
 
