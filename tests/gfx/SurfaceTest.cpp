@@ -95,9 +95,11 @@ TEST_F(SurfaceTest, ClippedRegionTakesTheMatchingSourcePart) {
     struct Case {
         int transform, clipX, clipY, clipW, clipH;
     };
-    // The picture lies at (20, 30); clips cut it on the left, on the right, on both sides, at the top.
+    // The picture lies at (20, 30); clips cut it on the left, on the right, on both sides, at the
+    // top; turned pictures are cut where they show.
     const Case cases[] = {{0, 21, 0, 100, 100}, {2, 21, 0, 100, 100}, {2, 0, 0, 22, 100}, {2, 21, 0, 2, 100},
-                          {0, 21, 31, 2, 2},    {1, 0, 31, 100, 100}, {3, 21, 31, 2, 2},   {1, 0, 0, 100, 32}};
+                          {0, 21, 31, 2, 2},    {1, 0, 31, 100, 100}, {3, 21, 31, 2, 2},   {1, 0, 0, 100, 32},
+                          {5, 21, 0, 100, 100}, {4, 0, 31, 100, 2},   {6, 20, 30, 3, 1},   {7, 21, 31, 2, 2}};
     for (bool cached : {true, false}) {
         mGraphics::cacheTurnedTextures = cached;
         for (const auto& c : cases) {

@@ -4,6 +4,8 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <fmt/format.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -187,7 +189,7 @@ int writeVectorFaces(const std::string& outDir, const std::string& fontDir) {
     };
     int failures = 0;
     for (int zoom = 1; zoom <= 4; ++zoom) {
-        const fs::path dir = fs::path(outDir) / "FontSys" / ("x" + std::to_string(zoom));
+        const fs::path dir = fs::path(outDir) / "FontSys" / fmt::format("x{}", zoom);
         fs::create_directories(dir);
         for (const auto& [name, file] : faces) {
             std::error_code ec;

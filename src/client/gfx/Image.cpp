@@ -141,21 +141,45 @@ ImagePtr Image::__createImage(const Image* src, int x, int y, int w, int h, int 
 
 const platform::TexturePtr& Image::turned(int transform) const {
     static const platform::TexturePtr none;
-    if (transform < 1 || transform > 3 || !texture) return none;
+    if (transform < 1 || transform > 7 || !texture) return none;
     platform::TexturePtr& slot = turnedTextures_[static_cast<size_t>(transform)];
     if (slot) return slot;
     auto* r = renderer();
     if (!r) return none;
     const std::vector<uint32_t> px = pixels();
     if (px.empty()) return none;
+    const bool swap = transform >= 4;
+    const int tw = swap ? h : w, th = swap ? w : h;
     std::vector<uint32_t> out(px.size());
-    const bool mirror = transform == 2 || transform == 3, flip = transform == 1 || transform == 3;
-    for (int j = 0; j < h; ++j)
-        for (int i = 0; i < w; ++i)
-            out[static_cast<size_t>(flip ? h - 1 - j : j) * w + (mirror ? w - 1 - i : i)] =
-                px[static_cast<size_t>(j) * w + i];
-    slot = r->textureFromArgb(out.data(), w, h);
+    for (int sy = 0; sy < h; ++sy)
+        for (int sx = 0; sx < w; ++sx) {
+            int dx = sx, dy = sy;
+            switch (transform) {
+                case 1: dy = h - 1 - sy; break;
+                case 2: dx = w - 1 - sx; break;
+                case 3: dx = w - 1 - sx, dy = h - 1 - sy; break;
+                case 4: dx = sy, dy = sx; break;
+                case 5: dx = h - 1 - sy, dy = sx; break;
+                case 6: dx = sy, dy = w - 1 - sx; break;
+                default: dx = h - 1 - sy, dy = w - 1 - sx; break;
+            }
+            out[static_cast<size_t>(dy) * tw + dx] = px[static_cast<size_t>(sy) * w + sx];
+        }
+    slot = r->textureFromArgb(out.data(), tw, th);
     return slot;
+}
+
+platform::Rect Image::turnedRegion(int transform, int x0, int y0, int rw, int rh) const {
+    switch (transform) {
+        case 1: return {x0, h - y0 - rh, rw, rh};
+        case 2: return {w - x0 - rw, y0, rw, rh};
+        case 3: return {w - x0 - rw, h - y0 - rh, rw, rh};
+        case 4: return {y0, x0, rh, rw};
+        case 5: return {h - y0 - rh, x0, rh, rw};
+        case 6: return {y0, w - x0 - rw, rh, rw};
+        case 7: return {h - y0 - rh, w - x0 - rw, rh, rw};
+        default: return {x0, y0, rw, rh};
+    }
 }
 
 }  // namespace KV_CLIENT_NS

@@ -54,9 +54,11 @@ public:
     // Replaces the pixels (w * h ARGB values).
     void setPixels(const std::vector<uint32_t>& argb);
 
-    // The texture mirrored by transform 1 (top to bottom), 2 (left to right) or 3 (both), made
-    // once on first use: a plain copy of it is far cheaper than a flipped copy every frame.
+    // The texture as transform 1-7 shows it (flipped, mirrored, turned), made once on first use:
+    // a plain copy of it is far cheaper than a flipped or turned copy every frame.
     const platform::TexturePtr& turned(int transform) const;
+    // Where the region (x0, y0, w, h) of the texture lies in turned(transform), as x, y, w, h.
+    platform::Rect turnedRegion(int transform, int x0, int y0, int rw, int rh) const;
     void dropTurned() const { turnedTextures_ = {}; }
 
     static void update() {}  // per-step upkeep of the image loader; nothing is pending here
@@ -66,7 +68,7 @@ public:
     explicit Image(platform::TexturePtr texture);
 
 private:
-    mutable std::array<platform::TexturePtr, 4> turnedTextures_{};
+    mutable std::array<platform::TexturePtr, 8> turnedTextures_{};
 };
 
 }  // namespace KV_CLIENT_NS

@@ -256,6 +256,35 @@ void mGraphics::drawRegionF(const Image* image, int x0, int y0, int w0, int h0, 
     if (transform < 0 || transform > 7) transform = 0;
     const platform::Rect* clip = activeClip();
 
+    if (transform != 0 && cacheTurnedTextures) {
+        if (const platform::TexturePtr& t = image->turned(transform)) {
+            // The turned texture is oriented as the screen shows it: the destination box (turned
+            // about the centre of the region for codes 4-7) is cut by the clip like a plain draw.
+            const platform::Rect region = image->turnedRegion(transform, x0, y0, w, h);
+            float bx = x, by = y;
+            if (transform >= 4) {
+                bx = x + static_cast<float>(w - h) / 2;
+                by = y + static_cast<float>(h - w) / 2;
+            }
+            float bw = static_cast<float>(region.w), bh = static_cast<float>(region.h), cx = 0, cy = 0;
+            if (clip) {
+                const float ix = std::max(bx, static_cast<float>(clip->x)), iy = std::max(by, static_cast<float>(clip->y));
+                const float ir = std::min(bx + bw, static_cast<float>(clip->x + clip->w));
+                const float ib = std::min(by + bh, static_cast<float>(clip->y + clip->h));
+                if (ir - ix <= 0 || ib - iy <= 0) return;
+                cx = ix - bx;
+                cy = iy - by;
+                bw = ir - ix;
+                bh = ib - iy;
+            }
+            const platform::Rect src{region.x + static_cast<int>(std::lround(cx)), region.y + static_cast<int>(std::lround(cy)),
+                                     std::max(1, static_cast<int>(std::lround(bw))),
+                                     std::max(1, static_cast<int>(std::lround(bh)))};
+            renderer_->copy(*t, &src, platform::FRect{bx + cx, by + cy, bw, bh});
+            return;
+        }
+    }
+
     if (transform >= 4) {
         // Turned draws: the GUI matrix turns about the centre of the whole destination, so a
         // clip cannot be cut in the picture's own axes; the renderer clips the turned result.
@@ -302,14 +331,6 @@ void mGraphics::drawRegionF(const Image* image, int x0, int y0, int w0, int h0, 
     if (transform == 0) {
         renderer_->copy(*image->texture, &src, dst);
         return;
-    }
-    if (cacheTurnedTextures) {
-        if (const platform::TexturePtr& t = image->turned(transform)) {
-            if (mirror) src.x = t->width() - src.x - src.w;
-            if (flip) src.y = t->height() - src.y - src.h;
-            renderer_->copy(*t, &src, dst);
-            return;
-        }
     }
     if (mirror) {
         dst.x += dst.w;
