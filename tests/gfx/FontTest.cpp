@@ -66,6 +66,34 @@ TEST_F(FontTest, WidthsOfAtlasText) {
     EXPECT_TRUE(litBox(frame()).empty());
 }
 
+TEST_F(FontTest, GlyphsBelowTheAtlasHeightComeFromItsSecondColumn) {
+    // An 8 x 8 atlas: "A" in the left column at y 4, "B" listed at y 8 (below the picture), so
+    // it is taken from the right column at x 4, y 0.
+    mFont f(" AB", "/myfont/none.png", "/myfont/none", 0);
+    std::vector<int> rgb(64, 0);
+    for (int y = 4; y < 8; ++y)
+        for (int x = 0; x < 3; ++x) rgb[static_cast<size_t>(y * 8 + x)] = static_cast<int>(0xFFFF0000u);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 4; x < 7; ++x) rgb[static_cast<size_t>(y * 8 + x)] = static_cast<int>(0xFF00FF00u);
+    f.imgFont = Image::createRGBImage(rgb, 8, 8, true);
+    f.fImages = {{0, 0, 2, 4}, {0, 4, 3, 4}, {0, 8, 3, 4}};
+    EXPECT_EQ(f.getWidth("AB"), 6);
+    clear();
+    f.drawString(*g, "B", 10, 10, mFont::LEFT);
+    auto px = frame();
+    Box b = litBox(px);
+    EXPECT_EQ(b.x0, 10);
+    EXPECT_EQ(b.y0, 10);
+    EXPECT_EQ(b.width(), 3);
+    EXPECT_EQ(b.height(), 4);
+    EXPECT_EQ(at(px, 11, 12), 0x00FF00u);
+    clear();
+    f.drawString(*g, "A", 10, 10, mFont::RIGHT);
+    px = frame();
+    EXPECT_EQ(litBox(px).x0, 7);
+    EXPECT_EQ(at(px, 8, 12), 0xFF0000u);
+}
+
 TEST_F(FontTest, Wrapping) {
     const mFont& f = *mFont::tahoma_7;
     const int six = 6 * f.getWidth("a");
