@@ -71,8 +71,9 @@ void surfaceFrame(Scene& s, int changing, int frameNo) {
                      (i * 13) % 280, mGraphics::TOP | mGraphics::LEFT);
     }
     for (int i = 0; i < kStrings; ++i) {
-        const std::string& text = i < changing ? fmt::format("{} {}", s.words[static_cast<size_t>(i)], frameNo)
-                                               : s.words[static_cast<size_t>(i)];
+        const std::string& text = i < changing
+                                      ? fmt::format("{} {}", s.words[static_cast<size_t>(i)], frameNo)
+                                      : s.words[static_cast<size_t>(i)];
         mFont::tahoma_7->drawString(g, text, (i * 37) % 450, (i * 11) % 280, mFont::LEFT);
     }
 }
@@ -85,7 +86,8 @@ void BM_SurfaceFrame(benchmark::State& state) {
     mGraphics::textCache.resetCounters();
     for (auto _ : state) surfaceFrame(s, 0, 0);
     const double lookups = static_cast<double>(mGraphics::textCache.hits() + mGraphics::textCache.misses());
-    state.counters["text_hit_rate"] = lookups > 0 ? static_cast<double>(mGraphics::textCache.hits()) / lookups : 0;
+    state.counters["text_hit_rate"] =
+        lookups > 0 ? static_cast<double>(mGraphics::textCache.hits()) / lookups : 0;
     mGraphics::cacheTurnedTextures = true;
 }
 BENCHMARK(BM_SurfaceFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
@@ -98,7 +100,8 @@ void BM_SurfaceFrameChangingText(benchmark::State& state) {
     int frameNo = 1;
     for (auto _ : state) surfaceFrame(s, 20, frameNo++);
     const double lookups = static_cast<double>(mGraphics::textCache.hits() + mGraphics::textCache.misses());
-    state.counters["text_hit_rate"] = lookups > 0 ? static_cast<double>(mGraphics::textCache.hits()) / lookups : 0;
+    state.counters["text_hit_rate"] =
+        lookups > 0 ? static_cast<double>(mGraphics::textCache.hits()) / lookups : 0;
 }
 BENCHMARK(BM_SurfaceFrameChangingText)->Unit(benchmark::kMicrosecond);
 
@@ -108,21 +111,24 @@ void BM_PlainRenderCopy(benchmark::State& state) {
     platform::Renderer& r = s.host->renderer();
     std::vector<platform::TexturePtr> texts;
     for (int i = 0; i < kStrings; ++i)
-        texts.push_back(mFont::tahoma_7->myFont->render(r, s.words[static_cast<size_t>(i)], platform::Color{0, 0, 0, 255}));
+        texts.push_back(mFont::tahoma_7->myFont->render(r, s.words[static_cast<size_t>(i)],
+                                                        platform::Color{0, 0, 0, 255}));
     const int t = kTile * 2;
     for (auto _ : state) {
         for (int i = 0; i < kTiles; ++i) {
             const int cell = i % 100;
             const platform::Rect src{(cell % 10) * t, (cell / 10) * t, t, t};
             r.copy(*s.sheet->texture, &src,
-                   platform::FRect{static_cast<float>(((i * 7) % 490) * 2), static_cast<float>(((i * 13) % 280) * 2),
-                                   static_cast<float>(t), static_cast<float>(t)});
+                   platform::FRect{static_cast<float>(((i * 7) % 490) * 2),
+                                   static_cast<float>(((i * 13) % 280) * 2), static_cast<float>(t),
+                                   static_cast<float>(t)});
         }
         for (int i = 0; i < kStrings; ++i) {
             const auto& tex = texts[static_cast<size_t>(i)];
             r.copy(*tex, nullptr,
-                   platform::FRect{static_cast<float>(((i * 37) % 450) * 2), static_cast<float>(((i * 11) % 280) * 2),
-                                   static_cast<float>(tex->width()), static_cast<float>(tex->height())});
+                   platform::FRect{static_cast<float>(((i * 37) % 450) * 2),
+                                   static_cast<float>(((i * 11) % 280) * 2), static_cast<float>(tex->width()),
+                                   static_cast<float>(tex->height())});
         }
     }
 }
@@ -176,15 +182,17 @@ void BM_TextureSwitch(benchmark::State& state) {
     platform::Renderer& r = s.host->renderer();
     const auto px = s.sheet->pixels();
     std::vector<platform::TexturePtr> sheets;
-    for (int k = 0; k < state.range(0); ++k) sheets.push_back(r.textureFromArgb(px.data(), s.sheet->w, s.sheet->h));
+    for (int k = 0; k < state.range(0); ++k)
+        sheets.push_back(r.textureFromArgb(px.data(), s.sheet->w, s.sheet->h));
     const int t = kTile * 2;
     for (auto _ : state)
         for (int i = 0; i < kTiles; ++i) {
             const int cell = i % 100;
             const platform::Rect src{(cell % 10) * t, (cell / 10) * t, t, t};
             r.copy(*sheets[static_cast<size_t>(i) % sheets.size()], &src,
-                   platform::FRect{static_cast<float>(((i * 7) % 490) * 2), static_cast<float>(((i * 13) % 280) * 2),
-                                   static_cast<float>(t), static_cast<float>(t)});
+                   platform::FRect{static_cast<float>(((i * 7) % 490) * 2),
+                                   static_cast<float>(((i * 13) % 280) * 2), static_cast<float>(t),
+                                   static_cast<float>(t)});
         }
 }
 BENCHMARK(BM_TextureSwitch)->Arg(1)->Arg(2)->Arg(8)->Unit(benchmark::kMicrosecond);
@@ -197,15 +205,18 @@ void BM_Strings(benchmark::State& state) {
     platform::Renderer& r = s.host->renderer();
     std::vector<platform::TexturePtr> texts;
     for (int i = 0; i < kStrings; ++i)
-        texts.push_back(mFont::tahoma_7->myFont->render(r, s.words[static_cast<size_t>(i)], platform::Color{0, 0, 0, 255}));
+        texts.push_back(mFont::tahoma_7->myFont->render(r, s.words[static_cast<size_t>(i)],
+                                                        platform::Color{0, 0, 0, 255}));
     for (auto _ : state) {
         for (int i = 0; i < kStrings; ++i) {
             if (state.range(0)) {
-                mFont::tahoma_7->drawString(g, s.words[static_cast<size_t>(i)], (i * 37) % 450, (i * 11) % 280, mFont::LEFT);
+                mFont::tahoma_7->drawString(g, s.words[static_cast<size_t>(i)], (i * 37) % 450,
+                                            (i * 11) % 280, mFont::LEFT);
             } else {
                 const auto& tex = texts[static_cast<size_t>(i)];
                 r.copy(*tex, nullptr,
-                       platform::FRect{static_cast<float>(((i * 37) % 450) * 2), static_cast<float>(((i * 11) % 280) * 2),
+                       platform::FRect{static_cast<float>(((i * 37) % 450) * 2),
+                                       static_cast<float>(((i * 11) % 280) * 2),
                                        static_cast<float>(tex->width()), static_cast<float>(tex->height())});
             }
         }

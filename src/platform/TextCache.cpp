@@ -8,7 +8,8 @@ TexturePtr TextCache::get(Renderer& renderer, const Font& font, const std::strin
     key.reserve(utf8.size() + 24);
     key.append(std::to_string(font.id())).push_back(':');
     key.append(std::to_string(font.pixelSize())).push_back(':');
-    const uint32_t packed = (uint32_t{color.a} << 24) | (uint32_t{color.r} << 16) | (uint32_t{color.g} << 8) | color.b;
+    const uint32_t packed =
+        (uint32_t{color.a} << 24) | (uint32_t{color.r} << 16) | (uint32_t{color.g} << 8) | color.b;
     key.append(std::to_string(packed)).push_back(':');
     key.append(utf8);
     if (auto it = map_.find(key); it != map_.end()) {

@@ -13,7 +13,7 @@
 namespace platform {
 
 class TextCache {
-public:
+  public:
     explicit TextCache(size_t capacity = 512) : capacity_(capacity ? capacity : 1) {}
 
     // The texture of `utf8` in `font` and `color`, rendered on a miss; null for empty text.
@@ -26,7 +26,7 @@ public:
     uint64_t misses() const { return misses_; }
     void resetCounters() { hits_ = misses_ = 0; }
 
-private:
+  private:
     struct Entry {
         std::string key;
         TexturePtr texture;

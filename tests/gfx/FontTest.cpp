@@ -7,7 +7,7 @@ namespace gfxtest {
 namespace {
 
 class FontTest : public SurfaceTest {
-protected:
+  protected:
     void openFonts(int width, int height, int zoom) {
         open(width, height, zoom);
         mFont::init();
@@ -57,7 +57,8 @@ TEST_F(FontTest, WidthsOfAtlasText) {
     EXPECT_EQ(f.getWidth("ab"), f.getWidth("a") + f.getWidth("b"));
     EXPECT_GT(f.getWidth("\u1eaa"), 0);  // an upper-case letter with two marks
     const mFont& bold8 = *mFont::tahoma_8b;
-    EXPECT_EQ(bold8.getWidth("aa"), 2 * (bold8.fImages[static_cast<size_t>(bold8.strFont.find(U'a'))][2] - 1));
+    EXPECT_EQ(bold8.getWidth("aa"),
+              2 * (bold8.fImages[static_cast<size_t>(bold8.strFont.find(U'a'))][2] - 1));
     EXPECT_EQ(f.getWidthNotExactOf("abc"), 3 * f.wO);
 
     clear();
@@ -150,7 +151,9 @@ TEST_F(FontTest, ScreenshotOfTextAtZoomOneAndTwo) {
         // Every word of the caption has ink: columns of text across the line's width.
         int inkedQuarters = 0;
         for (int q = 0; q < 4; ++q)
-            inkedQuarters += !boxOf(px, reddish, (10 + q * lineW / 4) * z, 0, (10 + (q + 1) * lineW / 4) * z, 30 * z).empty();
+            inkedQuarters +=
+                !boxOf(px, reddish, (10 + q * lineW / 4) * z, 0, (10 + (q + 1) * lineW / 4) * z, 30 * z)
+                     .empty();
         EXPECT_EQ(inkedQuarters, 4);
         const int digitsW = mFont::number_yellow->getWidth("0123456789");
         Box digits = boxOf(px, yellowish, 0, 35 * z, 400 * z, 60 * z);

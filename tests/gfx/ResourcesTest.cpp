@@ -3,8 +3,8 @@
 #include "app/GameCanvas.h"
 #include "app/mSystem.h"
 #include "automation/ModFunc.h"
-#include "shared/TabObject.h"
 #include "gfx/mResources.h"
+#include "shared/TabObject.h"
 
 namespace {
 
@@ -27,7 +27,8 @@ TEST(Resources, TableTextsAsGiven) {
         {&R::plsRestartGame, "Xin khởi động lại game để cập nhật dữ liệu"},
         {&R::taidulieudechoi, "Vui lòng tải dữ liệu để chơi"},
         {&R::deletaDataNote,
-         "Bạn cần xóa trong trường hợp có lỗi tải dữ liệu. Khi xóa xong, bạn phải tải lại toàn bộ để có thể chơi."},
+         "Bạn cần xóa trong trường hợp có lỗi tải dữ liệu. Khi xóa xong, bạn phải tải lại toàn bộ để có thể "
+         "chơi."},
         {&R::userBlank, "Bạn chưa nhập email hoặc số di động."},
         {&R::passwordBlank, "Bạn chưa nhập mật khẩu"},
         {&R::accTooShort, "Tên tài khoản phải nhiều hơn 5 ký tự"},
@@ -53,18 +54,40 @@ TEST(Resources, TableTextsAsGiven) {
         {&R::want_to_trade, " muốn giao dịch với bạn, bạn có đồng ý không ?"},
         {&R::DOYOUWANTEXIT, "Bạn có muốn thoát game không ?"},
         {&R::changeSizeScreen, "Bạn có muốn thoát game để thay đổi cỡ màn hình không ?"},
-        {&R::billion, "Tỉ"}, {&R::million, "Tr"},
-        {&R::XU, "vàng"}, {&R::LUONG, "ngọc"}, {&R::RUBY, "hồng ngọc"},
-        {&R::MONTH, "tháng"}, {&R::WEEK, "tuần"}, {&R::DAY, "ngày"}, {&R::HOUR, "giờ"},
-        {&R::MINUTE, "phút"}, {&R::SECOND, "giây"}, {&R::milisecond, "miligiây"},
-        {&R::YES, "Có"}, {&R::NO, "Không"}, {&R::OK, "OK"}, {&R::ACCEPT, "Đồng ý"}, {&R::CANCEL, "Hủy"},
-        {&R::CLOSE, "Đóng"}, {&R::SELECT, "Chọn"}, {&R::MENU, "Menu"}, {&R::ON, "Bật"}, {&R::OFF, "Tắt"},
-        {&R::EXIT, "Thoát"}, {&R::retry, "Thử lại"},
-        {&R::strHighFps, "FPS Cao"}, {&R::useGem, "Tự động hồi sinh"}, {&R::autoFunction, "Chức năng auto"},
+        {&R::billion, "Tỉ"},
+        {&R::million, "Tr"},
+        {&R::XU, "vàng"},
+        {&R::LUONG, "ngọc"},
+        {&R::RUBY, "hồng ngọc"},
+        {&R::MONTH, "tháng"},
+        {&R::WEEK, "tuần"},
+        {&R::DAY, "ngày"},
+        {&R::HOUR, "giờ"},
+        {&R::MINUTE, "phút"},
+        {&R::SECOND, "giây"},
+        {&R::milisecond, "miligiây"},
+        {&R::YES, "Có"},
+        {&R::NO, "Không"},
+        {&R::OK, "OK"},
+        {&R::ACCEPT, "Đồng ý"},
+        {&R::CANCEL, "Hủy"},
+        {&R::CLOSE, "Đóng"},
+        {&R::SELECT, "Chọn"},
+        {&R::MENU, "Menu"},
+        {&R::ON, "Bật"},
+        {&R::OFF, "Tắt"},
+        {&R::EXIT, "Thoát"},
+        {&R::retry, "Thử lại"},
+        {&R::strHighFps, "FPS Cao"},
+        {&R::useGem, "Tự động hồi sinh"},
+        {&R::autoFunction, "Chức năng auto"},
         {&R::choitiep, "Chơi tiếp"},
         // Shared texts.
-        {&R::turnOnSound, "Âm thanh"}, {&R::turnOffSound, "Âm thanh"}, {&R::BACK, "Đóng"},
-        {&R::off, "Chọn"}, {&R::on, "Chọn"},
+        {&R::turnOnSound, "Âm thanh"},
+        {&R::turnOffSound, "Âm thanh"},
+        {&R::BACK, "Đóng"},
+        {&R::off, "Chọn"},
+        {&R::on, "Chọn"},
     };
     for (const auto& [field, text] : texts) EXPECT_EQ(*field, text);
 
@@ -74,17 +97,20 @@ TEST(Resources, TableTextsAsGiven) {
     EXPECT_EQ(R::CHAR_ORDER, (V{"Thách đấu", "Luyện tập", "Cừu sát", "Kết bạn", "Mời vào bang", "Phục hồi",
                                 "Xem thông tin", "Chat riêng", "Mời vào tộc", "Chặn xin vào tộc"}));
     EXPECT_EQ(R::inventory, (V{"Hành", "Trang"}));
-    EXPECT_EQ(R::mainTab1, (std::vector<V>{{"Nhiệm", "Vụ"}, {"Hành", "Trang"}, {"Kỹ", "Năng"}, {"Chức", "Năng"}}));
+    EXPECT_EQ(R::mainTab1,
+              (std::vector<V>{{"Nhiệm", "Vụ"}, {"Hành", "Trang"}, {"Kỹ", "Năng"}, {"Chức", "Năng"}}));
     EXPECT_EQ(R::mainTab2,
-              (std::vector<V>{{"Nhiệm", "Vụ"}, {"Hành", "Trang"}, {"Kỹ", "Năng"}, {"Bang", "Hội"}, {"Chức", "Năng"}}));
-    EXPECT_EQ(R::petMainTab, (std::vector<V>{{"Đệ", "Tử"}, {"Thông", "Tin"}, {"Trạng", "Thái"}, {"Hành", "Trang"}}));
+              (std::vector<V>{
+                  {"Nhiệm", "Vụ"}, {"Hành", "Trang"}, {"Kỹ", "Năng"}, {"Bang", "Hội"}, {"Chức", "Năng"}}));
+    EXPECT_EQ(R::petMainTab,
+              (std::vector<V>{{"Đệ", "Tử"}, {"Thông", "Tin"}, {"Trạng", "Thái"}, {"Hành", "Trang"}}));
     EXPECT_EQ(R::petMainTab2, (std::vector<V>{{"Đệ", "Tử"}, {"Thông", "Tin"}, {"Trạng", "Thái"}}));
     ASSERT_EQ(R::key_skill_qwerty.size(), 10u);
     EXPECT_EQ(R::key_skill_qwerty[0], "Vào\nphím 1");
     EXPECT_EQ(R::key_skill_qwerty[8], "Vào\nphím 9");
     EXPECT_EQ(R::key_skill_qwerty[9], "Vào\nphím 0");
-    EXPECT_EQ(R::key_skill, (V{"Vào\nphím 7", "Vào\nphím 8", "Vào\nphím 9", "Vào\nphím 10", "Vào\nphím 11", "", "",
-                               "", "", ""}));
+    EXPECT_EQ(R::key_skill, (V{"Vào\nphím 7", "Vào\nphím 8", "Vào\nphím 9", "Vào\nphím 10", "Vào\nphím 11",
+                               "", "", "", "", ""}));
     EXPECT_EQ(R::quayso, S1::ModFunc::strModFunc);
     EXPECT_NE(R::goToWebForPassword.find("(" + kavira::TabObject::linkweb + ")"), std::string::npos);
     EXPECT_EQ(R::MENUGENDER.size(), 3u);

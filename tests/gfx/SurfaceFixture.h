@@ -27,7 +27,7 @@ struct Box {
 };
 
 class SurfaceTest : public ::testing::Test {
-protected:
+  protected:
     // A surface of width x height physical pixels at the given zoom.
     void open(int width, int height, int zoom) {
         platform::files::setResourceDir(KAVIRA_TEST_RES_DIR);
@@ -70,7 +70,8 @@ protected:
     }
     // Bounding box of pixels that are not black (or that pass `match`) in [x0, x1) x [y0, y1).
     template <typename Match>
-    Box boxOf(const std::vector<uint32_t>& px, Match match, int x0 = 0, int y0 = 0, int x1 = -1, int y1 = -1) const {
+    Box boxOf(const std::vector<uint32_t>& px, Match match, int x0 = 0, int y0 = 0, int x1 = -1,
+              int y1 = -1) const {
         if (x1 < 0) x1 = fw;
         if (y1 < 0) y1 = fh;
         Box b;

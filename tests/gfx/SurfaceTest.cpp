@@ -8,7 +8,9 @@ namespace gfxtest {
 namespace {
 
 // An n x n picture in which every pixel has its own colour: red grows with x, green with y.
-uint32_t cell(int x, int y) { return static_cast<uint32_t>(((40 + 50 * x) << 16) | ((40 + 50 * y) << 8) | 0x99); }
+uint32_t cell(int x, int y) {
+    return static_cast<uint32_t>(((40 + 50 * x) << 16) | ((40 + 50 * y) << 8) | 0x99);
+}
 
 ImagePtr testPicture(int n) {
     std::vector<int> rgb(static_cast<size_t>(n) * n);
@@ -20,14 +22,22 @@ ImagePtr testPicture(int n) {
 // Where source pixel (sx, sy) of an n x n picture lands for each transform, as (dx, dy).
 std::pair<int, int> placed(int transform, int sx, int sy, int n) {
     switch (transform) {
-        case 1: return {sx, n - 1 - sy};          // flipped top to bottom
-        case 2: return {n - 1 - sx, sy};          // mirrored
-        case 3: return {n - 1 - sx, n - 1 - sy};  // turned 180
-        case 4: return {sy, sx};                  // turned 270 and mirrored: the transpose
-        case 5: return {n - 1 - sy, sx};          // turned 90 clockwise
-        case 6: return {sy, n - 1 - sx};          // turned 270
-        case 7: return {n - 1 - sy, n - 1 - sx};  // turned 270 and flipped
-        default: return {sx, sy};
+        case 1:
+            return {sx, n - 1 - sy};  // flipped top to bottom
+        case 2:
+            return {n - 1 - sx, sy};  // mirrored
+        case 3:
+            return {n - 1 - sx, n - 1 - sy};  // turned 180
+        case 4:
+            return {sy, sx};  // turned 270 and mirrored: the transpose
+        case 5:
+            return {n - 1 - sy, sx};  // turned 90 clockwise
+        case 6:
+            return {sy, n - 1 - sx};  // turned 270
+        case 7:
+            return {n - 1 - sy, n - 1 - sx};  // turned 270 and flipped
+        default:
+            return {sx, sy};
     }
 }
 
@@ -98,13 +108,14 @@ TEST_F(SurfaceTest, ClippedRegionTakesTheMatchingSourcePart) {
     // The picture lies at (20, 30); clips cut it on the left, on the right, on both sides, at the
     // top; turned pictures are cut where they show.
     const Case cases[] = {{0, 21, 0, 100, 100}, {2, 21, 0, 100, 100}, {2, 0, 0, 22, 100}, {2, 21, 0, 2, 100},
-                          {0, 21, 31, 2, 2},    {1, 0, 31, 100, 100}, {3, 21, 31, 2, 2},   {1, 0, 0, 100, 32},
-                          {5, 21, 0, 100, 100}, {4, 0, 31, 100, 2},   {6, 20, 30, 3, 1},   {7, 21, 31, 2, 2}};
+                          {0, 21, 31, 2, 2},    {1, 0, 31, 100, 100}, {3, 21, 31, 2, 2},  {1, 0, 0, 100, 32},
+                          {5, 21, 0, 100, 100}, {4, 0, 31, 100, 2},   {6, 20, 30, 3, 1},  {7, 21, 31, 2, 2}};
     for (bool cached : {true, false}) {
         mGraphics::cacheTurnedTextures = cached;
         for (const auto& c : cases) {
-            SCOPED_TRACE(testing::Message() << "transform " << c.transform << " clip " << c.clipX << "," << c.clipY
-                                            << " " << c.clipW << "x" << c.clipH << (cached ? " cached" : ""));
+            SCOPED_TRACE(testing::Message()
+                         << "transform " << c.transform << " clip " << c.clipX << "," << c.clipY << " "
+                         << c.clipW << "x" << c.clipH << (cached ? " cached" : ""));
             clear();
             g->setClip(c.clipX, c.clipY, c.clipW, c.clipH);
             g->drawRegion(pic, 0, 0, n, n, c.transform, 20, 30, 0);
@@ -181,7 +192,8 @@ TEST_F(SurfaceTest, FillsAndOutlines) {
     EXPECT_EQ(at(px, 20, 20), 0xFF0000u);
     EXPECT_EQ(at(px, 30, 20), 0xFF0000u);
     EXPECT_EQ(at(px, 40, 25), 0xFF0000u);
-    Box diag = boxOf(px, [](uint32_t c) { return c != 0; }, 45, 45, 70, 70);
+    Box diag = boxOf(
+        px, [](uint32_t c) { return c != 0; }, 45, 45, 70, 70);
     EXPECT_LE(std::abs(diag.x0 - 50), 1);
     EXPECT_LE(std::abs(diag.y1 - 60), 1);
     EXPECT_EQ(at(px, 55, 55), 0xFF0000u);
@@ -295,10 +307,12 @@ TEST(ZoomRule, EachBuildKind) {
         int w, h, current, zoom;
     };
     const Case cases[] = {
-        {K::Phone, 1280, 720, 1, 3},   {K::Phone, 800, 480, 1, 2},          {K::Phone, 480, 320, 1, 1},
-        {K::Phone, 1920, 1080, 1, 4},  {K::Phone, 480, 320, 2, 2},          {K::Desktop, 1024, 600, 1, 2},
-        {K::Desktop, 720, 320, 1, 1},  {K::Desktop, 800, 600, 1, 2},        {K::WindowsPhone, 800, 480, 1, 2},
-        {K::WindowsPhone, 1280, 720, 1, 3}, {K::WindowsPhone, 1920, 1080, 1, 4}, {K::IPod, 480, 320, 1, 2},
+        {K::Phone, 1280, 720, 1, 3},         {K::Phone, 800, 480, 1, 2},
+        {K::Phone, 480, 320, 1, 1},          {K::Phone, 1920, 1080, 1, 4},
+        {K::Phone, 480, 320, 2, 2},          {K::Desktop, 1024, 600, 1, 2},
+        {K::Desktop, 720, 320, 1, 1},        {K::Desktop, 800, 600, 1, 2},
+        {K::WindowsPhone, 800, 480, 1, 2},   {K::WindowsPhone, 1280, 720, 1, 3},
+        {K::WindowsPhone, 1920, 1080, 1, 4}, {K::IPod, 480, 320, 1, 2},
     };
     for (const auto& c : cases)
         EXPECT_EQ(MotherCanvas::zoomFor(c.kind, c.w, c.h, c.current), c.zoom) << c.w << "x" << c.h;

@@ -18,7 +18,10 @@ namespace fs = std::filesystem;
 namespace assetgen {
 
 const char* const kGlyphOrderText =
-    " 0123456789+-*='_?.,<>/[]{}!@#$%^&*():aáàảãạâấầẩẫậăắằẳẵặbcdđeéèẻẽẹêếềểễệfghiíìỉĩịjklmnoóòỏõọôốồổỗộơớờởỡợpqrstuúùủũụưứừửữựvxyýỳỷỹỵzwAÁÀẢÃẠĂẰẮẲẴẶÂẤẦẨẪẬBCDĐEÉÈẺẼẸÊẾỀỂỄỆFGHIÍÌỈĨỊJKLMNOÓÒỎÕỌÔỐỒỔỖỘƠỚỜỞỠỢPQRSTUÚÙỦŨỤƯỨỪỬỮỰVXYÝỲỶỸỴZW";
+    " 0123456789+-*='_?.,<>/"
+    "[]{}!@#$%^&*():"
+    "aáàảãạâấầẩẫậăắằẳẵặbcdđeéèẻẽẹêếềểễệfghiíìỉĩịjklmnoóòỏõọôốồổỗộơớờởỡợpqrstuúùủũụưứừửữựvxyýỳỷỹỵzwAÁÀẢÃẠĂẰẮẲẴ"
+    "ẶÂẤẦẨẪẬBCDĐEÉÈẺẼẸÊẾỀỂỄỆFGHIÍÌỈĨỊJKLMNOÓÒỎÕỌÔỐỒỔỖỘƠỚỜỞỠỢPQRSTUÚÙỦŨỤƯỨỪỬỮỰVXYÝỲỶỸỴZW";
 const char* const kGlyphOrderNumber = " 0123456789+-";
 
 namespace {
@@ -27,7 +30,7 @@ struct AtlasFace {
     const char* data;  // data file name under /myfont/
     const char* file;  // DejaVu face
     int pixelSize;
-    bool outlined;     // number fonts carry a dark outline
+    bool outlined;  // number fonts carry a dark outline
     const char* order;
 };
 
@@ -44,18 +47,18 @@ const AtlasFace kNumber{"number", "DejaVuSans-Bold.ttf", 10, true, kGlyphOrderNu
 
 // Colours are those of the client's colour table for the font of that name.
 const AtlasFont kFonts[] = {
-    {"tahoma_7b_red", &kBold, 0xFF0000},      {"tahoma_7b_blue", &kBold, 0x637DFF},
-    {"tahoma_7b_white", &kBold, 0xFFFFFF},    {"tahoma_7b_yellow", &kBold, 0xFFAA00},
-    {"tahoma_7b_brown", &kBold, 0x532905},    {"tahoma_7b_green2", &kBold, 0x005325},
-    {"tahoma_7b_green", &kBold, 0x00CC00},    {"tahoma_7b_focus", &kBold, 0x70B474},
-    {"tahoma_7b_unfocus", &kBold, 0xFFEACC},  {"tahoma_7", &kPlain, 0x000000},
-    {"tahoma_7_blue1", &kPlain, 0x00FFFF},    {"tahoma_7_green2", &kPlain, 0x005325},
-    {"tahoma_7_yellow", &kPlain, 0xFFFF00},   {"tahoma_7_grey", &kPlain, 0x555555},
-    {"tahoma_7_red", &kPlain, 0xFF7777},      {"tahoma_7_blue", &kPlain, 0x0080FF},
-    {"tahoma_7_green", &kPlain, 0x84C729},    {"tahoma_7_white", &kPlain, 0xEFEBEF},
-    {"tahoma_8b", &kBig, 0x7A1125},           {"number_yellow", &kNumber, 0xFFDF2F},
-    {"number_red", &kNumber, 0xE44A55},       {"number_green", &kNumber, 0x3EF0E3},
-    {"number_gray", &kNumber, 0x474747},      {"number_orange", &kNumber, 0xF59C38},
+    {"tahoma_7b_red", &kBold, 0xFF0000},     {"tahoma_7b_blue", &kBold, 0x637DFF},
+    {"tahoma_7b_white", &kBold, 0xFFFFFF},   {"tahoma_7b_yellow", &kBold, 0xFFAA00},
+    {"tahoma_7b_brown", &kBold, 0x532905},   {"tahoma_7b_green2", &kBold, 0x005325},
+    {"tahoma_7b_green", &kBold, 0x00CC00},   {"tahoma_7b_focus", &kBold, 0x70B474},
+    {"tahoma_7b_unfocus", &kBold, 0xFFEACC}, {"tahoma_7", &kPlain, 0x000000},
+    {"tahoma_7_blue1", &kPlain, 0x00FFFF},   {"tahoma_7_green2", &kPlain, 0x005325},
+    {"tahoma_7_yellow", &kPlain, 0xFFFF00},  {"tahoma_7_grey", &kPlain, 0x555555},
+    {"tahoma_7_red", &kPlain, 0xFF7777},     {"tahoma_7_blue", &kPlain, 0x0080FF},
+    {"tahoma_7_green", &kPlain, 0x84C729},   {"tahoma_7_white", &kPlain, 0xEFEBEF},
+    {"tahoma_8b", &kBig, 0x7A1125},          {"number_yellow", &kNumber, 0xFFDF2F},
+    {"number_red", &kNumber, 0xE44A55},      {"number_green", &kNumber, 0x3EF0E3},
+    {"number_gray", &kNumber, 0x474747},     {"number_orange", &kNumber, 0xF59C38},
 };
 
 std::vector<std::string> splitUtf8(const std::string& s) {
@@ -110,7 +113,8 @@ void blit(SDL_Surface* dst, SDL_Surface* glyph, int x, int y, uint32_t rgb) {
             // Source over destination, both of one flat colour each.
             const float fa = sa / 255.0f, fd = da / 255.0f * (1 - fa), oa = fa + fd;
             auto ch = [&](int shift) {
-                const float sc = static_cast<float>((rgb >> shift) & 0xFF), dc = static_cast<float>((d >> shift) & 0xFF);
+                const float sc = static_cast<float>((rgb >> shift) & 0xFF),
+                            dc = static_cast<float>((d >> shift) & 0xFF);
                 return static_cast<uint32_t>((sc * fa + dc * fd) / oa + 0.5f);
             };
             d = (static_cast<uint32_t>(oa * 255 + 0.5f) << 24) | (ch(16) << 16) | (ch(8) << 8) | ch(0);
@@ -156,16 +160,19 @@ int writeFontAtlases(const std::string& outDir, const std::string& fontDir) {
         if (!writeData(fs::path(outDir) / "res" / "myfont" / face->data, cells)) ++failures;
         for (const AtlasFont& f : kFonts) {
             if (f.face != face) continue;
-            SDL_Surface* atlas = SDL_CreateRGBSurfaceWithFormat(0, kAtlasWidth, atlasH, 32, SDL_PIXELFORMAT_ARGB8888);
+            SDL_Surface* atlas =
+                SDL_CreateRGBSurfaceWithFormat(0, kAtlasWidth, atlasH, 32, SDL_PIXELFORMAT_ARGB8888);
             SDL_FillRect(atlas, nullptr, 0);
             for (size_t i = 0; i < glyphs.size(); ++i) {
                 if (glyphs[i] == " ") continue;
-                SDL_Surface* s = TTF_RenderUTF8_Blended(font, glyphs[i].c_str(), SDL_Color{255, 255, 255, 255});
+                SDL_Surface* s =
+                    TTF_RenderUTF8_Blended(font, glyphs[i].c_str(), SDL_Color{255, 255, 255, 255});
                 if (!s) continue;
                 if (face->outlined) {
                     for (int oy = -1; oy <= 1; ++oy)
                         for (int ox = -1; ox <= 1; ++ox)
-                            if (ox || oy) blit(atlas, s, cells[i].x + pad + ox, cells[i].y + pad + oy, 0x200A00);
+                            if (ox || oy)
+                                blit(atlas, s, cells[i].x + pad + ox, cells[i].y + pad + oy, 0x200A00);
                 }
                 blit(atlas, s, cells[i].x + pad, cells[i].y + pad, f.rgb);
                 SDL_FreeSurface(s);

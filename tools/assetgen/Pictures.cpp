@@ -25,7 +25,8 @@ void framedPanel(Canvas& c, const Context& ctx, Rgba fill) {
 void titledPanel(Canvas& c, const Context& ctx, int titleH, const std::string& title) {
     const int z = ctx.zoom;
     framedPanel(c, ctx, kFrameLight);
-    c.verticalGradient(4 * z, 4 * z, c.width() - 8 * z, titleH * z, Rgba{200, 90, 30, 255}, Rgba{150, 50, 10, 255});
+    c.verticalGradient(4 * z, 4 * z, c.width() - 8 * z, titleH * z, Rgba{200, 90, 30, 255},
+                       Rgba{150, 50, 10, 255});
     c.strokeRect(4 * z, 4 * z, c.width() - 8 * z, titleH * z, std::max(1, z / 2), kFrameDark);
     if (!title.empty())
         c.text(title, ctx.font(true), 9 * z, c.width() / 2.0f, (4 + titleH / 2.0f) * z, kWhite, kFrameDark);
@@ -49,7 +50,7 @@ void shuriken(Canvas& c, const Context& ctx) {
         float turn = static_cast<float>(f) * (kPi / 2) / frames;
         for (int k = 0; k < 4; ++k) {
             float a = turn + k * kPi / 2;
-            float pts[6] = {cx + std::cos(a) * 7.5f * z, cy + std::sin(a) * 7.5f * z,
+            float pts[6] = {cx + std::cos(a) * 7.5f * z,        cy + std::sin(a) * 7.5f * z,
                             cx + std::cos(a + 0.6f) * 2.5f * z, cy + std::sin(a + 0.6f) * 2.5f * z,
                             cx + std::cos(a - 0.6f) * 2.5f * z, cy + std::sin(a - 0.6f) * 2.5f * z};
             c.fillPolygon(pts, 3, Rgba{200, 210, 225, 255});
@@ -86,7 +87,8 @@ void closeButton(Canvas& c, const Context& ctx) {
     for (int k = 0; k < 2; ++k) {
         float a = kPi / 4 + k * kPi / 2, dx = std::cos(a) * s * 0.5f, dy = std::sin(a) * s * 0.5f;
         float nx = -std::sin(a) * 1.2f * z, ny = std::cos(a) * 1.2f * z;
-        float pts[8] = {s - dx + nx, s - dy + ny, s + dx + nx, s + dy + ny, s + dx - nx, s + dy - ny, s - dx - nx, s - dy - ny};
+        float pts[8] = {s - dx + nx, s - dy + ny, s + dx + nx, s + dy + ny,
+                        s + dx - nx, s + dy - ny, s - dx - nx, s - dy - ny};
         c.fillPolygon(pts, 4, kWhite);
     }
 }
@@ -100,7 +102,8 @@ void arrowButton(Canvas& c, const Context& ctx, bool focused) {
 }
 
 void ship(Canvas& c, const Context& ctx, Rgba body) {
-    const float z = static_cast<float>(ctx.zoom), w = static_cast<float>(c.width()), h = static_cast<float>(c.height());
+    const float z = static_cast<float>(ctx.zoom), w = static_cast<float>(c.width()),
+                h = static_cast<float>(c.height());
     float hull[8] = {2 * z, h * 0.35f, w - 14 * z, h * 0.25f, w - 2 * z, h * 0.5f, 6 * z, h * 0.8f};
     c.fillPolygon(hull, 4, body);
     c.fillCircle(w * 0.62f, h * 0.47f, 4 * z, Rgba{150, 220, 255, 255});
@@ -140,13 +143,17 @@ void sheet(Canvas& c, const Context& ctx, int index) {
     for (int j = 0; j < n; ++j)
         for (int i = 0; i < n; ++i) {
             const int k = index * n * n + j * n + i;
-            const Rgba col{static_cast<uint8_t>(80 + (k * 37) % 170), static_cast<uint8_t>(80 + (k * 73) % 170),
+            const Rgba col{static_cast<uint8_t>(80 + (k * 37) % 170),
+                           static_cast<uint8_t>(80 + (k * 73) % 170),
                            static_cast<uint8_t>(80 + (k * 151) % 170), 255};
             const float cx = i * cell + cell / 2.0f, cy = j * cell + cell / 2.0f;
-            if (k % 3 == 0) c.fillCircle(cx, cy, 6.0f * z, col);
-            else if (k % 3 == 1) c.fillRoundRect(i * cell + 2 * z, j * cell + 2 * z, 12 * z, 12 * z, 3 * z, col);
+            if (k % 3 == 0)
+                c.fillCircle(cx, cy, 6.0f * z, col);
+            else if (k % 3 == 1)
+                c.fillRoundRect(i * cell + 2 * z, j * cell + 2 * z, 12 * z, 12 * z, 3 * z, col);
             else {
-                float pts[6] = {cx, cy - 6.5f * z, cx + 6.5f * z, cy + 5.5f * z, cx - 6.5f * z, cy + 5.5f * z};
+                float pts[6] = {cx,           cy - 6.5f * z, cx + 6.5f * z, cy + 5.5f * z, cx - 6.5f * z,
+                                cy + 5.5f * z};
                 c.fillPolygon(pts, 3, col);
             }
         }
@@ -155,7 +162,8 @@ void sheet(Canvas& c, const Context& ctx, int index) {
 void tick(Canvas& c, const Context& ctx, int frame) {
     const float z = static_cast<float>(ctx.zoom), glow = 0.5f + 0.5f * std::sin(frame * kPi / 10);
     c.fillCircle(7 * z, 7 * z, 6.5f * z, Rgba{20, 120, 40, static_cast<uint8_t>(170 + 85 * glow)});
-    float pts[12] = {3 * z, 7 * z, 5 * z, 5.2f * z, 6.5f * z, 7.2f * z, 10.5f * z, 3 * z, 12 * z, 4.8f * z, 6.5f * z, 10.5f * z};
+    float pts[12] = {3 * z,     7 * z, 5 * z,  5.2f * z, 6.5f * z, 7.2f * z,
+                     10.5f * z, 3 * z, 12 * z, 4.8f * z, 6.5f * z, 10.5f * z};
     c.fillPolygon(pts, 6, kWhite);
 }
 
@@ -169,12 +177,10 @@ std::vector<Picture> build() {
                      logo(c, ctx, Rgba{50, 110, 210, 255}, Rgba{20, 40, 110, 255}, "Tab 2");
                  }});
     // The tab panel and the chat-command help window.
-    p.push_back({"/mainImage/menuchat.png", 180, 120, [](Canvas& c, const Context& ctx) {
-                     framedPanel(c, ctx, kFrameLight);
-                 }});
-    p.push_back({"/mainImage/MenuChat.png", 220, 170, [](Canvas& c, const Context& ctx) {
-                     titledPanel(c, ctx, 18, "");
-                 }});
+    p.push_back({"/mainImage/menuchat.png", 180, 120,
+                 [](Canvas& c, const Context& ctx) { framedPanel(c, ctx, kFrameLight); }});
+    p.push_back({"/mainImage/MenuChat.png", 220, 170,
+                 [](Canvas& c, const Context& ctx) { titledPanel(c, ctx, 18, ""); }});
     p.push_back({"/mainImage/myTexture2dpanel.png", 40, 30, [](Canvas& c, const Context& ctx) {
                      framedPanel(c, ctx, Rgba{60, 90, 140, 255});
                  }});
@@ -183,8 +189,10 @@ std::vector<Picture> build() {
                      framedPanel(c, ctx, Rgba{40, 120, 70, 255});
                      for (int k = 0; k < 3; ++k) c.fillRect(6 * z, (7 + 4 * k) * z, 12 * z, 2 * z, kWhite);
                  }});
-    p.push_back({"/mainImage/myTexture2df.png", 16, 16 * 8, [](Canvas& c, const Context& ctx) { shuriken(c, ctx); }});
-    p.push_back({"/mainImage/myTexture2der.png", 16, 16, [](Canvas& c, const Context& ctx) { closeButton(c, ctx); }});
+    p.push_back(
+        {"/mainImage/myTexture2df.png", 16, 16 * 8, [](Canvas& c, const Context& ctx) { shuriken(c, ctx); }});
+    p.push_back(
+        {"/mainImage/myTexture2der.png", 16, 16, [](Canvas& c, const Context& ctx) { closeButton(c, ctx); }});
     // Dialog border pieces: corner, edge, inside.
     p.push_back({"/mainImage/myTexture2dbd0.png", 8, 8, [](Canvas& c, const Context& ctx) {
                      const int z = ctx.zoom;
@@ -198,27 +206,38 @@ std::vector<Picture> build() {
                      c.fillRect(0, 2 * z, c.width(), z, kGold);
                      c.fillRect(0, 3 * z, c.width(), c.height() - 3 * z, kFrameLight);
                  }});
-    p.push_back({"/mainImage/myTexture2dbd2.png", 8, 8, [](Canvas& c, const Context&) { c.clear(kFrameLight); }});
+    p.push_back(
+        {"/mainImage/myTexture2dbd2.png", 8, 8, [](Canvas& c, const Context&) { c.clear(kFrameLight); }});
     // Caption buttons: three slices, normal and focused.
     for (int focused = 0; focused < 2; ++focused) {
         const char* names[3] = {"left", "mid", "right"};
         for (int part = 0; part < 3; ++part)
             p.push_back({fmt::format("/mainImage/btn{}{}.png", focused, names[part]), 12, 24,
-                         [part, focused](Canvas& c, const Context& ctx) { buttonSlice(c, ctx, part, focused != 0); }});
+                         [part, focused](Canvas& c, const Context& ctx) {
+                             buttonSlice(c, ctx, part, focused != 0);
+                         }});
     }
-    p.push_back({"/mainImage/myTexture2dbtMenu1.png", 60, 60, [](Canvas& c, const Context& ctx) { menuBox(c, ctx, false); }});
-    p.push_back({"/mainImage/myTexture2dbtMenu2.png", 60, 60, [](Canvas& c, const Context& ctx) { menuBox(c, ctx, true); }});
+    p.push_back({"/mainImage/myTexture2dbtMenu1.png", 60, 60,
+                 [](Canvas& c, const Context& ctx) { menuBox(c, ctx, false); }});
+    p.push_back({"/mainImage/myTexture2dbtMenu2.png", 60, 60,
+                 [](Canvas& c, const Context& ctx) { menuBox(c, ctx, true); }});
     // The close button is asked for under two spellings of its folder.
     for (const char* path : {"/mainImage/myTexture2dbtX.png", "/mainimage/myTexture2dbtX.png"})
         p.push_back({path, 20, 20, [](Canvas& c, const Context& ctx) { closeButton(c, ctx); }});
-    p.push_back({"/mainImage/myTexture2dbtnl.png", 20, 20, [](Canvas& c, const Context& ctx) { arrowButton(c, ctx, false); }});
-    p.push_back({"/mainImage/myTexture2dbtnlf.png", 20, 20, [](Canvas& c, const Context& ctx) { arrowButton(c, ctx, true); }});
+    p.push_back({"/mainImage/myTexture2dbtnl.png", 20, 20,
+                 [](Canvas& c, const Context& ctx) { arrowButton(c, ctx, false); }});
+    p.push_back({"/mainImage/myTexture2dbtnlf.png", 20, 20,
+                 [](Canvas& c, const Context& ctx) { arrowButton(c, ctx, true); }});
     p.push_back({"/mainImage/myTexture2dfutherShip.png", 60, 30, [](Canvas& c, const Context& ctx) {
                      ship(c, ctx, Rgba{200, 200, 215, 255});
                  }});
-    p.push_back({"/mainImage/taungam.png", 60, 30, [](Canvas& c, const Context& ctx) { ship(c, ctx, Rgba{230, 170, 40, 255}); }});
-    p.push_back({"/mainImage/myTexture2dmobCapcha.png", 40, 120, [](Canvas& c, const Context& ctx) { captchaMonster(c, ctx); }});
-    p.push_back({"/mainImage/myTexture2dtf.png", 87, 54, [](Canvas& c, const Context& ctx) { textField(c, ctx); }});
+    p.push_back({"/mainImage/taungam.png", 60, 30, [](Canvas& c, const Context& ctx) {
+                     ship(c, ctx, Rgba{230, 170, 40, 255});
+                 }});
+    p.push_back({"/mainImage/myTexture2dmobCapcha.png", 40, 120,
+                 [](Canvas& c, const Context& ctx) { captchaMonster(c, ctx); }});
+    p.push_back(
+        {"/mainImage/myTexture2dtf.png", 87, 54, [](Canvas& c, const Context& ctx) { textField(c, ctx); }});
     p.push_back({"/mainImage/myTexture2dbong.png", 24, 8, [](Canvas& c, const Context& ctx) {
                      const float z = static_cast<float>(ctx.zoom);
                      for (int j = 0; j < c.height(); ++j)
@@ -228,14 +247,16 @@ std::vector<Picture> build() {
                              if (d < 1) c.pixel(i, j, Rgba{0, 0, 0, static_cast<uint8_t>(110 * (1 - d))});
                          }
                  }});
-    p.push_back({"/bg/light.png", 64, 64, [](Canvas& c, const Context&) {
-                     const float r = c.width() / 2.0f;
-                     for (int j = 0; j < c.height(); ++j)
-                         for (int i = 0; i < c.width(); ++i) {
-                             float d = std::hypot(i + 0.5f - r, j + 0.5f - r) / r;
-                             if (d < 1) c.pixel(i, j, Rgba{255, 250, 210, static_cast<uint8_t>(160 * (1 - d) * (1 - d))});
-                         }
-                 }});
+    p.push_back(
+        {"/bg/light.png", 64, 64, [](Canvas& c, const Context&) {
+             const float r = c.width() / 2.0f;
+             for (int j = 0; j < c.height(); ++j)
+                 for (int i = 0; i < c.width(); ++i) {
+                     float d = std::hypot(i + 0.5f - r, j + 0.5f - r) / r;
+                     if (d < 1)
+                         c.pixel(i, j, Rgba{255, 250, 210, static_cast<uint8_t>(160 * (1 - d) * (1 - d))});
+                 }
+         }});
     // Pop-up boxes: the 7 x 6 corner and the two 30 x 30 nine-slice frames (10 x 10 pieces).
     p.push_back({"/mainImage/myTexture2dgoc.png", 7, 6, [](Canvas& c, const Context& ctx) {
                      const int z = ctx.zoom;
@@ -250,7 +271,8 @@ std::vector<Picture> build() {
                  }});
     // The packed small-image sheets.
     for (int i = 0; i < 5; ++i)
-        p.push_back({fmt::format("/img/Big{}.png", i), 256, 256, [i](Canvas& c, const Context& ctx) { sheet(c, ctx, i); }});
+        p.push_back({fmt::format("/img/Big{}.png", i), 256, 256,
+                     [i](Canvas& c, const Context& ctx) { sheet(c, ctx, i); }});
     for (int i = 0; i < 16; ++i) {
         p.push_back({fmt::format("/GifMenu/love-{}.png", i), 14, 14, [i](Canvas& c, const Context& ctx) {
                          const float z = static_cast<float>(ctx.zoom);
@@ -263,7 +285,8 @@ std::vector<Picture> build() {
                      }});
     }
     for (int i = 0; i < 20; ++i)
-        p.push_back({fmt::format("/tick/tick_{}", i), 14, 14, [i](Canvas& c, const Context& ctx) { tick(c, ctx, i); }});
+        p.push_back({fmt::format("/tick/tick_{}", i), 14, 14,
+                     [i](Canvas& c, const Context& ctx) { tick(c, ctx, i); }});
     return p;
 }
 }  // namespace

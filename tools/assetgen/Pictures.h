@@ -13,7 +13,9 @@ namespace assetgen {
 struct Context {
     std::string fontDir;  // DejaVu faces
     int zoom = 2;         // physical pixels per logical pixel of the picture being drawn
-    std::string font(bool bold) const { return fontDir + (bold ? "/DejaVuSans-Bold.ttf" : "/DejaVuSans.ttf"); }
+    std::string font(bool bold) const {
+        return fontDir + (bold ? "/DejaVuSans-Bold.ttf" : "/DejaVuSans.ttf");
+    }
 };
 
 struct Picture {

@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
     assetgen::Context ctx;
     ctx.fontDir = argv[2];
     if (!fs::exists(ctx.font(false)) || !fs::exists(ctx.font(true))) {
-        std::fprintf(stderr, "kavira_assetgen: DejaVu Sans not found in %s (install fonts-dejavu-core)\n", argv[2]);
+        std::fprintf(stderr, "kavira_assetgen: DejaVu Sans not found in %s (install fonts-dejavu-core)\n",
+                     argv[2]);
         return 1;
     }
     SDL_SetMainReady();

@@ -8,14 +8,18 @@
 
 namespace KV_CLIENT_NS {
 
-void SplashScr::LoadImg() { imgLogo = GameCanvas::loadImage(kLogoPath); }
+void SplashScr::LoadImg() {
+    imgLogo = GameCanvas::loadImage(kLogoPath);
+}
 
 void SplashScr::loadSplashScr() {
     splashScrStat = 0;
     mResources::loadLanguague(0);
 }
 
-void SplashScr::update() { ++splashScrStat; }
+void SplashScr::update() {
+    ++splashScrStat;
+}
 
 void SplashScr::paint(mGraphics& g) {
     g.setColor(0x000000);

@@ -10,7 +10,9 @@
 
 namespace KV_CLIENT_NS {
 namespace {
-platform::Renderer* renderer() { return Main::engine ? &Main::engine->renderer() : nullptr; }
+platform::Renderer* renderer() {
+    return Main::engine ? &Main::engine->renderer() : nullptr;
+}
 
 // Resource names are the client's own, but a name must never leave the resource folder.
 bool isSafeResourceName(const std::string& name) {
@@ -38,8 +40,12 @@ Image::Image(platform::TexturePtr t) : texture(std::move(t)) {
     }
 }
 
-int Image::getWidth() const { return mGraphics::zoomLevel > 0 ? w / mGraphics::zoomLevel : 0; }
-int Image::getHeight() const { return mGraphics::zoomLevel > 0 ? h / mGraphics::zoomLevel : 0; }
+int Image::getWidth() const {
+    return mGraphics::zoomLevel > 0 ? w / mGraphics::zoomLevel : 0;
+}
+int Image::getHeight() const {
+    return mGraphics::zoomLevel > 0 ? h / mGraphics::zoomLevel : 0;
+}
 
 ImagePtr Image::wrap(platform::TexturePtr texture) {
     if (!texture) return nullptr;
@@ -73,7 +79,8 @@ ImagePtr Image::createImage(const std::vector<int8_t>& bytes, int offset, int le
     auto* r = renderer();
     ImagePtr img;
     if (length > 0 && r)
-        img = wrap(r->decodeImage(reinterpret_cast<const uint8_t*>(bytes.data()) + offset, static_cast<size_t>(length)));
+        img = wrap(r->decodeImage(reinterpret_cast<const uint8_t*>(bytes.data()) + offset,
+                                  static_cast<size_t>(length)));
     if (!img) mSystem::println("Create Image from byte array fail");
     return img;
 }
@@ -86,7 +93,8 @@ ImagePtr Image::createImage(int w, int h) {
 
 ImagePtr Image::createRGBImage(const std::vector<int>& rgb, int w, int h, bool processAlpha) {
     auto* r = renderer();
-    if (!r || w <= 0 || h <= 0 || static_cast<int64_t>(w) * h > static_cast<int64_t>(rgb.size())) return nullptr;
+    if (!r || w <= 0 || h <= 0 || static_cast<int64_t>(w) * h > static_cast<int64_t>(rgb.size()))
+        return nullptr;
     std::vector<uint32_t> argb(static_cast<size_t>(w) * h);
     for (size_t i = 0; i < argb.size(); ++i) {
         const uint32_t v = static_cast<uint32_t>(rgb[i]);
@@ -155,13 +163,27 @@ const platform::TexturePtr& Image::turned(int transform) const {
         for (int sx = 0; sx < w; ++sx) {
             int dx = sx, dy = sy;
             switch (transform) {
-                case 1: dy = h - 1 - sy; break;
-                case 2: dx = w - 1 - sx; break;
-                case 3: dx = w - 1 - sx, dy = h - 1 - sy; break;
-                case 4: dx = sy, dy = sx; break;
-                case 5: dx = h - 1 - sy, dy = sx; break;
-                case 6: dx = sy, dy = w - 1 - sx; break;
-                default: dx = h - 1 - sy, dy = w - 1 - sx; break;
+                case 1:
+                    dy = h - 1 - sy;
+                    break;
+                case 2:
+                    dx = w - 1 - sx;
+                    break;
+                case 3:
+                    dx = w - 1 - sx, dy = h - 1 - sy;
+                    break;
+                case 4:
+                    dx = sy, dy = sx;
+                    break;
+                case 5:
+                    dx = h - 1 - sy, dy = sx;
+                    break;
+                case 6:
+                    dx = sy, dy = w - 1 - sx;
+                    break;
+                default:
+                    dx = h - 1 - sy, dy = w - 1 - sx;
+                    break;
             }
             out[static_cast<size_t>(dy) * tw + dx] = px[static_cast<size_t>(sy) * w + sx];
         }
@@ -171,14 +193,22 @@ const platform::TexturePtr& Image::turned(int transform) const {
 
 platform::Rect Image::turnedRegion(int transform, int x0, int y0, int rw, int rh) const {
     switch (transform) {
-        case 1: return {x0, h - y0 - rh, rw, rh};
-        case 2: return {w - x0 - rw, y0, rw, rh};
-        case 3: return {w - x0 - rw, h - y0 - rh, rw, rh};
-        case 4: return {y0, x0, rh, rw};
-        case 5: return {h - y0 - rh, x0, rh, rw};
-        case 6: return {y0, w - x0 - rw, rh, rw};
-        case 7: return {h - y0 - rh, w - x0 - rw, rh, rw};
-        default: return {x0, y0, rw, rh};
+        case 1:
+            return {x0, h - y0 - rh, rw, rh};
+        case 2:
+            return {w - x0 - rw, y0, rw, rh};
+        case 3:
+            return {w - x0 - rw, h - y0 - rh, rw, rh};
+        case 4:
+            return {y0, x0, rh, rw};
+        case 5:
+            return {h - y0 - rh, x0, rh, rw};
+        case 6:
+            return {y0, w - x0 - rw, rh, rw};
+        case 7:
+            return {h - y0 - rh, w - x0 - rw, rh, rw};
+        default:
+            return {x0, y0, rw, rh};
     }
 }
 

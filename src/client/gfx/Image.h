@@ -15,7 +15,7 @@ class Image;
 using ImagePtr = std::shared_ptr<Image>;
 
 class Image {
-public:
+  public:
     platform::TexturePtr texture;
     int w = 0;  // physical pixels
     int h = 0;
@@ -48,7 +48,8 @@ public:
     }
 
     // Java-style read-back of ARGB values into rgbData, scanlength values per row.
-    void getRGB(std::vector<int>& rgbData, int offset, int scanlength, int x, int y, int width, int height) const;
+    void getRGB(std::vector<int>& rgbData, int offset, int scanlength, int x, int y, int width,
+                int height) const;
     // All pixels as ARGB8888 from the top left (empty when there is no texture).
     std::vector<uint32_t> pixels() const;
     // Replaces the pixels (w * h ARGB values).
@@ -67,7 +68,7 @@ public:
     static ImagePtr wrap(platform::TexturePtr texture);
     explicit Image(platform::TexturePtr texture);
 
-private:
+  private:
     mutable std::array<platform::TexturePtr, 8> turnedTextures_{};
 };
 

@@ -25,8 +25,10 @@ int MotherCanvas::zoomFor(BuildKind kind, int w, int h, int current) {
             if (n >= 2073600) return 4;
             if (n > 384000) return 3;
             return 2;
-        case BuildKind::Desktop: return n >= 480000 ? 2 : 1;
-        case BuildKind::IPod: return 2;
+        case BuildKind::Desktop:
+            return n >= 480000 ? 2 : 1;
+        case BuildKind::IPod:
+            return 2;
         case BuildKind::Phone:
             if (n >= 2073600) return 4;
             if (n >= 691200) return 3;
@@ -43,10 +45,16 @@ MotherCanvas::BuildKind MotherCanvas::buildKind() {
     return BuildKind::Phone;
 }
 
-int MotherCanvas::checkZoomLevel(int w, int h) { return zoomFor(buildKind(), w, h, mGraphics::zoomLevel); }
+int MotherCanvas::checkZoomLevel(int w, int h) {
+    return zoomFor(buildKind(), w, h, mGraphics::zoomLevel);
+}
 
-int MotherCanvas::getWidth() const { return static_cast<int>(ScaleGUI::WIDTH); }
-int MotherCanvas::getHeight() const { return static_cast<int>(ScaleGUI::HEIGHT); }
+int MotherCanvas::getWidth() const {
+    return static_cast<int>(ScaleGUI::WIDTH);
+}
+int MotherCanvas::getHeight() const {
+    return static_cast<int>(ScaleGUI::HEIGHT);
+}
 
 int MotherCanvas::getWidthz() const {
     const int z = mGraphics::zoomLevel > 0 ? mGraphics::zoomLevel : 1, W = getWidth();

@@ -5,7 +5,7 @@ namespace KV_CLIENT_NS {
 class GameCanvas;
 
 class MotherCanvas {
-public:
+  public:
     // The kinds of build the zoom rule tells apart.
     enum class BuildKind { WindowsPhone, Desktop, IPod, Phone };
 

@@ -45,19 +45,24 @@ void Paint::paintButton(mGraphics& g, int x, int y, int w, const std::string& ca
         const int lw = l->getWidth(), rw = r->getWidth(), mw = std::max(1, m->getWidth());
         g.drawImage(l, x, y);
         for (int px = x + lw; px < x + w - rw; px += mw)
-            g.drawRegion(m, 0, 0, std::min(mw, x + w - rw - px), m->getHeight(), 0, px, y, mGraphics::TOP | mGraphics::LEFT);
+            g.drawRegion(m, 0, 0, std::min(mw, x + w - rw - px), m->getHeight(), 0, px, y,
+                         mGraphics::TOP | mGraphics::LEFT);
         g.drawImage(r, x + w - rw, y);
     } else {
         paintPopUp(g, x, y, w, mScreen::cmdH - 2);
     }
-    if (!caption.empty() && mFont::tahoma_7b_dark) mFont::tahoma_7b_dark->drawString(g, caption, x + w / 2, y + 7, mFont::CENTER);
+    if (!caption.empty() && mFont::tahoma_7b_dark)
+        mFont::tahoma_7b_dark->drawString(g, caption, x + w / 2, y + 7, mFont::CENTER);
 }
 
-void Paint::paintCmdBar(mGraphics& g, const Command* left, const Command* center, const Command* right) const {
+void Paint::paintCmdBar(mGraphics& g, const Command* left, const Command* center,
+                        const Command* right) const {
     const int y = GameCanvas::h - mScreen::cmdH + 1;
     if (left && !left->caption.empty()) paintButton(g, 1, y, 70, left->caption, left->isFocus);
-    if (center && !center->caption.empty()) paintButton(g, GameCanvas::hw - 35, y, 70, center->caption, center->isFocus);
-    if (right && !right->caption.empty()) paintButton(g, GameCanvas::w - 71, y, 70, right->caption, right->isFocus);
+    if (center && !center->caption.empty())
+        paintButton(g, GameCanvas::hw - 35, y, 70, center->caption, center->isFocus);
+    if (right && !right->caption.empty())
+        paintButton(g, GameCanvas::w - 71, y, 70, right->caption, right->isFocus);
 }
 
 }  // namespace KV_CLIENT_NS

@@ -8,7 +8,7 @@ class Command;
 class mGraphics;
 
 class Paint {
-public:
+  public:
     static constexpr int COLORBACKGROUND = 0xF0E6C3;
     static constexpr int COLORLIGHT = 0xF9FF4A;
     static constexpr int COLORDARK = 0x3C1400;

@@ -5,7 +5,7 @@
 namespace KV_CLIENT_NS {
 
 class ScaleGUI {
-public:
+  public:
     static inline bool scaleScreen = false;
     static inline float WIDTH = 0;
     static inline float HEIGHT = 0;

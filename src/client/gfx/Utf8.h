@@ -13,15 +13,21 @@ inline std::u32string decode(std::string_view s) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
         size_t n = 0;
         char32_t cp = 0;
-        if (c < 0x80) n = 1, cp = c;
-        else if ((c >> 5) == 6) n = 2, cp = c & 0x1F;
-        else if ((c >> 4) == 14) n = 3, cp = c & 0x0F;
-        else if ((c >> 3) == 30) n = 4, cp = c & 0x07;
+        if (c < 0x80)
+            n = 1, cp = c;
+        else if ((c >> 5) == 6)
+            n = 2, cp = c & 0x1F;
+        else if ((c >> 4) == 14)
+            n = 3, cp = c & 0x0F;
+        else if ((c >> 3) == 30)
+            n = 4, cp = c & 0x07;
         bool ok = n > 0 && i + n <= s.size();
         for (size_t k = 1; ok && k < n; ++k) {
             const unsigned char cc = static_cast<unsigned char>(s[i + k]);
-            if ((cc >> 6) != 2) ok = false;
-            else cp = (cp << 6) | (cc & 0x3F);
+            if ((cc >> 6) != 2)
+                ok = false;
+            else
+                cp = (cp << 6) | (cc & 0x3F);
         }
         if (!ok) {
             out.push_back(U'\uFFFD');

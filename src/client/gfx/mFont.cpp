@@ -15,7 +15,10 @@
 namespace KV_CLIENT_NS {
 
 const char* const mFont::G1 =
-    " 0123456789+-*='_?.,<>/[]{}!@#$%^&*():aáàảãạâấầẩẫậăắằẳẵặbcdđeéèẻẽẹêếềểễệfghiíìỉĩịjklmnoóòỏõọôốồổỗộơớờởỡợpqrstuúùủũụưứừửữựvxyýỳỷỹỵzwAÁÀẢÃẠĂẰẮẲẴẶÂẤẦẨẪẬBCDĐEÉÈẺẼẸÊẾỀỂỄỆFGHIÍÌỈĨỊJKLMNOÓÒỎÕỌÔỐỒỔỖỘƠỚỜỞỠỢPQRSTUÚÙỦŨỤƯỨỪỬỮỰVXYÝỲỶỸỴZW";
+    " 0123456789+-*='_?.,<>/"
+    "[]{}!@#$%^&*():"
+    "aáàảãạâấầẩẫậăắằẳẵặbcdđeéèẻẽẹêếềểễệfghiíìỉĩịjklmnoóòỏõọôốồổỗộơớờởỡợpqrstuúùủũụưứừửữựvxyýỳỷỹỵzwAÁÀẢÃẠĂẰẮẲẴ"
+    "ẶÂẤẦẨẪẬBCDĐEÉÈẺẼẸÊẾỀỂỄỆFGHIÍÌỈĨỊJKLMNOÓÒỎÕỌÔỐỒỔỖỘƠỚỜỞỠỢPQRSTUÚÙỦŨỤƯỨỪỬỮỰVXYÝỲỶỸỴZW";
 const char* const mFont::G2 = " 0123456789+-";
 
 namespace {
@@ -48,7 +51,9 @@ const char* mFont::faceName(int id) {
     return "chelthm";
 }
 
-int mFont::facePixelSize(int id) { return id >= 25 ? 14 : 10; }
+int mFont::facePixelSize(int id) {
+    return id >= 25 ? 14 : 10;
+}
 
 mFont::mFont(const std::string& order, const std::string& image, const std::string& pathData, int spaceAdd)
     : space(spaceAdd), strFont(utf8::decode(order)), pathImage(image) {
@@ -57,8 +62,10 @@ mFont::mFont(const std::string& order, const std::string& image, const std::stri
     std::stable_sort(index_.begin(), index_.end(), [](auto& a, auto& b) { return a.first < b.first; });
     std::vector<std::pair<char32_t, int>> unique;
     for (auto& e : index_) {
-        if (!unique.empty() && unique.back().first == e.first) unique.back().second = std::min(unique.back().second, e.second);
-        else unique.push_back(e);
+        if (!unique.empty() && unique.back().first == e.first)
+            unique.back().second = std::min(unique.back().second, e.second);
+        else
+            unique.push_back(e);
     }
     index_ = std::move(unique);
     if (mGraphics::zoomLevel == 1) imgFont = GameCanvas::loadImage(pathImage);
@@ -74,8 +81,9 @@ mFont::mFont(const std::string& order, const std::string& image, const std::stri
     }
     fImages.resize(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
-        for (int k = 0; k < 4; ++k) fImages[static_cast<size_t>(i)][static_cast<size_t>(k)] =
-            readBigEndian16(*bytes, 2 + static_cast<size_t>(i) * 8 + static_cast<size_t>(k) * 2);
+        for (int k = 0; k < 4; ++k)
+            fImages[static_cast<size_t>(i)][static_cast<size_t>(k)] =
+                readBigEndian16(*bytes, 2 + static_cast<size_t>(i) * 8 + static_cast<size_t>(k) * 2);
     if (!fImages.empty()) height = fImages.back()[3];
     const int o = glyphIndex(U'o');
     wO = o >= 0 && o < n ? fImages[static_cast<size_t>(o)][2] : 0;
@@ -84,8 +92,10 @@ mFont::mFont(const std::string& order, const std::string& image, const std::stri
 mFont::mFont(int fontId) : id(static_cast<int8_t>(fontId)), vector_(true) {
     const int zoom = mGraphics::zoomLevel > 0 ? mGraphics::zoomLevel : 1;
     myFont = openFace(faceName(fontId), zoom, facePixelSize(fontId) * zoom);
-    if ((fontId >= 1 && fontId <= 9) || fontId == 19) yAdd = 1;
-    else if (fontId >= 10 && fontId <= 18) yAdd = 2;
+    if ((fontId >= 1 && fontId <= 9) || fontId == 19)
+        yAdd = 1;
+    else if (fontId >= 10 && fontId <= 18)
+        yAdd = 2;
     if (fontId <= 24) {
         setColorByID(fontId);
     } else {
@@ -105,27 +115,43 @@ void mFont::setColorByID(int fontId) {
     color2 = color1;
 }
 
-void mFont::setColor(int rgb) { color1 = Color::fromRgb(rgb); }
+void mFont::setColor(int rgb) {
+    color1 = Color::fromRgb(rgb);
+}
 
 Color mFont::bigColor(int fontId) {
     switch (fontId) {
-        case 25: case 30: return Color(1, 0, 0);
-        case 26: return Color(1, 0.92157f, 0.01569f);
-        case 27: return Color(0, 1, 0);
-        case 28: return Color(1, 1, 1);
-        case 29: return Color(0, 0.61328125f, 0.828125f);
-        default: return Color(0, 0, 0);
+        case 25:
+        case 30:
+            return Color(1, 0, 0);
+        case 26:
+            return Color(1, 0.92157f, 0.01569f);
+        case 27:
+            return Color(0, 1, 0);
+        case 28:
+            return Color(1, 1, 1);
+        case 29:
+            return Color(0, 0.61328125f, 0.828125f);
+        default:
+            return Color(0, 0, 0);
     }
 }
 
 Color mFont::bigOutline(int fontId) {
     switch (fontId) {
-        case 25: case 30: return Color(0.359375f, 0, 0);
-        case 26: return Color(0.42578125f, 0.390625f, 0.00390625f);
-        case 27: return Color(0, 0.1171875f, 0);
-        case 28: return Color(0, 0, 0);
-        case 29: return Color(0, 0.140625f, 0.1875f);
-        default: return Color(1, 1, 1);  // black numbers get a white rim to stay readable
+        case 25:
+        case 30:
+            return Color(0.359375f, 0, 0);
+        case 26:
+            return Color(0.42578125f, 0.390625f, 0.00390625f);
+        case 27:
+            return Color(0, 0.1171875f, 0);
+        case 28:
+            return Color(0, 0, 0);
+        case 29:
+            return Color(0, 0.140625f, 0.1875f);
+        default:
+            return Color(1, 1, 1);  // black numbers get a white rim to stay readable
     }
 }
 
@@ -134,7 +160,8 @@ void mFont::reloadImage() {
 }
 
 int mFont::glyphIndex(char32_t c) const {
-    auto it = std::lower_bound(index_.begin(), index_.end(), c, [](const auto& e, char32_t v) { return e.first < v; });
+    auto it = std::lower_bound(index_.begin(), index_.end(), c,
+                               [](const auto& e, char32_t v) { return e.first < v; });
     return it != index_.end() && it->first == c ? it->second : 0;
 }
 
@@ -198,12 +225,15 @@ void mFont::drawString(mGraphics& g, const std::string& st, int x, int y, int al
         return;
     }
     const std::u32string s = utf8::decode(st);
-    if (align == RIGHT) x -= atlasWidth(s);
-    else if (align != LEFT) x -= atlasWidth(s) >> 1;
+    if (align == RIGHT)
+        x -= atlasWidth(s);
+    else if (align != LEFT)
+        x -= atlasWidth(s) >> 1;
     drawAtlas(g, s, x, y);
 }
 
-void mFont::drawString(mGraphics& g, const std::string& st, int x, int y, int align, const mFont* font2) const {
+void mFont::drawString(mGraphics& g, const std::string& st, int x, int y, int align,
+                       const mFont* font2) const {
     if (st.empty()) return;
     if (vector_) {
         if (font2) setTypePaint(g, st, x, y + 1, align, font2->id);
@@ -215,8 +245,10 @@ void mFont::drawString(mGraphics& g, const std::string& st, int x, int y, int al
         return;
     }
     const std::u32string s = utf8::decode(st);
-    if (align == RIGHT) x -= atlasWidth(s);
-    else if (align != LEFT) x -= atlasWidth(s) >> 1;
+    if (align == RIGHT)
+        x -= atlasWidth(s);
+    else if (align != LEFT)
+        x -= atlasWidth(s) >> 1;
     if (!imgFont || !font2->imgFont) return;
     const int texH = imgFont->getHeight(), texW = imgFont->getWidth();
     const int texH2 = font2->imgFont->getHeight(), texW2 = font2->imgFont->getWidth();
@@ -232,8 +264,10 @@ void mFont::drawString(mGraphics& g, const std::string& st, int x, int y, int al
                 sy = r2[1] - texH2;
                 sx = texW2 / 2;
             }
-            g.drawRegion(font2->imgFont.get(), sx, sy, r2[2], r2[3], 0, x + 1, y, mGraphics::TOP | mGraphics::LEFT);
-            g.drawRegion(font2->imgFont.get(), sx, sy, r2[2], r2[3], 0, x, y + 1, mGraphics::TOP | mGraphics::LEFT);
+            g.drawRegion(font2->imgFont.get(), sx, sy, r2[2], r2[3], 0, x + 1, y,
+                         mGraphics::TOP | mGraphics::LEFT);
+            g.drawRegion(font2->imgFont.get(), sx, sy, r2[2], r2[3], 0, x, y + 1,
+                         mGraphics::TOP | mGraphics::LEFT);
         }
         int sx = r[0], sy = r[1];
         if (r[1] + r[3] > texH) {
@@ -249,7 +283,8 @@ void mFont::drawStringBorder(mGraphics& g, const std::string& st, int x, int y, 
     drawString(g, st, x, y, align);
 }
 
-void mFont::drawStringBorder(mGraphics& g, const std::string& st, int x, int y, int align, const mFont* font2) const {
+void mFont::drawStringBorder(mGraphics& g, const std::string& st, int x, int y, int align,
+                             const mFont* font2) const {
     if (!font2) {
         drawString(g, st, x, y, align);
         return;
@@ -257,19 +292,24 @@ void mFont::drawStringBorder(mGraphics& g, const std::string& st, int x, int y, 
     drawStringBd(g, st, x, y, align, font2);
 }
 
-void mFont::drawStringBd(mGraphics& g, const std::string& st, int x, int y, int align, const mFont* font) const {
+void mFont::drawStringBd(mGraphics& g, const std::string& st, int x, int y, int align,
+                         const mFont* font) const {
     if (st.empty()) return;
-    static constexpr int kAround[8][2] = {{-1, -1}, {-1, 1}, {1, -1}, {1, 1}, {0, -1}, {0, 1}, {1, 0}, {-1, 0}};
+    static constexpr int kAround[8][2] = {{-1, -1}, {-1, 1}, {1, -1}, {1, 1},
+                                          {0, -1},  {0, 1},  {1, 0},  {-1, 0}};
     if (font) {
         for (const auto& d : kAround) {
-            if (vector_) setTypePaint(g, st, x + d[0], y + d[1], align, font->id);
-            else font->drawString(g, st, x + d[0], y + d[1], align);
+            if (vector_)
+                setTypePaint(g, st, x + d[0], y + d[1], align, font->id);
+            else
+                font->drawString(g, st, x + d[0], y + d[1], align);
         }
     }
     drawString(g, st, x, y, align);
 }
 
-void mFont::paintOnce(mGraphics& g, const std::string& st, int x, int y, int align, const Color& color) const {
+void mFont::paintOnce(mGraphics& g, const std::string& st, int x, int y, int align,
+                      const Color& color) const {
     GUIStyle style;
     style.font = myFont.get();
     style.textColor = color;
@@ -293,7 +333,8 @@ void mFont::setTypePaint(mGraphics& g, const std::string& st, int x, int y, int 
         paintOnce(g, st, x - 1, y - yAdd, align, setColorFont(idFont >= 1 ? idFont : id));
         return;
     }
-    static constexpr int kRim[8][2] = {{0, 0}, {-2, 0}, {-1, -1}, {-1, 1}, {0, 1}, {0, -1}, {-2, -1}, {-2, 1}};
+    static constexpr int kRim[8][2] = {{0, 0}, {-2, 0}, {-1, -1}, {-1, 1},
+                                       {0, 1}, {0, -1}, {-2, -1}, {-2, 1}};
     const Color rim = bigOutline(id);
     for (const auto& d : kRim) paintOnce(g, st, x + d[0], y + d[1], align, rim);
     paintOnce(g, st, x - 1, y - yAdd, align, bigColor(id));
@@ -307,7 +348,8 @@ std::vector<std::string> mFont::splitFontVector(const std::string& src, int line
         return vector_ ? getWidth(utf8::encode(l)) : atlasWidth(l);
     };
     auto blank = [](const std::u32string& l) {
-        return std::all_of(l.begin(), l.end(), [](char32_t c) { return c == U' ' || c == U'\t' || c == U'\r'; });
+        return std::all_of(l.begin(), l.end(),
+                           [](char32_t c) { return c == U' ' || c == U'\t' || c == U'\r'; });
     };
     for (size_t i = 0; i < s.size(); ++i) {
         const char32_t c = s[i];
@@ -342,15 +384,50 @@ std::vector<std::string> mFont::splitFontArray(const std::string& src, int lineW
 }
 
 void mFont::clearAll() {
-    for (mFontPtr* f : {&gI, &tahoma_7b_red, &tahoma_7b_blue, &tahoma_7b_white, &tahoma_7b_yellow, &tahoma_7b_yellowSmall,
-                        &tahoma_7b_dark, &tahoma_7b_green2, &tahoma_7b_green, &tahoma_7b_focus, &tahoma_7b_unfocus,
-                        &tahoma_7, &tahoma_7_blue1, &tahoma_7_blue1Small, &tahoma_7_green2, &tahoma_7_yellow,
-                        &tahoma_7_grey, &tahoma_7_red, &tahoma_7_blue, &tahoma_7_green, &tahoma_7_white, &tahoma_8b,
-                        &number_yellow, &number_red, &number_green, &number_gray, &number_orange, &tahoma_7_orange,
-                        &bigNumber_red, &bigNumber_yellow, &bigNumber_green, &bigNumber_While, &bigNumber_blue,
-                        &bigNumber_orange, &bigNumber_black, &nameFontRed, &nameFontYellow, &nameFontGreen,
-                        &tahoma_7_greySmall, &tahoma_7b_yellowSmall2, &tahoma_7b_green2Small, &tahoma_7_whiteSmall,
-                        &tahoma_7b_greenSmall, &tahoma_7b_pink})
+    for (mFontPtr* f : {&gI,
+                        &tahoma_7b_red,
+                        &tahoma_7b_blue,
+                        &tahoma_7b_white,
+                        &tahoma_7b_yellow,
+                        &tahoma_7b_yellowSmall,
+                        &tahoma_7b_dark,
+                        &tahoma_7b_green2,
+                        &tahoma_7b_green,
+                        &tahoma_7b_focus,
+                        &tahoma_7b_unfocus,
+                        &tahoma_7,
+                        &tahoma_7_blue1,
+                        &tahoma_7_blue1Small,
+                        &tahoma_7_green2,
+                        &tahoma_7_yellow,
+                        &tahoma_7_grey,
+                        &tahoma_7_red,
+                        &tahoma_7_blue,
+                        &tahoma_7_green,
+                        &tahoma_7_white,
+                        &tahoma_8b,
+                        &number_yellow,
+                        &number_red,
+                        &number_green,
+                        &number_gray,
+                        &number_orange,
+                        &tahoma_7_orange,
+                        &bigNumber_red,
+                        &bigNumber_yellow,
+                        &bigNumber_green,
+                        &bigNumber_While,
+                        &bigNumber_blue,
+                        &bigNumber_orange,
+                        &bigNumber_black,
+                        &nameFontRed,
+                        &nameFontYellow,
+                        &nameFontGreen,
+                        &tahoma_7_greySmall,
+                        &tahoma_7b_yellowSmall2,
+                        &tahoma_7b_green2Small,
+                        &tahoma_7_whiteSmall,
+                        &tahoma_7b_greenSmall,
+                        &tahoma_7b_pink})
         f->reset();
     faces().clear();
     mGraphics::textCache.clear();
@@ -359,9 +436,10 @@ void mFont::clearAll() {
 void mFont::init() {
     clearAll();
     if (mGraphics::zoomLevel == 1) {
-        auto atlas = [](const char* image, const char* data, int spaceAdd, int fontId, const char* order = G1) {
-            auto f = std::make_shared<mFont>(order, fmt::format("/myfont/{}.png", image), fmt::format("/myfont/{}", data),
-                                             spaceAdd);
+        auto atlas = [](const char* image, const char* data, int spaceAdd, int fontId,
+                        const char* order = G1) {
+            auto f = std::make_shared<mFont>(order, fmt::format("/myfont/{}.png", image),
+                                             fmt::format("/myfont/{}", data), spaceAdd);
             f->id = static_cast<int8_t>(fontId);
             return f;
         };
@@ -465,8 +543,10 @@ void TextInfo::paint(mGraphics& g, const std::string& str, int x, int y, int w, 
         isBack = false;
     }
     g.setClip(x, y, w, h);
-    if (wStr > w) font.drawString(g, str, x - dx, y, mFont::LEFT);
-    else font.drawString(g, str, x + w / 2, y, mFont::CENTER);
+    if (wStr > w)
+        font.drawString(g, str, x - dx, y, mFont::LEFT);
+    else
+        font.drawString(g, str, x + w / 2, y, mFont::CENTER);
     g.isClip = false;
     if (wStr <= w) return;
     if (!isBack) {

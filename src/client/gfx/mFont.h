@@ -22,7 +22,7 @@ class mFont;
 using mFontPtr = std::shared_ptr<mFont>;
 
 class mFont {
-public:
+  public:
     static constexpr int LEFT = 0;
     static constexpr int RIGHT = 1;
     static constexpr int CENTER = 2;
@@ -32,9 +32,10 @@ public:
 
     // Text colour of fonts 0-24 by font id.
     static constexpr std::array<int, 31> colorJava{
-        0x000000, 0xFF0000, 0x637DFF, 0xFFFFFF, 0xFFAA00, 0x532905, 0x005325, 0x00CC00, 0x70B474, 0xFFEACC, 0x000000,
-        0x00FFFF, 0x005325, 0xFFFF00, 0x555555, 0xFF7777, 0x0080FF, 0x84C729, 0xEFEBEF, 0x7A1125, 0xFFDF2F, 0xE44A55,
-        0x3EF0E3, 0x474747, 0xF59C38, 0xFF0000, 0xFFAA00, 0x00CC00, 0xFFFFFF, 0x637DFF, 0xF59C38};
+        0x000000, 0xFF0000, 0x637DFF, 0xFFFFFF, 0xFFAA00, 0x532905, 0x005325, 0x00CC00,
+        0x70B474, 0xFFEACC, 0x000000, 0x00FFFF, 0x005325, 0xFFFF00, 0x555555, 0xFF7777,
+        0x0080FF, 0x84C729, 0xEFEBEF, 0x7A1125, 0xFFDF2F, 0xE44A55, 0x3EF0E3, 0x474747,
+        0xF59C38, 0xFF0000, 0xFFAA00, 0x00CC00, 0xFFFFFF, 0x637DFF, 0xF59C38};
     // Glyph orders of the text fonts (G1) and the number fonts (G2).
     static const char* const G1;
     static const char* const G2;
@@ -64,17 +65,21 @@ public:
     void drawString(mGraphics& g, const std::string& st, int x, int y, int align) const;
     // With font2's colour (or atlas) as a shadow.
     void drawString(mGraphics& g, const std::string& st, int x, int y, int align, const mFont* font2) const;
-    void drawString(mGraphics& g, const std::string& st, int x, int y, int align, const mFontPtr& font2) const {
+    void drawString(mGraphics& g, const std::string& st, int x, int y, int align,
+                    const mFontPtr& font2) const {
         drawString(g, st, x, y, align, font2.get());
     }
     void drawStringBorder(mGraphics& g, const std::string& st, int x, int y, int align) const;
-    void drawStringBorder(mGraphics& g, const std::string& st, int x, int y, int align, const mFont* font2) const;
-    void drawStringBorder(mGraphics& g, const std::string& st, int x, int y, int align, const mFontPtr& font2) const {
+    void drawStringBorder(mGraphics& g, const std::string& st, int x, int y, int align,
+                          const mFont* font2) const;
+    void drawStringBorder(mGraphics& g, const std::string& st, int x, int y, int align,
+                          const mFontPtr& font2) const {
         drawStringBorder(g, st, x, y, align, font2.get());
     }
     // Outlined in font's colour.
     void drawStringBd(mGraphics& g, const std::string& st, int x, int y, int align, const mFont* font) const;
-    void drawStringBd(mGraphics& g, const std::string& st, int x, int y, int align, const mFontPtr& font) const {
+    void drawStringBd(mGraphics& g, const std::string& st, int x, int y, int align,
+                      const mFontPtr& font) const {
         drawStringBd(g, st, x, y, align, font.get());
     }
     // The vector draw; idFont >= 1 takes that font id's colour (fonts 0-24).
@@ -106,17 +111,17 @@ public:
         tahoma_7b_yellowSmall, tahoma_7b_dark, tahoma_7b_green2, tahoma_7b_green, tahoma_7b_focus,
         tahoma_7b_unfocus, tahoma_7, tahoma_7_blue1, tahoma_7_blue1Small, tahoma_7_green2, tahoma_7_yellow,
         tahoma_7_grey, tahoma_7_red, tahoma_7_blue, tahoma_7_green, tahoma_7_white, tahoma_8b, number_yellow,
-        number_red, number_green, number_gray, number_orange, tahoma_7_orange, bigNumber_red, bigNumber_yellow,
-        bigNumber_green, bigNumber_While, bigNumber_blue, bigNumber_orange, bigNumber_black;
-    static inline mFontPtr nameFontRed, nameFontYellow, nameFontGreen, tahoma_7_greySmall, tahoma_7b_yellowSmall2,
-        tahoma_7b_green2Small, tahoma_7_whiteSmall, tahoma_7b_greenSmall;
+        number_red, number_green, number_gray, number_orange, tahoma_7_orange, bigNumber_red,
+        bigNumber_yellow, bigNumber_green, bigNumber_While, bigNumber_blue, bigNumber_orange, bigNumber_black;
+    static inline mFontPtr nameFontRed, nameFontYellow, nameFontGreen, tahoma_7_greySmall,
+        tahoma_7b_yellowSmall2, tahoma_7b_green2Small, tahoma_7_whiteSmall, tahoma_7b_greenSmall;
     static inline mFontPtr tahoma_7b_pink;  // declared, never created
 
     // The face name and pixel size (per zoom step) of a vector font id.
     static const char* faceName(int id);
     static int facePixelSize(int id);
 
-private:
+  private:
     int glyphIndex(char32_t c) const;
     int atlasWidth(const std::u32string& s) const;
     void drawAtlas(mGraphics& g, const std::u32string& s, int x, int y) const;
@@ -127,7 +132,7 @@ private:
 
 // Scrolls a string too wide for its box, once per frame (chat bubbles, yes/no pop-ups).
 class TextInfo {
-public:
+  public:
     static inline int dx = 0, tx = 0, wStr = 0;
     static inline bool isBack = false;
     static inline std::string laststring;

@@ -16,7 +16,7 @@ namespace KV_CLIENT_NS {
 namespace {
 // Sets the renderer clip for one draw and removes it afterwards.
 class ClipScope {
-public:
+  public:
     ClipScope(platform::Renderer& r, const platform::Rect* clip) : r_(r), on_(clip != nullptr) {
         if (on_) r_.setClip(clip);
     }
@@ -26,7 +26,7 @@ public:
     ClipScope(const ClipScope&) = delete;
     ClipScope& operator=(const ClipScope&) = delete;
 
-private:
+  private:
     platform::Renderer& r_;
     bool on_;
 };
@@ -50,8 +50,12 @@ void mGraphics::translate(float tx, float ty) {
     isTranslate = !(translateX == 0 && translateY == 0);
 }
 
-int mGraphics::getTranslateX() const { return zoomLevel == 0 ? 0 : translateX / zoomLevel; }
-int mGraphics::getTranslateY() const { return zoomLevel == 0 ? 0 : translateY / zoomLevel; }
+int mGraphics::getTranslateX() const {
+    return zoomLevel == 0 ? 0 : translateX / zoomLevel;
+}
+int mGraphics::getTranslateY() const {
+    return zoomLevel == 0 ? 0 : translateY / zoomLevel;
+}
 
 void mGraphics::setClip(int x, int y, int w, int h) {
     clipTX = translateX;
@@ -63,10 +67,18 @@ void mGraphics::setClip(int x, int y, int w, int h) {
     clipH = h * zoomLevel;
 }
 
-int mGraphics::getClipX() { return GameScr::cmx; }
-int mGraphics::getClipY() { return GameScr::cmy; }
-int mGraphics::getClipWidth() { return GameScr::gW; }
-int mGraphics::getClipHeight() { return GameScr::gH; }
+int mGraphics::getClipX() {
+    return GameScr::cmx;
+}
+int mGraphics::getClipY() {
+    return GameScr::cmy;
+}
+int mGraphics::getClipWidth() {
+    return GameScr::gW;
+}
+int mGraphics::getClipHeight() {
+    return GameScr::gH;
+}
 
 void mGraphics::reset() {
     isClip = false;
@@ -108,7 +120,8 @@ const platform::Rect* mGraphics::activeClip() const {
 void mGraphics::cache(const std::string& key, const platform::TexturePtr& texture) {
     if (!texture) return;
     if (cachedTextures.size() >= kMaxCachedTextures) cachedTextures.clear();
-    if (static_cast<int64_t>(texture->width()) * texture->height() < static_cast<int64_t>(GameCanvas::w) * GameCanvas::h)
+    if (static_cast<int64_t>(texture->width()) * texture->height() <
+        static_cast<int64_t>(GameCanvas::w) * GameCanvas::h)
         cachedTextures.emplace(key, texture);
 }
 
@@ -129,7 +142,8 @@ void mGraphics::fillPhysical(float x, float y, float w, float h) {
     // The rectangle is cut by the clip here: a renderer clip on a stretched one-pixel texture
     // loses the whole fill to rounding of the source rectangle.
     if (const platform::Rect* clip = activeClip()) {
-        const float ix = std::max(x, static_cast<float>(clip->x)), iy = std::max(y, static_cast<float>(clip->y));
+        const float ix = std::max(x, static_cast<float>(clip->x)),
+                    iy = std::max(y, static_cast<float>(clip->y));
         const float ir = std::min(x + w, static_cast<float>(clip->x + clip->w));
         const float ib = std::min(y + h, static_cast<float>(clip->y + clip->h));
         if (ir <= ix || ib <= iy) return;
@@ -208,8 +222,8 @@ void mGraphics::drawLine(int x1, int y1, int x2, int y2) {
     // middle of the line is the same picture and rounds evenly on both ends.
     const float mx = (sx + ex) / 2 + 0.5f, my = (sy + ey) / 2;
     ClipScope clip(*renderer_, activeClip());
-    renderer_->copy(*texture, nullptr, platform::FRect{mx - length / 2, my - 0.5f, length, 1}, angle, length / 2,
-                    0.5f);
+    renderer_->copy(*texture, nullptr, platform::FRect{mx - length / 2, my - 0.5f, length, 1}, angle,
+                    length / 2, 0.5f);
 }
 
 void mGraphics::drawImage(const Image* image, int x, int y, int anchor) {
@@ -227,13 +241,13 @@ void mGraphics::drawRegion(const Image* image, int x0, int y0, int w0, int h0, i
     drawRegionF(image, x0, y0, w0, h0, transform, static_cast<float>(x), static_cast<float>(y), anchor);
 }
 
-void mGraphics::drawRegion(const Image* image, int x0, int y0, int w0, int h0, int transform, float x, float y,
-                           int anchor) {
+void mGraphics::drawRegion(const Image* image, int x0, int y0, int w0, int h0, int transform, float x,
+                           float y, int anchor) {
     drawRegionF(image, x0, y0, w0, h0, transform, x, y, anchor);
 }
 
-void mGraphics::drawRegionF(const Image* image, int x0, int y0, int w0, int h0, int transform, float x, float y,
-                            int anchor) {
+void mGraphics::drawRegionF(const Image* image, int x0, int y0, int w0, int h0, int transform, float x,
+                            float y, int anchor) {
     if (!image || !image->texture || !renderer_) return;
     const int z = zoomLevel;
     x0 *= z;
@@ -268,7 +282,8 @@ void mGraphics::drawRegionF(const Image* image, int x0, int y0, int w0, int h0, 
             }
             float bw = static_cast<float>(region.w), bh = static_cast<float>(region.h), cx = 0, cy = 0;
             if (clip) {
-                const float ix = std::max(bx, static_cast<float>(clip->x)), iy = std::max(by, static_cast<float>(clip->y));
+                const float ix = std::max(bx, static_cast<float>(clip->x)),
+                            iy = std::max(by, static_cast<float>(clip->y));
                 const float ir = std::min(bx + bw, static_cast<float>(clip->x + clip->w));
                 const float ib = std::min(by + bh, static_cast<float>(clip->y + clip->h));
                 if (ir - ix <= 0 || ib - iy <= 0) return;
@@ -277,7 +292,8 @@ void mGraphics::drawRegionF(const Image* image, int x0, int y0, int w0, int h0, 
                 bw = ir - ix;
                 bh = ib - iy;
             }
-            const platform::Rect src{region.x + static_cast<int>(std::lround(cx)), region.y + static_cast<int>(std::lround(cy)),
+            const platform::Rect src{region.x + static_cast<int>(std::lround(cx)),
+                                     region.y + static_cast<int>(std::lround(cy)),
                                      std::max(1, static_cast<int>(std::lround(bw))),
                                      std::max(1, static_cast<int>(std::lround(bh)))};
             renderer_->copy(*t, &src, platform::FRect{bx + cx, by + cy, bw, bh});
@@ -311,7 +327,8 @@ void mGraphics::drawRegionF(const Image* image, int x0, int y0, int w0, int h0, 
     // Cut the destination by the clip and take the matching part of the source.
     float cx = 0, cy = 0, rw = static_cast<float>(w), rh = static_cast<float>(h);
     if (clip) {
-        const float ix = std::max(x, static_cast<float>(clip->x)), iy = std::max(y, static_cast<float>(clip->y));
+        const float ix = std::max(x, static_cast<float>(clip->x)),
+                    iy = std::max(y, static_cast<float>(clip->y));
         const float ir = std::min(x + static_cast<float>(w), static_cast<float>(clip->x + clip->w));
         const float ib = std::min(y + static_cast<float>(h), static_cast<float>(clip->y + clip->h));
         if (ir - ix <= 0 || ib - iy <= 0) return;
@@ -321,12 +338,14 @@ void mGraphics::drawRegionF(const Image* image, int x0, int y0, int w0, int h0, 
         rh = ib - iy;
     }
     const int cxi = static_cast<int>(std::lround(cx)), cyi = static_cast<int>(std::lround(cy));
-    const int rwi = std::max(1, static_cast<int>(std::lround(rw))), rhi = std::max(1, static_cast<int>(std::lround(rh)));
+    const int rwi = std::max(1, static_cast<int>(std::lround(rw))),
+              rhi = std::max(1, static_cast<int>(std::lround(rh)));
     const bool mirror = transform == 2 || transform == 3, flip = transform == 1 || transform == 3;
     // Texture rows run from the top here. A mirrored picture shows at its left edge what lies
     // at the source's right edge, so the part cut away on the right of the screen is the part
     // skipped at the source's left; likewise for a flip and the bottom.
-    platform::Rect src{mirror ? x0 + (w - cxi - rwi) : x0 + cxi, flip ? y0 + (h - cyi - rhi) : y0 + cyi, rwi, rhi};
+    platform::Rect src{mirror ? x0 + (w - cxi - rwi) : x0 + cxi, flip ? y0 + (h - cyi - rhi) : y0 + cyi, rwi,
+                       rhi};
     platform::FRect dst{x + cx, y + cy, rw, rh};
     if (transform == 0) {
         renderer_->copy(*image->texture, &src, dst);
@@ -396,8 +415,10 @@ void mGraphics::drawString(const std::string& s, int x, int y, const GUIStyle& s
     }
     const float rw = ScaleGUI::WIDTH, tw = static_cast<float>(t->width());
     float tx = rx;
-    if (style.alignment == GUIStyle::UpperCenter) tx = rx + std::floor((rw - tw) / 2);
-    else if (style.alignment == GUIStyle::UpperRight) tx = rx + rw - tw;
+    if (style.alignment == GUIStyle::UpperCenter)
+        tx = rx + std::floor((rw - tw) / 2);
+    else if (style.alignment == GUIStyle::UpperRight)
+        tx = rx + rw - tw;
     const float th = std::min(static_cast<float>(t->height()), 100.0f);
     const platform::Rect src{0, 0, t->width(), static_cast<int>(th)};
     ClipScope clip(*renderer_, activeClip());
@@ -410,7 +431,8 @@ ImagePtr mGraphics::blend(const Image* img, float level, int rgb) {
     if (px.empty()) return nullptr;
     const int tr = (rgb >> 16) & 0xFF, tg = (rgb >> 8) & 0xFF, tb = rgb & 0xFF;
     auto mix = [level](int c, int t) {
-        return std::clamp(static_cast<int>(static_cast<float>(c) + static_cast<float>(t - c) * level), 0, 255);
+        return std::clamp(static_cast<int>(static_cast<float>(c) + static_cast<float>(t - c) * level), 0,
+                          255);
     };
     for (uint32_t& p : px) {
         if ((p >> 24) == 0) continue;
@@ -424,7 +446,8 @@ ImagePtr mGraphics::blend(const Image* img, float level, int rgb) {
 
 int mGraphics::blendColor(float level, int color, int colorBlend) {
     auto mix = [level](int c, int t) {
-        return std::clamp(static_cast<int>(static_cast<float>(c) + static_cast<float>(t - c) * level), 0, 255);
+        return std::clamp(static_cast<int>(static_cast<float>(c) + static_cast<float>(t - c) * level), 0,
+                          255);
     };
     const int r = mix((color >> 16) & 0xFF, (colorBlend >> 16) & 0xFF);
     const int g = mix((color >> 8) & 0xFF, (colorBlend >> 8) & 0xFF);
@@ -436,8 +459,12 @@ int mGraphics::getIntByColor(const Color& color) {
     return (Color::toByte(color.r) << 16) | (Color::toByte(color.g) << 8) | Color::toByte(color.b);
 }
 
-Color mGraphics::setColorObj(int rgb) { return Color::fromRgb(rgb); }
+Color mGraphics::setColorObj(int rgb) {
+    return Color::fromRgb(rgb);
+}
 
-bool mGraphics::isNotTranColor(const Color& color) { return color.a != 0; }
+bool mGraphics::isNotTranColor(const Color& color) {
+    return color.a != 0;
+}
 
 }  // namespace KV_CLIENT_NS

@@ -27,7 +27,7 @@ struct GUIStyle {
 };
 
 class mGraphics {
-public:
+  public:
     static constexpr int HCENTER = 1;
     static constexpr int VCENTER = 2;
     static constexpr int LEFT = 4;
@@ -97,24 +97,28 @@ public:
     void drawImage(const Image* image, float x, float y, int anchor);
     void drawImage(const ImagePtr& image, int x, int y, int anchor) { drawImage(image.get(), x, y, anchor); }
     void drawImage(const ImagePtr& image, int x, int y) { drawImage(image.get(), x, y, TOP | LEFT); }
-    void drawImage(const ImagePtr& image, float x, float y, int anchor) { drawImage(image.get(), x, y, anchor); }
+    void drawImage(const ImagePtr& image, float x, float y, int anchor) {
+        drawImage(image.get(), x, y, anchor);
+    }
 
-    void drawRegion(const Image* image, int x0, int y0, int w0, int h0, int transform, int x, int y, int anchor);
+    void drawRegion(const Image* image, int x0, int y0, int w0, int h0, int transform, int x, int y,
+                    int anchor);
     void drawRegion(const Image* image, int x0, int y0, int w0, int h0, int transform, float x, float y,
                     int anchor);
-    void drawRegion(const Image* image, int x0, int y0, int w0, int h0, int transform, int x, int y, int anchor,
-                    bool /*isClip: not used*/) {
+    void drawRegion(const Image* image, int x0, int y0, int w0, int h0, int transform, int x, int y,
+                    int anchor, bool /*isClip: not used*/) {
         drawRegion(image, x0, y0, w0, h0, transform, x, y, anchor);
     }
-    void drawRegion(const ImagePtr& image, int x0, int y0, int w0, int h0, int transform, int x, int y, int anchor) {
+    void drawRegion(const ImagePtr& image, int x0, int y0, int w0, int h0, int transform, int x, int y,
+                    int anchor) {
         drawRegion(image.get(), x0, y0, w0, h0, transform, x, y, anchor);
     }
     void drawRegion(const ImagePtr& image, int x0, int y0, int w0, int h0, int transform, float x, float y,
                     int anchor) {
         drawRegion(image.get(), x0, y0, w0, h0, transform, x, y, anchor);
     }
-    void drawRegion(const ImagePtr& image, int x0, int y0, int w0, int h0, int transform, int x, int y, int anchor,
-                    bool isClipArg) {
+    void drawRegion(const ImagePtr& image, int x0, int y0, int w0, int h0, int transform, int x, int y,
+                    int anchor, bool isClipArg) {
         drawRegion(image.get(), x0, y0, w0, h0, transform, x, y, anchor, isClipArg);
     }
 
@@ -123,7 +127,9 @@ public:
         drawImageScale(image.get(), x, y, w, h, transform);
     }
     void drawImageFog(const Image* image, int x, int y, int anchor);
-    void drawImageFog(const ImagePtr& image, int x, int y, int anchor) { drawImageFog(image.get(), x, y, anchor); }
+    void drawImageFog(const ImagePtr& image, int x, int y, int anchor) {
+        drawImageFog(image.get(), x, y, anchor);
+    }
     void drawImageFlipped(const Image* image, int x, int y);
     void drawImageFlipped(const ImagePtr& image, int x, int y) { drawImageFlipped(image.get(), x, y); }
 
@@ -158,7 +164,7 @@ public:
     // Offers a texture to the solid-colour cache (emptied whole when full; screen-sized refused).
     static void cache(const std::string& key, const platform::TexturePtr& texture);
 
-private:
+  private:
     void drawRegionF(const Image* image, int x0, int y0, int w0, int h0, int transform, float x, float y,
                      int anchor);
     void fillPhysical(float x, float y, float w, float h);

@@ -422,7 +422,8 @@ void T1::load() {
     R::taidulieu = "Tải dữ liệu";
     R::xoadulieu = "Xóa dữ liệu";
     R::deletaDataNote =
-        "Bạn cần xóa trong trường hợp có lỗi tải dữ liệu. Khi xóa xong, bạn phải tải lại toàn bộ để có thể chơi.";
+        "Bạn cần xóa trong trường hợp có lỗi tải dữ liệu. Khi xóa xong, bạn phải tải lại toàn bộ để có thể "
+        "chơi.";
     R::playNew = "Chơi mới";
     R::playAcc = "Chơi bằng tài khoản";
     R::vuilongnhapduthongtin = "Vui lòng nhập đủ thông tin";
@@ -437,15 +438,20 @@ void T1::load() {
     R::LOGINLABELS = {"Tài khoản", "Mật khẩu"};
     R::msgg = {"Tin nhắn", "Thông báo"};
     R::MENUME = {"Hành trang", "Kỹ năng", "Tiềm năng", "Thông tin", "Trang bị"};
-    R::MENUGENDER = mSystem::clientType == 7 ? std::vector<std::string>{"Địa Cầu", "Hành tinh Velor", "Hành tinh Ferrun"}
-                                             : std::vector<std::string>{"Trái Đất", "Velor", "Ferrun"};
-    R::CHAR_ORDER = {"Thách đấu", "Luyện tập", "Cừu sát", "Kết bạn", "Mời vào bang", "Phục hồi", "Xem thông tin", "Chat riêng", "Mời vào tộc", "Chặn xin vào tộc"};
-    R::key_skill_qwerty = {"Vào\nphím 1", "Vào\nphím 2", "Vào\nphím 3", "Vào\nphím 4", "Vào\nphím 5", "Vào\nphím 6", "Vào\nphím 7", "Vào\nphím 8", "Vào\nphím 9", "Vào\nphím 0"};
-    R::key_skill = {"Vào\nphím 7", "Vào\nphím 8", "Vào\nphím 9", "Vào\nphím 10", "Vào\nphím 11", "", "", "", "", ""};
+    R::MENUGENDER = mSystem::clientType == 7
+                        ? std::vector<std::string>{"Địa Cầu", "Hành tinh Velor", "Hành tinh Ferrun"}
+                        : std::vector<std::string>{"Trái Đất", "Velor", "Ferrun"};
+    R::CHAR_ORDER = {"Thách đấu", "Luyện tập",     "Cừu sát",    "Kết bạn",     "Mời vào bang",
+                     "Phục hồi",  "Xem thông tin", "Chat riêng", "Mời vào tộc", "Chặn xin vào tộc"};
+    R::key_skill_qwerty = {"Vào\nphím 1", "Vào\nphím 2", "Vào\nphím 3", "Vào\nphím 4", "Vào\nphím 5",
+                           "Vào\nphím 6", "Vào\nphím 7", "Vào\nphím 8", "Vào\nphím 9", "Vào\nphím 0"};
+    R::key_skill = {
+        "Vào\nphím 7", "Vào\nphím 8", "Vào\nphím 9", "Vào\nphím 10", "Vào\nphím 11", "", "", "", "", ""};
     R::DES_TASK = {"Nhiệm vụ", "Mô tả", "Phần thưởng"};
     R::DIES = {"Kiệt sức", "Chờ", "Về nhà", "Hồi sinh\nngay\n(1 ngọc)"};
     R::SYNTHESIS = {"Nâng cấp", "Ghép", "Tách"};
-    R::tips = {"Bấm vào nhân vật để xem thông tin", "Nhặt vật phẩm bằng cách bấm vào chúng", "Dùng đậu thần để hồi HP và KI"};
+    R::tips = {"Bấm vào nhân vật để xem thông tin", "Nhặt vật phẩm bằng cách bấm vào chúng",
+               "Dùng đậu thần để hồi HP và KI"};
     R::chestt = {"Rương", "Đồ"};
     R::inventory = {"Hành", "Trang"};
     R::combine = {"Ghép", "Đồ"};
@@ -467,9 +473,12 @@ void T1::load() {
     R::petMainTab = {{"Đệ", "Tử"}, {"Thông", "Tin"}, {"Trạng", "Thái"}, {"Hành", "Trang"}};
     R::petMainTab2 = {{"Đệ", "Tử"}, {"Thông", "Tin"}, {"Trạng", "Thái"}};
     if (mSystem::clientType == 7)
-        R::hairStyleName = {{"Kiểu 1", "Kiểu 2", "Kiểu 3"}, {"Kiểu 4", "Kiểu 5", "Kiểu 6"}, {"Kiểu 7", "Kiểu 8", "Kiểu 9"}};
+        R::hairStyleName = {
+            {"Kiểu 1", "Kiểu 2", "Kiểu 3"}, {"Kiểu 4", "Kiểu 5", "Kiểu 6"}, {"Kiểu 7", "Kiểu 8", "Kiểu 9"}};
     else
-        R::hairStyleName = {{"Tóc ngắn", "Tóc dựng", "Tóc xoăn"}, {"Tóc mào", "Tóc bờm", "Tóc tròn"}, {"Tóc nhọn", "Tóc gai", "Tóc vuốt"}};
+        R::hairStyleName = {{"Tóc ngắn", "Tóc dựng", "Tóc xoăn"},
+                            {"Tóc mào", "Tóc bờm", "Tóc tròn"},
+                            {"Tóc nhọn", "Tóc gai", "Tóc vuốt"}};
 }
 
 }  // namespace KV_CLIENT_NS
