@@ -138,7 +138,8 @@ TEST_F(FontTest, ScreenshotOfTextAtZoomOneAndTwo) {
         drawSample(*this, *g, *host);
         auto px = frame();
         // Kept beside the build tree for a look.
-        host->renderer().savePng(std::string(KAVIRA_TEST_RES_DIR) + "/../gfx_text_zoom" + std::to_string(zoom) + ".png");
+        host->renderer().savePng(std::string(KAVIRA_TEST_RES_DIR) + "/../gfx_text_zoom" +
+                                 std::to_string(zoom) + ".png");
         const int z = zoom;
         const int lineW = mFont::tahoma_7b_red->getWidth("B\u1ea1n \u0111ang \u1edf tab: 1");
         const int lineH = mFont::tahoma_7b_red->getHeight();

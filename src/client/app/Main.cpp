@@ -10,6 +10,7 @@
 #include "app/mSystem.h"
 #include "automation/ModFunc.h"
 #include "gfx/Paint.h"
+#include "gfx/mFont.h"
 #include "gfx/ScaleGUI.h"
 #include "gfx/mGraphics.h"
 #include "platform/Device.h"
@@ -168,6 +169,7 @@ void Main::resetClientState() {
     GameScr::imgPanel.reset();
     GameScr::imgTab.reset();
     mGraphics::cachedTextures.clear();
+    mFont::clearAll();
     main = nullptr;
     engine = nullptr;
     started = false;
