@@ -249,6 +249,28 @@ TEST_F(SurfaceTest, ScaleFogAndBlend) {
     EXPECT_EQ(mGraphics::getIntByColor(mGraphics::setColorObj(0x12AB34)), 0x12AB34);
 }
 
+TEST_F(SurfaceTest, FlippedDrawTurnsOverAndFogKeepsPhysicalSize) {
+    ImagePtr pic = testPicture(4);
+    mGraphics::isFlipping = false;
+    g->drawImageFlipped(pic, 40, 20);
+    auto px = frame();
+    EXPECT_EQ(at(px, 40, 20), cell(0, 0)) << "the first call draws the picture as it is";
+    for (int i = 0; i < 20; ++i) g->drawImageFlipped(pic, 40, 20);
+    EXPECT_FLOAT_EQ(g->flipProgress, 1.0f);
+    clear();
+    g->drawImageFlipped(pic, 40, 20);
+    px = frame();
+    Box b = litBox(px);
+    EXPECT_EQ(b.x0, 36) << "fully turned, the mirrored picture lies left of x";
+    EXPECT_EQ(at(px, 36, 20), cell(3, 0));
+    mGraphics::isFlipping = false;
+
+    clear();
+    g->drawImageFog(pic, 10, 10, mGraphics::TOP | mGraphics::LEFT);
+    b = litBox(frame());
+    EXPECT_EQ(b.width(), 4);
+}
+
 TEST_F(SurfaceTest, ImagesFromBytesSlicesAndCopies) {
     EXPECT_FALSE(Image::createImage(std::vector<int8_t>{}));
     EXPECT_FALSE(Image::createImage(std::vector<int8_t>{1, 2, 3}));
