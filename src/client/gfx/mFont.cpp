@@ -194,8 +194,7 @@ int mFont::getWidthNotExactOf(const std::string& s) const {
 
 int mFont::getHeight() const {
     if (!vector_) return height;
-    auto* self = const_cast<mFont*>(this);  // measured once, on first use
-    if (height < 1 && myFont) self->height = myFont->measureHeight("Adg") + 2;
+    if (height < 1 && myFont) height = myFont->measureHeight("Adg") + 2;
     const int zoom = mGraphics::zoomLevel > 0 ? mGraphics::zoomLevel : 1;
     return height / zoom;
 }

@@ -47,7 +47,7 @@ class mFont {
     std::u32string strFont;
     std::vector<std::array<int, 4>> fImages;  // x, y, w, h per glyph
     std::shared_ptr<platform::Font> myFont;
-    int height = 0;
+    mutable int height = 0;  // measured on first use in vector mode
     int wO = 0;
     Color color1, color2;
     int8_t id = 0;
