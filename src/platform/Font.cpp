@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <cstdio>
+
 #include "platform/Log.h"
 
 namespace platform {
@@ -18,6 +20,17 @@ std::unique_ptr<Font> Font::open(const std::string& path, int pixelSize) {
         return nullptr;
     }
     return std::unique_ptr<Font>(new Font(font, pixelSize));
+}
+
+std::unique_ptr<Font> Font::openDefault(int pixelSize) {
+    for (const char* file : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                             "/usr/share/fonts/TTF/DejaVuSans.ttf"}) {
+        if (FILE* f = std::fopen(file, "rb")) {
+            std::fclose(f);
+            return open(file, pixelSize);
+        }
+    }
+    return nullptr;
 }
 
 Font::~Font() { TTF_CloseFont(font_); }

@@ -15,6 +15,8 @@ class Font {
 public:
     // Opens the face file at the given pixel size; null when the file cannot be read.
     static std::unique_ptr<Font> open(const std::string& path, int pixelSize);
+    // The host's default face (DejaVu Sans of the system) at that size; null when it is missing.
+    static std::unique_ptr<Font> openDefault(int pixelSize);
     ~Font();
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;

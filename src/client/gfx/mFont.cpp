@@ -35,7 +35,10 @@ std::shared_ptr<platform::Font> openFace(const std::string& face, int zoom, int 
     const std::string file = platform::files::resourcePath(fmt::format("FontSys/x{}/{}.ttf", zoom, face));
     std::shared_ptr<platform::Font> font;
     if (platform::files::exists(file)) font = platform::Font::open(file, pixelSize);
-    if (!font) mSystem::LogError("missing font FontSys/x" + std::to_string(zoom) + "/" + face);
+    if (!font) {
+        mSystem::LogError("missing font FontSys/x" + std::to_string(zoom) + "/" + face);
+        font = platform::Font::openDefault(pixelSize);
+    }
     table.emplace(key, font);
     return font;
 }
