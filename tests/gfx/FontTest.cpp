@@ -49,6 +49,33 @@ TEST_F(FontTest, AtlasFontsAndAliases) {
     EXPECT_EQ(mFont::yAddFont, 1);
 }
 
+TEST(FontTables, VietnameseLettersAndTheirOneByteCodes) {
+    const std::u32string letters = [] {
+        std::u32string out;
+        const std::string s = mFont::st1;
+        for (size_t i = 0; i < s.size();) {
+            const unsigned char c = static_cast<unsigned char>(s[i]);
+            const size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : 3;
+            char32_t cp = n == 1 ? c : n == 2 ? (c & 0x1F) : (c & 0x0F);
+            for (size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+            out.push_back(cp);
+            i += n;
+        }
+        return out;
+    }();
+    ASSERT_EQ(letters.size(), 134u);
+    ASSERT_EQ(mFont::st2.size(), 134u);
+    auto code = [&](char32_t c) { return static_cast<unsigned char>(mFont::st2[letters.find(c)]); };
+    EXPECT_EQ(code(U'\u00e1'), 0xB8);  // á
+    EXPECT_EQ(code(U'\u00c1'), 0xB8);  // Á shares it
+    EXPECT_EQ(code(U'\u0111'), 0xAE);  // đ
+    EXPECT_EQ(code(U'\u0110'), 0xA7);  // Đ
+    EXPECT_EQ(code(U'\u01b0'), 0xAD);  // ư
+    EXPECT_EQ(code(U'\u01af'), 0xA6);  // Ư
+    EXPECT_EQ(code(U'\u1ef5'), 0xFE);  // ỵ
+    EXPECT_EQ(letters.back(), U'\u0110');
+}
+
 TEST_F(FontTest, WidthsOfAtlasText) {
     const mFont& f = *mFont::tahoma_7;
     EXPECT_EQ(f.getWidth(""), 0);

@@ -39,6 +39,11 @@ class mFont {
     // Glyph orders of the text fonts (G1) and the number fonts (G2).
     static const char* const G1;
     static const char* const G2;
+    // The 134 precomposed Vietnamese letters (UTF-8: lower case, then upper case; each vowel's
+    // five toned forms, then each modified vowel with its toned forms, then đ) and the same
+    // letters in the one-byte TCVN3 encoding, where toned capitals share the small letters' codes.
+    static const char* const st1;
+    static const std::string st2;
 
     static inline int yAddFont = 0;
 
