@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <cstdio>
+
 #include "platform/Log.h"
 
 namespace platform {
@@ -17,7 +19,18 @@ std::unique_ptr<Font> Font::open(const std::string& path, int pixelSize) {
         logf(-1, LogLevel::Error, "cannot open font {}: {}", path, TTF_GetError());
         return nullptr;
     }
-    return std::unique_ptr<Font>(new Font(font));
+    return std::unique_ptr<Font>(new Font(font, pixelSize));
+}
+
+std::unique_ptr<Font> Font::openDefault(int pixelSize) {
+    for (const char* file : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                             "/usr/share/fonts/TTF/DejaVuSans.ttf"}) {
+        if (FILE* f = std::fopen(file, "rb")) {
+            std::fclose(f);
+            return open(file, pixelSize);
+        }
+    }
+    return nullptr;
 }
 
 Font::~Font() { TTF_CloseFont(font_); }
@@ -32,6 +45,12 @@ int Font::measure(const std::string& utf8) const {
     return w;
 }
 
+int Font::measureHeight(const std::string& utf8) const {
+    int w = 0, h = 0;
+    if (utf8.empty() || TTF_SizeUTF8(font_, utf8.c_str(), &w, &h) != 0) return 0;
+    return h;
+}
+
 void Font::setBold(bool bold) { TTF_SetFontStyle(font_, bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL); }
 
 TexturePtr Font::render(Renderer& renderer, const std::string& utf8, Color color) const {
@@ -43,6 +62,7 @@ TexturePtr Font::render(Renderer& renderer, const std::string& utf8, Color color
     SDL_FreeSurface(surface);
     if (!t) return nullptr;
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
     return std::make_shared<Texture>(t, w, h);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 // A vector font face at one pixel size (SDL2_ttf), rendering UTF-8 text into textures.
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -13,6 +15,8 @@ class Font {
 public:
     // Opens the face file at the given pixel size; null when the file cannot be read.
     static std::unique_ptr<Font> open(const std::string& path, int pixelSize);
+    // The host's default face (DejaVu Sans of the system) at that size; null when it is missing.
+    static std::unique_ptr<Font> openDefault(int pixelSize);
     ~Font();
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
@@ -21,12 +25,19 @@ public:
     int lineSkip() const;
     int ascent() const;
     int measure(const std::string& utf8) const;  // width in pixels
+    int measureHeight(const std::string& utf8) const;
+    int pixelSize() const { return pixelSize_; }
+    // Distinct for every face opened in this process (keys of rendered-text caches).
+    uint64_t id() const { return id_; }
     TexturePtr render(Renderer& renderer, const std::string& utf8, Color color) const;
     void setBold(bool bold);
 
 private:
-    explicit Font(_TTF_Font* font) : font_(font) {}
+    Font(_TTF_Font* font, int pixelSize) : font_(font), pixelSize_(pixelSize), id_(++nextId) {}
     _TTF_Font* font_;
+    int pixelSize_;
+    uint64_t id_;
+    static inline std::atomic<uint64_t> nextId{0};
 };
 
 }  // namespace platform

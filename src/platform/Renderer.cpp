@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
@@ -84,6 +85,8 @@ void Renderer::copy(const Texture& texture, const Rect* src, const FRect& dst, d
                       static_cast<SDL_RendererFlip>(flip));
 }
 
+bool Renderer::hasClip() const { return SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE; }
+
 void Renderer::setClip(const Rect* clip) {
     if (!clip) {
         SDL_RenderSetClipRect(renderer_, nullptr);
@@ -101,6 +104,7 @@ TexturePtr Renderer::createTexture(int width, int height) {
         return nullptr;
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
     auto texture = std::make_shared<Texture>(t, width, height);
     std::vector<uint32_t> clear(static_cast<size_t>(width) * height, 0);
     texture->update(clear.data());
@@ -123,6 +127,7 @@ TexturePtr Renderer::fromSurface(SDL_Surface* surface) {
     SDL_FreeSurface(converted);
     if (!t) return nullptr;
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
     return std::make_shared<Texture>(t, w, h);
 }
 
@@ -133,6 +138,62 @@ TexturePtr Renderer::decodeImage(const uint8_t* bytes, size_t length) {
     SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(length));
     if (!rw) return nullptr;
     return fromSurface(IMG_Load_RW(rw, 1));
+}
+
+bool Renderer::decodePixels(const uint8_t* bytes, size_t length, std::vector<uint32_t>& argb, int& width,
+                            int& height) {
+    if (!bytes || length == 0 || length > static_cast<size_t>(INT32_MAX)) return false;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(length));
+    if (!rw) return false;
+    SDL_Surface* surface = IMG_Load_RW(rw, 1);
+    if (!surface) return false;
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(surface);
+    if (!converted) return false;
+    width = converted->w;
+    height = converted->h;
+    argb.resize(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(converted->pixels) +
+                                                            static_cast<size_t>(y) * converted->pitch);
+        std::copy(row, row + width, argb.begin() + static_cast<long>(y) * width);
+    }
+    SDL_FreeSurface(converted);
+    return true;
+}
+
+std::vector<uint32_t> Renderer::readTexture(const Texture& texture) {
+    // Static textures cannot be read back directly: copy onto a target texture without blending
+    // and read that, then restore the previous target (and with it the clip and viewport).
+    const int w = texture.width(), h = texture.height();
+    std::vector<uint32_t> pixels;
+    if (w <= 0 || h <= 0 || !texture.raw()) return pixels;
+    SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!target) {
+        logf(-1, LogLevel::Error, "cannot read a texture back: {}", SDL_GetError());
+        return pixels;
+    }
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(texture.raw(), &mode);
+    Uint8 mr = 255, mg = 255, mb = 255, ma = 255;
+    SDL_GetTextureColorMod(texture.raw(), &mr, &mg, &mb);
+    SDL_GetTextureAlphaMod(texture.raw(), &ma);
+    SDL_SetTextureBlendMode(texture.raw(), SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(texture.raw(), 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture.raw(), 255);
+    if (SDL_SetRenderTarget(renderer_, target) == 0) {
+        SDL_RenderCopy(renderer_, texture.raw(), nullptr, nullptr);
+        pixels.resize(static_cast<size_t>(w) * h);
+        if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) != 0)
+            pixels.clear();
+        SDL_SetRenderTarget(renderer_, previous);
+    }
+    SDL_SetTextureBlendMode(texture.raw(), mode);
+    SDL_SetTextureColorMod(texture.raw(), mr, mg, mb);
+    SDL_SetTextureAlphaMod(texture.raw(), ma);
+    SDL_DestroyTexture(target);
+    return pixels;
 }
 
 std::vector<uint32_t> Renderer::readPixels(int& width, int& height) const {

@@ -70,11 +70,18 @@ public:
     void copy(const Texture& texture, const Rect* src, const FRect& dst, double angle = 0, float pivotX = 0,
               float pivotY = 0);
     void setClip(const Rect* clip);  // null removes the clip
+    bool hasClip() const;
 
     TexturePtr createTexture(int width, int height);  // ARGB8888, blended, filled transparent
     TexturePtr textureFromArgb(const uint32_t* argb, int width, int height);
     TexturePtr loadTexture(const std::string& path);  // PNG or JPEG file; null when unreadable
     TexturePtr decodeImage(const uint8_t* bytes, size_t length);
+    // Decodes PNG or JPEG bytes into ARGB8888 pixels without making a texture.
+    static bool decodePixels(const uint8_t* bytes, size_t length, std::vector<uint32_t>& argb, int& width,
+                             int& height);
+
+    // The pixels of a texture as ARGB8888, row by row from the top (empty when it cannot be read).
+    std::vector<uint32_t> readTexture(const Texture& texture);
 
     // Pixels of the current target as ARGB8888, row by row from the top.
     std::vector<uint32_t> readPixels(int& width, int& height) const;

@@ -1,4 +1,5 @@
 #pragma once
+#include "gfx/mResources.h"
 // A real canvas without a host (320 x 240, touch, desktop) for the widget tests, a screen that
 // records its keys and soft keys, and a listener that records what it performs.
 #include <gtest/gtest.h>
@@ -42,6 +43,7 @@ class WidgetTest : public ::testing::Test {
     void SetUp() override {
         GameCanvas::resetStatics();
         Main::isPC = true;
+        mResources::loadLanguague(0);  // the splash screen loads the texts before any widget shows
         canvas = std::make_unique<GameCanvas>();
         setCanvasSize(320, 240);
         GameCanvas::currentScreen = &screen;

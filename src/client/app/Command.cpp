@@ -34,12 +34,12 @@ Command::Command(std::string c, int action, int px, int py)
     : Command(std::move(c), nullptr, action, std::any{}, px, py) {}
 
 void Command::loadImages() {
-    btn0left = Image::createImage("/mainImage/btn0left.png");
-    btn0mid = Image::createImage("/mainImage/btn0mid.png");
-    btn0right = Image::createImage("/mainImage/btn0right.png");
-    btn1left = Image::createImage("/mainImage/btn1left.png");
-    btn1mid = Image::createImage("/mainImage/btn1mid.png");
-    btn1right = Image::createImage("/mainImage/btn1right.png");
+    btn0left = GameCanvas::loadImage("/mainImage/btn0left.png");
+    btn0mid = GameCanvas::loadImage("/mainImage/btn0mid.png");
+    btn0right = GameCanvas::loadImage("/mainImage/btn0right.png");
+    btn1left = GameCanvas::loadImage("/mainImage/btn1left.png");
+    btn1mid = GameCanvas::loadImage("/mainImage/btn1mid.png");
+    btn1right = GameCanvas::loadImage("/mainImage/btn1right.png");
 }
 
 void Command::setType() {

@@ -44,6 +44,12 @@ GameCanvas::~GameCanvas() {
     if (instance == this) instance = nullptr;
 }
 
+ImagePtr GameCanvas::loadImage(const std::string& path) {
+    std::string name = Main::res + "/x" + std::to_string(mGraphics::zoomLevel) + path;
+    for (size_t at; (at = name.find(".png")) != std::string::npos;) name.erase(at, 4);
+    return Image::createImage(name);
+}
+
 void GameCanvas::initGame() {
     MotherCanvas* mother = MotherCanvas::instance;
     if (mother) {
@@ -65,10 +71,10 @@ void GameCanvas::initGame() {
     instance = this;
     mFont::init();
     mScreen::ITEM_HEIGHT = mFont::tahoma_8b->getHeight() + 8;
-    imgShuriken = Image::createImage("/mainImage/myTexture2df.png");
-    imgClear = Image::createImage("/mainImage/myTexture2der.png");
+    imgShuriken = loadImage("/mainImage/myTexture2df.png");
+    imgClear = loadImage("/mainImage/myTexture2der.png");
     for (int i = 0; i < 3; ++i)
-        imgBorder[static_cast<size_t>(i)] = Image::createImage(fmt::format("/mainImage/myTexture2dbd{}.png", i));
+        imgBorder[static_cast<size_t>(i)] = loadImage(fmt::format("/mainImage/myTexture2dbd{}.png", i));
     if (imgBorder[0]) {
         borderConnerW = imgBorder[0]->getWidth();
         borderConnerH = imgBorder[0]->getHeight();

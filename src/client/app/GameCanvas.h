@@ -82,6 +82,7 @@ public:
     static inline int xThongBaoTranslate = 0;
     static inline int dir_ = -1;
 
+    static inline bool isLoadRes = false;  // the interface texts are loaded
     static inline int clearOldData = 0;
     static inline bool isResume = false, lowGraphic = false, isPlaySound = true;
     static inline int typeBg = -1, lastBg = -1, typeBackGround = -1, saveIDBg = -10, server = -1;
@@ -91,6 +92,8 @@ public:
     static inline std::mt19937 r{std::random_device{}()};
 
     static GameCanvas* gI() { return instance; }
+    // A packaged picture by client path ("/mainImage/x.png"): "res/x<zoom>" + path, ".png" removed.
+    static ImagePtr loadImage(const std::string& path);
 
     void initGame();
     void update();

@@ -36,7 +36,7 @@ void InfoDlg::update() {
 void InfoDlg::paint(mGraphics& g) {
     if (!isShow) return;
     const int hw = GameCanvas::hw;
-    Paint::paintPopUp(hw - 75, 10, 150, 55, g);
+    Paint::paintPopUp(g, hw - 75, 10, 150, 55);
     const mFont* f = mFont::tahoma_7b_dark.get();  // tahoma_8b's metrics, drawn dark on the light box
     if (!f) return;
     const std::string t = title.value_or("");

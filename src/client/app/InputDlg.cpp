@@ -57,7 +57,7 @@ void InputDlg::paint(mGraphics& g) {
     const int lh = mFont::tahoma_8b ? mFont::tahoma_8b->getHeight() : 12;
     const int boxH = static_cast<int>(info.size()) * lh + tfInput.height + 30;
     const int boxY = GameCanvas::h - 38 - boxH;
-    Paint::paintPopUp(padLeft, boxY, GameCanvas::w - padLeft * 2, boxH, g);
+    Paint::paintPopUp(g, padLeft, boxY, GameCanvas::w - padLeft * 2, boxH);
     if (mFont::tahoma_7b_dark)
         for (size_t i = 0; i < info.size(); ++i)
             mFont::tahoma_7b_dark->drawString(g, info[i], GameCanvas::hw, boxY + 8 + static_cast<int>(i) * lh,

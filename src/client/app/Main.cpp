@@ -13,6 +13,8 @@
 #include "app/TabManager.h"
 #include "app/mSystem.h"
 #include "automation/ModFunc.h"
+#include "gfx/Paint.h"
+#include "gfx/mFont.h"
 #include "gfx/ScaleGUI.h"
 #include "gfx/mGraphics.h"
 #include "net/DataInputStream.h"
@@ -88,6 +90,7 @@ void Main::setsizeChange() {
     if (isIPhone || IphoneVersionApp) typeClient = 4;
     g = std::make_unique<mGraphics>();
     midlet = std::make_unique<GameMidlet>();
+    Paint::loadbg();
     GameScr::loadBg();
 }
 
@@ -208,6 +211,7 @@ void Main::resetClientState() {
     SplashScr::imgLogo.reset();
     ModFunc::resetInstance();
     mGraphics::cachedTextures.clear();
+    mFont::clearAll();
     main = nullptr;
     engine = nullptr;
     started = false;

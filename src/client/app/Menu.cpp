@@ -19,8 +19,8 @@
 namespace KV_CLIENT_NS {
 
 void Menu::loadBg() {
-    imgMenu1 = Image::createImage("/mainImage/myTexture2dbtMenu1.png");
-    imgMenu2 = Image::createImage("/mainImage/myTexture2dbtMenu2.png");
+    imgMenu1 = GameCanvas::loadImage("/mainImage/myTexture2dbtMenu1.png");
+    imgMenu2 = GameCanvas::loadImage("/mainImage/myTexture2dbtMenu2.png");
 }
 
 void Menu::startAt(std::vector<Command> items, int /*pos*/) {

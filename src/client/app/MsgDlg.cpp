@@ -68,7 +68,7 @@ void MsgDlg::paint(mGraphics& g) {
     g.setClip(0, 0, GameCanvas::w, GameCanvas::h);
     if (ClientHooks::ask(ClientHooks::isContinueToLogin)) return;
     const int boxY = GameCanvas::h - h - 38;
-    Paint::paintPopUp(padLeft, boxY, GameCanvas::w - padLeft * 2, h, g);
+    Paint::paintPopUp(g, padLeft, boxY, GameCanvas::w - padLeft * 2, h);
     const int lh = lineHeight();
     int yStart = boxY + (h - lh * static_cast<int>(info.size())) / 2;
     if (isWait) {

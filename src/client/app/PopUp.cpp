@@ -13,9 +13,9 @@ PopUp::PopUp(const std::string& info, int x, int y) {
 }
 
 void PopUp::loadBg() {
-    goc = Image::createImage("/mainImage/myTexture2dgoc.png");
-    imgPopUp = Image::createImage("/mainImage/myTexture2dimgPopup.png");
-    imgPopUp2 = Image::createImage("/mainImage/myTexture2dimgPopup2.png");
+    goc = GameCanvas::loadImage("/mainImage/myTexture2dgoc.png");
+    imgPopUp = GameCanvas::loadImage("/mainImage/myTexture2dpopUp.png");
+    imgPopUp2 = GameCanvas::loadImage("/mainImage/myTexture2dpopUp2.png");
 }
 
 void PopUp::addPopUp(std::unique_ptr<PopUp> p) {
@@ -81,9 +81,10 @@ void PopUp::paintPopUp(mGraphics& g, int x, int y, int w, int h, int color, bool
             return;
         }
         // Pieces: 0 top-left, 1 top, 2 top-right, 3 left, 4 right, 5 bottom-left, 6 bottom, 7 bottom-right,
-        // stacked vertically in the picture, 10 x 10 each.
+        // 10 x 10 each, cut from the picture's 3 x 3 grid (its centre is the fill).
+        static constexpr int kCell[8][2] = {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {2, 1}, {0, 2}, {1, 2}, {2, 2}};
         auto piece = [&](int i, int px, int py, int pw, int ph) {
-            g.drawRegion(img, 0, i * 10, std::min(pw, 10), std::min(ph, 10), 0, px, py,
+            g.drawRegion(img, kCell[i][0] * 10, kCell[i][1] * 10, std::min(pw, 10), std::min(ph, 10), 0, px, py,
                          mGraphics::TOP | mGraphics::LEFT);
         };
         for (int px = x + 10; px < x + w - 10; px += 10) {

@@ -3,6 +3,7 @@
 #include "app/GameCanvas.h"
 #include "app/TabTraits.h"
 #include "automation/ModFunc.h"
+#include "gfx/mFont.h"
 #include "gfx/mGraphics.h"
 #include "gfx/mResources.h"
 
@@ -36,11 +37,12 @@ void SplashScr::perform(int idAction, std::any /*p*/) {
 }
 
 void SplashScr::LoadImg() {
-    imgLogo = Image::createImage(kLogoPath);
+    imgLogo = GameCanvas::loadImage(kLogoPath);
 }
 
 void SplashScr::loadSplashScr() {
     splashScrStat = 0;
+    mResources::loadLanguague(0);
 }
 
 void SplashScr::update() {
@@ -50,7 +52,17 @@ void SplashScr::update() {
 void SplashScr::paint(mGraphics& g) {
     g.setColor(0x000000);
     g.fillRect(0, 0, GameCanvas::w, GameCanvas::h);
-    g.drawImage(imgLogo, GameCanvas::hw, GameCanvas::hh, mGraphics::HCENTER | mGraphics::VCENTER);
+    const int logoH = mGraphics::getImageHeight(imgLogo);
+    g.drawImage(imgLogo, GameCanvas::hw, GameCanvas::hh - 10, mGraphics::HCENTER | mGraphics::VCENTER);
+    // The caption under the logo, with the turning shuriken before it.
+    const int y = GameCanvas::hh - 10 + logoH / 2 + 12;
+    const mFont* font = mFont::tahoma_7b_white.get();
+    const std::string& caption = mResources::LOADING;
+    const int textW = font ? font->getWidth(caption) : 0;
+    if (GameCanvas::imgShuriken)
+        g.drawRegion(GameCanvas::imgShuriken, 0, (GameCanvas::gameTick % 8) * 16, 16, 16, 0,
+                     GameCanvas::hw - textW / 2 - 12, y + 6, mGraphics::HCENTER | mGraphics::VCENTER);
+    if (font) font->drawString(g, caption, GameCanvas::hw + 4, y, mFont::CENTER);
 }
 
 }  // namespace KV_CLIENT_NS

@@ -107,7 +107,7 @@ TField::~TField() {
 }
 
 void TField::loadImage() {
-    imgTf = Image::createImage("/mainImage/myTexture2dtf.png");
+    imgTf = GameCanvas::loadImage("/mainImage/myTexture2dtf.png");
 }
 
 int TField::textWidth(const std::u32string& s) const {
@@ -391,9 +391,8 @@ void TField::paint(mGraphics& g) {
         g.setColor(0xFFF8E8);
         g.fillRect(x + 1, y + 1, width - 2, height - 2);
     }
-    // Dark letters on the light box, measured like tahoma_8b.
-    static const mFont textFont(0x2A1A0A, true, 10);
-    const mFont* f = mFont::tahoma_8b ? &textFont : nullptr;
+    // Dark letters on the light box.
+    const mFont* f = mFont::tahoma_7b_dark.get();
     if (f) {
         const int ty = y + (height - f->getHeight()) / 2 + 2;
         g.setClip(x + 3, y + 1, width - 4, height - 2);

@@ -41,7 +41,7 @@ void TabManager::resetInstance() {
 }
 
 TabManager::TabManager() {
-    menuchat = Image::createImage("/mainImage/menuchat");
+    menuchat = GameCanvas::loadImage("/mainImage/menuchat");
     if (menuchat) {
         W = menuchat->getWidth();
         H = menuchat->getHeight();

@@ -10,6 +10,7 @@ namespace KV_CLIENT_NS {
 class mSystem {
 public:
     static constexpr bool isTest = kDiagnostics;  // debug lines are written by tab 1 only
+    static inline int clientType = 4;               // the client type the server is told
 
     static int64_t currentTimeMillis();
     static void println(std::string_view text);   // a debug line, when isTest

@@ -32,7 +32,7 @@ void ModFunc::ChangeFPSTarget() {
 void ModFunc::LoadLogoGifMenu() {
     gifMenuLoaded_ = true;
     for (int i = 0; i < FrameGifMenu; ++i)
-        logoGifMenu[static_cast<size_t>(i)] = Image::createImage(fmt::format("/GifMenu/love-{}.png", i));
+        logoGifMenu[static_cast<size_t>(i)] = GameCanvas::loadImage(fmt::format("/GifMenu/love-{}.png", i));
 }
 
 void ModFunc::PaintLogoGifMenu(mGraphics& g, int x, int y, int anchor) {

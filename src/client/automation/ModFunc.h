@@ -2,6 +2,7 @@
 // The automation layer's switches and common operations.
 #include <array>
 #include <memory>
+#include <string>
 
 #include "gfx/Image.h"
 
@@ -15,6 +16,7 @@ public:
     static void resetInstance();
 
     static constexpr int FrameGifMenu = 16;
+    static inline std::string strModFunc = "Chức Năng MOD";
 
     bool isHighFps = true;
     static inline bool isVietnamese = false;  // Telex typing in text fields

@@ -1,12 +1,12 @@
 #pragma once
-// Frame colours of dialogs and the painters of the soft-key bar and dialog boxes.
+// Frame colours of the dialogs, their frame painters, and the soft-key bar under every screen.
 namespace KV_CLIENT_NS {
 
-class mGraphics;
 class Command;
+class mGraphics;
 
 class Paint {
-  public:
+public:
     static constexpr int COLORBACKGROUND = 0xF0E6C3;
     static constexpr int COLORLIGHT = 0xF9FF4A;
     static constexpr int COLORDARK = 0x3C1400;
@@ -15,14 +15,17 @@ class Paint {
 
     static inline int hTab = 24;  // height of the soft-key bar (15 on canvases at most 160 high)
 
+    // Loads the frame pictures (the caption-button slices belong to Command).
+    static void loadbg();
+    // A dialog box: a dark outline, the border colour inside it, the background filling the rest.
+    static void paintPopUp(mGraphics& g, int x, int y, int w, int h);
+    // A plain frame: background and a one-pixel dark outline.
+    static void paintFrameSimple(mGraphics& g, int x, int y, int w, int h);
     // The soft-key bar background (keyboard phones only; touch screens draw the buttons alone).
     void paintTabSoft(mGraphics& g);
     // The three soft keys: on touch screens each command draws itself at its place; otherwise
     // their captions sit left, centre and right on the bar.
     void paintCmdBar(mGraphics& g, Command* left, Command* center, Command* right);
-    // The framed box of dialogs and notices.
-    static void paintPopUp(int x, int y, int w, int h, mGraphics& g);
-    static void paintFrameSimple(int x, int y, int w, int h, mGraphics& g);
 };
 
 }  // namespace KV_CLIENT_NS

@@ -13,7 +13,8 @@ void ScaleGUI::initScaleGUI() {
         WIDTH = static_cast<float>(Main::engine->screenWidth());
         HEIGHT = static_cast<float>(Main::engine->screenHeight());
     }
-    mSystem::println(fmt::format("Init Scale GUI: Screen.w={} Screen.h={}", WIDTH, HEIGHT));
+    mSystem::println(fmt::format("Init Scale GUI: Screen.w={} Screen.h={}", static_cast<int>(WIDTH),
+                                 static_cast<int>(HEIGHT)));
 }
 
 }  // namespace KV_CLIENT_NS
