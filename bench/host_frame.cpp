@@ -29,8 +29,14 @@ std::unique_ptr<platform::Host> bothTabsRunning() {
     return host;
 }
 
-void BM_HostFrameBothTabs(benchmark::State& state) {
+// One host for the whole process: each client copy has a single client object.
+platform::Host* sharedHost() {
     static std::unique_ptr<platform::Host> host = bothTabsRunning();
+    return host.get();
+}
+
+void BM_HostFrameBothTabs(benchmark::State& state) {
+    platform::Host* host = sharedHost();
     if (!host) {
         state.SkipWithError("cannot open the headless host");
         return;
@@ -40,8 +46,12 @@ void BM_HostFrameBothTabs(benchmark::State& state) {
 BENCHMARK(BM_HostFrameBothTabs)->Unit(benchmark::kMicrosecond);
 
 void BM_PeakMemory600Frames(benchmark::State& state) {
+    platform::Host* host = sharedHost();
+    if (!host) {
+        state.SkipWithError("cannot open the headless host");
+        return;
+    }
     for (auto _ : state) {
-        static std::unique_ptr<platform::Host> host = bothTabsRunning();
         for (int i = 0; i < 600; ++i) host->frame();
     }
     rusage usage{};

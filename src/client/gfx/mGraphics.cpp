@@ -152,7 +152,11 @@ void mGraphics::fillPhysical(float x, float y, float w, float h) {
         w = ir - ix;
         h = ib - iy;
     }
-    renderer_->copy(*texture, nullptr, platform::FRect{x, y, w, h});
+    // The cached texture stands for the colour; the renderer's own rectangle fill draws it with
+    // the same bytes and blending, and is many times faster than stretching a texture in software.
+    renderer_->fillRect(platform::Rect{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)),
+                                       static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h))},
+                        c);
 }
 
 void mGraphics::fillRect(int x, int y, int w, int h) {
