@@ -12,6 +12,8 @@
 #include "automation/ModFunc.h"
 #include "gfx/ScaleGUI.h"
 #include "gfx/mGraphics.h"
+#include "net/Session_ME.h"
+#include "net/Session_ME2.h"
 #include "platform/Device.h"
 #include "platform/Host.h"
 #include "platform/Keys.h"
@@ -92,6 +94,9 @@ void Main::onGUI(const platform::GuiEvent& event) {
     if (isDuplicate || count < 10) return;
     const bool active = isActiveTab();
     if (active) checkInput(event);
+    // Both sessions deliver in every tab, so a background tab keeps up with its server.
+    Session_ME::gI().update();
+    Session_ME2::gI().update();
     if (active && event.type == platform::GuiEventType::Repaint && paintCount <= updateCount) {
         if (GameMidlet::gameCanvas) GameMidlet::gameCanvas->paint(*g);
         ++paintCount;
@@ -141,6 +146,8 @@ void Main::onApplicationQuit() {
     if (isDuplicate) return;
     mSystem::LogWarning("APP QUIT");
     GameCanvas::bRun = false;
+    Session_ME::gI().close();
+    Session_ME2::gI().close();
     if (isPC) host().quit();
 }
 

@@ -1,0 +1,130 @@
+#include "net/FrameCodec.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace KV_CLIENT_NS {
+namespace {
+// Bytes reserved for a payload whose bytes have not all arrived: enough for most frames, and
+// small enough that a lying length costs nothing.
+constexpr size_t kPartialReserve = 64 * 1024;
+constexpr size_t kRepeatedKeyMin = 1024;
+}  // namespace
+
+void KeyStream::setKey(std::span<const int8_t> key) {
+    key_.assign(key.begin(), key.end());
+    length_ = key_.size();
+    cur_ = 0;
+    repeated_.clear();
+    if (length_ == 0) return;
+    const size_t copies = (kRepeatedKeyMin + length_ - 1) / length_ + 1;
+    repeated_.reserve(copies * length_);
+    for (size_t i = 0; i < copies; ++i) repeated_.insert(repeated_.end(), key_.begin(), key_.end());
+}
+
+void KeyStream::clear() {
+    key_.clear();
+    repeated_.clear();
+    length_ = cur_ = 0;
+}
+
+void KeyStream::apply(int8_t* data, size_t n) {
+    if (length_ == 0) return;
+    // XOR straight runs against the repeated key so the loop has no wrap test inside.
+    const size_t span = repeated_.size() - length_;  // a run may start at any position < length_
+    while (n > 0) {
+        const size_t run = std::min(n, span);
+        const int8_t* k = repeated_.data() + cur_;
+        for (size_t i = 0; i < run; ++i) data[i] = static_cast<int8_t>(data[i] ^ k[i]);
+        data += run;
+        n -= run;
+        cur_ = (cur_ + run) % length_;
+    }
+}
+
+LengthForms LengthForms::primary() {
+    LengthForms f;
+    for (int c : {-87, -74, -67, -66, -32, -28, 11, 66}) f.threeByte[static_cast<uint8_t>(c)] = true;
+    return f;
+}
+
+LengthForms LengthForms::secondary() {
+    LengthForms f;
+    for (int c : {-87, -74, -67, -66, -32, 11}) f.threeByte[static_cast<uint8_t>(c)] = true;
+    return f;
+}
+
+bool encodeFrame(const Message& msg, KeyStream& keys, std::vector<uint8_t>& out) {
+    const myWriter* w = msg.dos.get();
+    const size_t length = w && w->posWrite > 0 ? static_cast<size_t>(w->posWrite) : 0;
+    if (length > kMaxSendPayload) return false;
+    out.resize(3 + length);
+    out[0] = static_cast<uint8_t>(msg.command);
+    out[1] = static_cast<uint8_t>(length >> 8);
+    out[2] = static_cast<uint8_t>(length);
+    if (length > 0) std::memcpy(out.data() + 3, w->buffer.data(), length);
+    keys.apply(reinterpret_cast<int8_t*>(out.data()), out.size());
+    return true;
+}
+
+void FrameDecoder::reset() {
+    keys_.clear();
+    state_ = State::Command;
+    payload_ = {};
+    ready_.reset();
+    lengthGot_ = 0;
+    length_ = 0;
+}
+
+void FrameDecoder::finish() {
+    lastLength_ = static_cast<int>(length_);
+    ready_ = std::make_unique<Message>(command_, std::move(payload_));
+    payload_ = {};
+    state_ = State::Command;
+}
+
+size_t FrameDecoder::feed(const uint8_t* data, size_t n) {
+    size_t i = 0;
+    while (i < n && !ready_) {
+        switch (state_) {
+            case State::Command:
+                command_ = unscramble(data[i++]);
+                lengthBytes_ = forms_.uses3(command_) ? 3 : 2;
+                lengthGot_ = 0;
+                length_ = 0;
+                state_ = State::Length;
+                break;
+            case State::Length: {
+                const int8_t b = unscramble(data[i++]);
+                if (lengthBytes_ == 3) {
+                    // Least significant byte first, each with its top bit flipped.
+                    length_ |= static_cast<uint32_t>(b + 128) << (8 * lengthGot_);
+                } else {
+                    length_ = (length_ << 8) | static_cast<uint8_t>(b);
+                }
+                if (++lengthGot_ < lengthBytes_) break;
+                if (length_ == 0) {
+                    finish();
+                } else {
+                    state_ = State::Payload;
+                    payload_.clear();
+                    if (n - i < length_) payload_.reserve(std::min<size_t>(length_, kPartialReserve));
+                }
+                break;
+            }
+            case State::Payload: {
+                const size_t have = payload_.size();
+                const size_t take = std::min(n - i, static_cast<size_t>(length_) - have);
+                const auto* src = reinterpret_cast<const int8_t*>(data + i);
+                payload_.insert(payload_.end(), src, src + take);
+                keys_.apply(payload_.data() + have, take);
+                i += take;
+                if (payload_.size() == length_) finish();
+                break;
+            }
+        }
+    }
+    return i;
+}
+
+}  // namespace KV_CLIENT_NS

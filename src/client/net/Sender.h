@@ -1,0 +1,39 @@
+#pragma once
+// The outgoing queue of a session and the loop of its send thread.
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+
+#include "app/TabTraits.h"
+#include "net/Message.h"
+
+namespace platform {
+class TcpSocket;
+}
+
+namespace KV_CLIENT_NS {
+
+class Session_ME;
+
+class Sender {
+public:
+    void addMessage(std::unique_ptr<Message> message);
+    void clear();
+    size_t size() const;
+    // Wakes the send loop early (a key arrived, a message was queued, the session closes).
+    void wake();
+    // The send thread: while the session is connected, sends every queued message once the key
+    // is known, oldest first, then waits a few milliseconds.
+    void run(Session_ME& session, platform::TcpSocket& socket);
+
+private:
+    std::unique_ptr<Message> takeFirst();
+
+    mutable std::mutex mutex_;
+    std::condition_variable wakeUp_;
+    bool woken_ = false;
+    std::deque<std::unique_ptr<Message>> sendingMessage;
+};
+
+}  // namespace KV_CLIENT_NS

@@ -1,0 +1,287 @@
+#include "net/Session_ME.h"
+
+#include <chrono>
+
+#include "app/GameMidlet.h"
+#include "app/mSystem.h"
+#include "net/MessageCollector.h"
+#include "net/Session_ME2.h"
+#include "platform/Clock.h"
+#include "platform/Device.h"
+#include "platform/TcpSocket.h"
+
+namespace KV_CLIENT_NS {
+namespace {
+constexpr int8_t kKeyCommand = -27;
+constexpr int64_t kConnectSpacingMillis = 50;
+constexpr int64_t kFailWindowMillis = 500;  // an end this soon after connecting is a failed connect
+const char* const kFrameThreadName = "Main";
+
+std::string copyPrefix() { return kIsTab1 ? "S1 " : "S2 "; }
+}  // namespace
+
+Session_ME& Session_ME::gI() {
+    static Session_ME instance;
+    return instance;
+}
+
+Session_ME::Session_ME(bool secondary)
+    : secondary_(secondary),
+      threadPrefix_(copyPrefix() + (secondary ? "2 " : "")),
+      decoder_(secondary ? LengthForms::secondary() : LengthForms::primary()) {
+    if (!secondary_) {
+        connect2Hook = [](const std::string& h, int p) {
+            Session_ME2& second = Session_ME2::gI();
+            if (second.isConnected()) return;
+            mSystem::println("IP2= " + h + " PORT 2= " + std::to_string(p));
+            second.connect(h, p);
+        };
+    }
+}
+
+Session_ME::~Session_ME() { close(); }
+
+int64_t Session_ME::currentTimeMillis() { return platform::clock::realNowMillis(); }
+
+void Session_ME::debug(const std::string& line) const { mSystem::println(line); }
+
+void Session_ME::connect(const std::string& h, int p) {
+    if (connected.load() || connecting.load()) return;
+    const int64_t now = currentTimeMillis();
+    if (now < timeWaitConnect) return;
+    timeWaitConnect = now + kConnectSpacingMillis;
+    if (!secondary_ && testConnectHook) testConnectHook(-1);
+    host = h;
+    port = p;
+    getKeyComplete.store(false);
+    close();
+    debug("host: " + host + ":" + std::to_string(port));
+    cancel_.store(false);
+    // Marked before the thread starts, so a second connect() right after this one sees it.
+    connecting.store(true);
+    connected.store(true);
+    std::lock_guard lock(lifeMutex_);
+    initThread = std::thread([this, h, p] { runConnect(h, p); });
+}
+
+void Session_ME::runConnect(std::string h, int p) {
+    platform::device::setCurrentThreadName(threadPrefix_ + "connect");
+    std::string error;
+    std::shared_ptr<platform::TcpSocket> socket =
+        platform::TcpSocket::connect(h, p, connectTimeoutMillis, &cancel_, &error);
+    bool ok = false;
+    if (socket) {
+        std::lock_guard lock(lifeMutex_);
+        if (!cancel_.load()) {
+            sc = socket;
+            hasSocket_.store(true);
+            sendThread = std::thread([this, socket] {
+                platform::device::setCurrentThreadName(threadPrefix_ + "send");
+                sender.run(*this, *socket);
+            });
+            debug("new -----");
+            collectorThread = std::thread([this, socket] {
+                platform::device::setCurrentThreadName(threadPrefix_ + "recv");
+                MessageCollector::run(*this, *socket);
+            });
+            timeConnected.store(currentTimeMillis());
+            connecting.store(false);
+            ok = true;
+        }
+    }
+    if (cancel_.load()) return;  // closed locally: nothing to report
+    if (ok) {
+        // The key request goes out first and unscrambled, ahead of anything queued.
+        const uint8_t request[3] = {static_cast<uint8_t>(kKeyCommand), 0, 0};
+        ok = socket->sendAll(request, sizeof request);
+        if (!ok) error = "key request not sent";
+    }
+    if (!ok) {
+        debug("connect failed: " + error);
+        endFromNetwork(End::ConnectionFail);
+        return;
+    }
+    std::lock_guard lock(eventMutex_);
+    IMessageHandler* handler = messageHandler.load();
+    if (connected.load() && !cancel_.load() && handler) handler->onConnectOK(isMainSession.load());
+}
+
+void Session_ME::endFromNetwork(End end) {
+    std::lock_guard events(eventMutex_);
+    if (!connected.exchange(false)) return;  // closed locally, or already reported
+    connecting.store(false);
+    {
+        std::lock_guard lock(lifeMutex_);
+        if (sc) sc->shutdown();  // the other thread of the connection sees it at once
+        sc.reset();
+        hasSocket_.store(false);
+    }
+    sender.wake();
+    needsJoin_.store(true);
+    if (!secondary_) markerResetPending_.store(true);
+    IMessageHandler* handler = messageHandler.load();
+    if (!handler) return;
+    if (end == End::ConnectionFail) handler->onConnectionFail(isMainSession.load());
+    else handler->onDisconnected(isMainSession.load());
+}
+
+void Session_ME::endByReceiveLoop() {
+    const int64_t since = currentTimeMillis() - timeConnected.load();
+    endFromNetwork(since <= kFailWindowMillis ? End::ConnectionFail : End::Disconnected);
+}
+
+void Session_ME::sendMessage(std::unique_ptr<Message> message) {
+    if (!message) return;
+    debug("SEND MSG: " + std::to_string(message->command));
+    sender.addMessage(std::move(message));
+}
+
+void Session_ME::close() {
+    {
+        std::lock_guard events(eventMutex_);
+        cancel_.store(true);
+        connected.store(false);
+        connecting.store(false);
+    }
+    {
+        std::lock_guard lock(lifeMutex_);
+        if (sc) sc->shutdown();
+        sc.reset();
+        hasSocket_.store(false);
+    }
+    sender.wake();
+    joinThreads();
+    needsJoin_.store(false);
+    // Every thread of the connection is gone: the key and both positions start over.
+    key.clear();
+    decoder_.reset();
+    markerResetPending_.store(false);
+    if (!secondary_ && testConnectHook) testConnectHook(0);
+}
+
+void Session_ME::joinThreads() {
+    std::thread threads[4];
+    {
+        std::lock_guard lock(lifeMutex_);
+        threads[0] = std::move(initThread);
+        threads[1] = std::move(sendThread);
+        threads[2] = std::move(collectorThread);
+        if (selfJoinLater_.joinable() && selfJoinLater_.get_id() != std::this_thread::get_id())
+            threads[3] = std::move(selfJoinLater_);
+    }
+    for (auto& t : threads) {
+        if (!t.joinable()) continue;
+        if (t.get_id() == std::this_thread::get_id()) {
+            // A thread cannot join itself; the next join from another thread takes it.
+            std::lock_guard lock(lifeMutex_);
+            selfJoinLater_ = std::move(t);
+            continue;
+        }
+        t.join();
+    }
+}
+
+void Session_ME::update() {
+    if (needsJoin_.exchange(false)) {
+        joinThreads();
+        // Left exactly as a local close leaves it, so the next connection starts from zero.
+        if (!connected.load()) {
+            key.clear();
+            decoder_.reset();
+        }
+    }
+    if (markerResetPending_.exchange(false) && testConnectHook) testConnectHook(0);
+    applyKeyInfo();
+    if (isStopReadMessage && *isStopReadMessage) return;
+    std::unique_ptr<Message> message;
+    {
+        std::lock_guard lock(recvMutex_);
+        if (recieveMsg.empty()) return;
+        message = std::move(recieveMsg.front());
+        recieveMsg.pop_front();
+    }
+    if (!message) return;
+    IMessageHandler* handler = messageHandler.load();
+    if (!handler) return;
+    try {
+        handler->onMessage(*message);
+    } catch (const std::exception& e) {
+        // The dispatcher catches its own errors; this only keeps one message from ending the loop.
+        mSystem::LogError(std::string("message ") + std::to_string(message->command) + ": " + e.what());
+    }
+}
+
+void Session_ME::applyKeyInfo() {
+    std::string ip2;
+    int port2 = 0;
+    bool connect2 = false;
+    {
+        std::lock_guard lock(keyInfoMutex_);
+        if (!keyInfoPending_) return;
+        keyInfoPending_ = false;
+        ip2 = ip2_;
+        port2 = port2_;
+        connect2 = isConnect2_;
+    }
+    GameMidlet::IP2 = ip2;
+    GameMidlet::PORT2 = port2;
+    GameMidlet::isConnect2 = connect2;
+    if (!secondary_ && isMainSession.load() && connect2 && connect2Hook) connect2Hook(ip2, port2);
+}
+
+void Session_ME::handleReceived(std::unique_ptr<Message> message, int length) {
+    const int8_t command = message->command;
+    if (!secondary_ && command == -28) debug("data - length" + std::to_string(length));
+    try {
+        if (command == kKeyCommand) handleKeyMessage(*message);
+        else onRecieveMsg(std::move(message));
+    } catch (const std::exception&) {
+        debug("LOI NHAN  MESS THU 1");
+    }
+}
+
+void Session_ME::onRecieveMsg(std::unique_ptr<Message> message) {
+    if (platform::device::currentThreadName() == kFrameThreadName) {
+        IMessageHandler* handler = messageHandler.load();
+        if (handler) handler->onMessage(*message);
+        return;
+    }
+    std::lock_guard lock(recvMutex_);
+    recieveMsg.push_back(std::move(message));
+}
+
+void Session_ME::handleKeyMessage(Message& message) {
+    if (decoder_.hasKey()) {
+        // A connection has one key; a second one would shift the positions under the send thread.
+        debug("key message ignored: the key is already set");
+        return;
+    }
+    myReader& r = message.reader();
+    const int n = r.readSByte();
+    if (n < 1) throw ReadError("key length " + std::to_string(n));
+    if (r.available() < n) throw ReadError("key shorter than announced");
+    std::vector<int8_t> k(static_cast<size_t>(n));
+    r.read(k);
+    for (int i = 0; i + 1 < n; ++i) k[i + 1] = static_cast<int8_t>(k[i + 1] ^ k[i]);
+    key = k;
+    decoder_.setKey(k);
+    getKeyComplete.store(true);
+    sender.wake();
+    std::string ip2 = r.readUTF();
+    const int port2 = r.readInt();
+    const bool connect2 = r.readByte() != 0;
+    std::lock_guard lock(keyInfoMutex_);
+    keyInfoPending_ = true;
+    ip2_ = std::move(ip2);
+    port2_ = port2;
+    isConnect2_ = connect2;
+}
+
+std::vector<int8_t> Session_ME::currentKey() const { return key; }
+
+size_t Session_ME::queuedReceived() const {
+    std::lock_guard lock(recvMutex_);
+    return recieveMsg.size();
+}
+
+}  // namespace KV_CLIENT_NS

@@ -1,0 +1,132 @@
+#pragma once
+// The connection of one client copy to its game server: a connect thread opens the socket and
+// sends the key request, a send thread drains the outgoing queue once the key is known, a
+// receive thread reads frames, handles the key message itself and queues every other message
+// for the frame thread, which takes them one per update().
+//
+// Threads: connect(), sendMessage(), update() and close() are called on the frame thread.
+// close() wakes and joins every thread of the session; after it returns no event is reported.
+// A connection that the server ends is reported once (onConnectionFail within 500 ms of
+// connecting, else onDisconnected) and its finished threads are joined by the next update(),
+// connect() or close().
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/TabTraits.h"
+#include "net/FrameCodec.h"
+#include "net/IMessageHandler.h"
+#include "net/ISession.h"
+#include "net/Message.h"
+#include "net/Sender.h"
+
+namespace platform {
+class TcpSocket;
+}
+
+namespace KV_CLIENT_NS {
+
+class Session_ME : public ISession {
+public:
+    static Session_ME& gI();
+
+    Session_ME() : Session_ME(false) {}
+    ~Session_ME() override;
+    Session_ME(const Session_ME&) = delete;
+    Session_ME& operator=(const Session_ME&) = delete;
+
+    // Set at start-up, before the first connect.
+    std::atomic<bool> isMainSession{true};
+    std::atomic<bool> connected{false};
+    std::atomic<bool> connecting{false};
+    std::atomic<bool> getKeyComplete{false};
+    std::atomic<int64_t> timeConnected{0};
+    std::string host;
+    int port = 0;
+    int64_t timeWaitConnect = 0;
+    Sender sender;
+    // How long an attempt waits for the server to accept.
+    int connectTimeoutMillis = 10000;
+
+    // Links to other parts of the client, all called on the frame thread:
+    // the server list's connection-test marker (primary session only),
+    std::function<void(int)> testConnectHook;
+    // opening the secondary session that a key message names (primary session only; by default
+    // Session_ME2 of this copy, unless already connected),
+    std::function<void(const std::string& host, int port)> connect2Hook;
+    // and the dispatcher's delivery pause.
+    const bool* isStopReadMessage = nullptr;
+
+    void setHandler(IMessageHandler* handler) { messageHandler.store(handler); }
+    bool isConnected() const { return connected.load() && hasSocket_.load(); }
+    void connect(const std::string& host, int port);
+    void sendMessage(std::unique_ptr<Message> message) override;
+    void close();
+    void clearSendingMessage() { sender.clear(); }
+    void update();
+    static int64_t currentTimeMillis();
+    static bool isCompareIPConnect() { return true; }
+
+    // The key of the current connection (empty before the exchange and after clean-up), and the
+    // receive-side key position. Frame thread only, for diagnostics and tests.
+    std::vector<int8_t> currentKey() const;
+    size_t queuedReceived() const;
+
+protected:
+    explicit Session_ME(bool secondary);
+
+private:
+    friend class Sender;
+    friend class MessageCollector;
+    enum class End { ConnectionFail, Disconnected };
+
+    void runConnect(std::string host, int port);
+    // Receive thread: one complete frame.
+    void handleReceived(std::unique_ptr<Message> message, int length);
+    void onRecieveMsg(std::unique_ptr<Message> message);
+    void handleKeyMessage(Message& message);
+    // Network threads: ends the connection and reports `end` unless it was closed locally.
+    void endFromNetwork(End end);
+    void endByReceiveLoop();
+    // Frame thread: joins the threads of an ended connection.
+    void joinThreads();
+    void applyKeyInfo();
+    void debug(const std::string& line) const;
+
+    const bool secondary_;
+    const std::string threadPrefix_;
+    std::atomic<IMessageHandler*> messageHandler{nullptr};
+    std::atomic<bool> cancel_{false};     // set by close(): the connect thread gives up quietly
+    std::atomic<bool> hasSocket_{false};
+    std::atomic<bool> needsJoin_{false};  // the connection ended on a network thread
+
+    // The session key, chained. Written by the receive thread before getKeyComplete is set,
+    // read by the send thread after it saw the flag, cleared only once both have been joined.
+    std::vector<int8_t> key;
+    FrameDecoder decoder_;  // receive thread only (holds the receive key position)
+
+    std::mutex eventMutex_;  // orders event reports against close()
+    std::mutex lifeMutex_;   // the socket and thread handles
+    std::shared_ptr<platform::TcpSocket> sc;
+    std::thread initThread, collectorThread, sendThread;
+    std::thread selfJoinLater_;
+
+    mutable std::mutex recvMutex_;
+    std::deque<std::unique_ptr<Message>> recieveMsg;
+
+    // What a key message said, handed from the receive thread to the frame thread.
+    std::mutex keyInfoMutex_;
+    bool keyInfoPending_ = false;
+    std::string ip2_;
+    int port2_ = 0;
+    bool isConnect2_ = false;
+    std::atomic<bool> markerResetPending_{false};
+};
+
+}  // namespace KV_CLIENT_NS
