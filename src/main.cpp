@@ -1,10 +1,12 @@
 // kavira: the host with both tabs' clients.
 #include <cstdio>
+#include <string>
 
 #include "platform/Files.h"
 #include "platform/Host.h"
 #include "platform/HostOptions.h"
 #include "platform/InputScript.h"
+#include "platform/RecordKeys.h"
 #include "platform/Settings.h"
 #include "shared/TabObject.h"
 
@@ -24,6 +26,12 @@ int main(int argc, char** argv) {
     platform::HostOptions options = *parsed.options;
     if (!options.dataDir.empty()) platform::files::setDataDir(options.dataDir);
     if (!options.configFile.empty()) platform::files::setConfigFile(options.configFile);
+
+    // The record store's keys: a malformed one stops here rather than hide every stored record.
+    if (std::string error; !platform::record::loadKeys(error)) {
+        std::fprintf(stderr, "kavira: %s\n", error.c_str());
+        return 2;
+    }
 
     platform::InputScript script;
     if (!options.inputScript.empty()) {

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <random>
 
+#include "platform/Crypto.h"
 #include "platform/Log.h"
 
 namespace fs = std::filesystem;
@@ -88,11 +89,14 @@ bool exists(const std::string& path) {
     return fs::exists(path, ec);
 }
 
-std::optional<std::vector<uint8_t>> readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+std::optional<std::vector<uint8_t>> readAll(const std::string& path, size_t maxBytes) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return std::nullopt;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
+    const std::streamoff size = in.tellg();
+    if (size < 0 || static_cast<uint64_t>(size) > maxBytes) return std::nullopt;
+    in.seekg(0);
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    if (!bytes.empty() && !in.read(reinterpret_cast<char*>(bytes.data()), size)) return std::nullopt;
     return bytes;
 }
 
@@ -132,6 +136,15 @@ bool writeAtomically(const std::string& path, const void* data, size_t length, b
     if (ok && ::fsync(fd) != 0) ok = false;
     if (::close(fd) != 0) ok = false;
     if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = false;
+    if (ok) {
+        // The new directory entry is on disk too once the directory itself is flushed.
+        const std::string dir = target.has_parent_path() ? target.parent_path().string() : ".";
+        int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dirFd >= 0) {
+            ::fsync(dirFd);
+            ::close(dirFd);
+        }
+    }
     if (!ok) {
         ::unlink(temp.c_str());
         logf(-1, LogLevel::Error, "cannot write {}", path);
@@ -151,6 +164,47 @@ std::vector<std::string> listFiles(const std::string& dir) {
         if (entry.is_regular_file(ec)) names.push_back(entry.path().filename().string());
     }
     return names;
+}
+
+namespace {
+// Leaves room below the file system's 255 for the suffix of writeAtomically's temporary file.
+constexpr size_t kMaxNameBytes = 200;
+
+bool isPlainFileName(std::string_view name) {
+    if (name.empty() || name.size() > kMaxNameBytes || name.front() == '.') return false;
+    if (name.find("..") != std::string_view::npos) return false;
+    for (char c : name) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7F || c == '/' || c == '\\' || c == '%') return false;
+    }
+    return true;
+}
+}  // namespace
+
+std::string safeFileName(std::string_view name) {
+    if (isPlainFileName(name)) return std::string(name);
+    if (name.empty()) return "%empty";
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (char c : name) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7F || c == '/' || c == '\\' || c == '%' || c == '.') {
+            out += '%';
+            out += kHex[b >> 4];
+            out += kHex[b & 15];
+        } else {
+            out += c;
+        }
+    }
+    if (out.size() <= kMaxNameBytes) return out;
+    crypto::Sha256Tag digest{};
+    crypto::sha256(reinterpret_cast<const uint8_t*>(name.data()), name.size(), digest);
+    out = "%H";
+    for (uint8_t b : digest) {
+        out += kHex[b >> 4];
+        out += kHex[b & 15];
+    }
+    return out;
 }
 
 }  // namespace platform::files

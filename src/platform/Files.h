@@ -24,7 +24,8 @@ const std::string& configFile();
 void setConfigFile(std::string path);
 
 bool exists(const std::string& path);
-std::optional<std::vector<uint8_t>> readAll(const std::string& path);
+// No value when the file cannot be read or is larger than maxBytes.
+std::optional<std::vector<uint8_t>> readAll(const std::string& path, size_t maxBytes = SIZE_MAX);
 std::optional<std::string> readText(const std::string& path);
 // Writes through a temporary file in the same directory and renames it over the target,
 // so a crash never leaves a half-written file. ownerOnly gives mode 0600.
@@ -32,5 +33,14 @@ bool writeAtomically(const std::string& path, const void* data, size_t length, b
 bool makeDirectories(const std::string& dir);
 bool removeFile(const std::string& path);
 std::vector<std::string> listFiles(const std::string& dir);  // plain file names
+
+// The one way a name (a record name, a resource name from the server) becomes a file name
+// inside a directory. A name that is a plain file name (not empty, not starting with '.', no
+// "..", no '/' or '\\', no NUL or other control character, no '%', at most 200 bytes) is
+// kept as it is. Any other name is percent-encoded ('%', '.', separators and control bytes
+// become "%XX"), so it can never name a parent, a subdirectory or a hidden file; names that
+// would still be too long become "%H" and the hex SHA-256 of the name. Distinct names never
+// share a file.
+std::string safeFileName(std::string_view name);
 
 }  // namespace platform::files

@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 
+#include "app/GameMidlet.h"
 #include "app/Main.h"
+#include "app/Rms.h"
 #include "app/TabManager.h"
 #include "app/mScreen.h"
 #include "app/mSystem.h"
@@ -18,6 +20,17 @@ GameCanvas::GameCanvas() {
     const int64_t now = mSystem::currentTimeMillis();
     timefps = timeup = now + 1000;
     count = 1;
+    // Stored data of an older layout or client version is dropped.
+    const int languageVersion = Rms::loadRMSInt("languageVersion");
+    if (languageVersion != 2) {
+        if (languageVersion != -1 && Main::main) Main::main->doClearRMS();
+        Rms::saveRMSInt("languageVersion", 2);
+    }
+    clearOldData = Rms::loadRMSInt(GameMidlet::VERSION);
+    if (clearOldData != 1) {
+        if (Main::main) Main::main->doClearRMS();
+        Rms::saveRMSInt(GameMidlet::VERSION, 1);
+    }
     initGame();
 }
 

@@ -6,6 +6,7 @@
 #include "app/GameCanvas.h"
 #include "app/GameMidlet.h"
 #include "app/MyKeyMap.h"
+#include "app/Rms.h"
 #include "app/SplashScr.h"
 #include "app/TabManager.h"
 #include "app/mSystem.h"
@@ -47,11 +48,12 @@ void Main::start() {
     if (started || isDuplicate) return;
     if (platform::device::currentThreadName() != "Main") platform::device::setCurrentThreadName("Main");
     mainThreadName = "Main";
+    Rms::setMainThread();
     // Linux is neither Android nor iOS.
     isPC = true;
     isIPhone = IphoneVersionApp = false;
     started = true;
-    level = -1;  // the saved window-size level ("levelScreenKN"); none stored
+    level = Rms::loadRMSInt("levelScreenKN");
     if (level == 1) host().setResolution(720, 320);
     else host().setResolution(1024, 600);
     ModFunc::GI().LoadGame();
@@ -59,6 +61,7 @@ void Main::start() {
 
 void Main::fixedUpdate() {
     if (isDuplicate) return;
+    Rms::update();
     ++count;
     if (count < 10) return;
     setsizeChange();
@@ -81,6 +84,16 @@ void Main::setsizeChange() {
     g = std::make_unique<mGraphics>();
     midlet = std::make_unique<GameMidlet>();
     GameScr::loadBg();
+}
+
+void Main::doClearRMS() {
+    if (!isPC) return;
+    // Scaled image caches were made for one zoom level: a new zoom level starts afresh.
+    if (Rms::loadRMSInt("lastZoomlevel") != mGraphics::zoomLevel) {
+        Rms::clearAll();
+        Rms::saveRMSInt("lastZoomlevel", mGraphics::zoomLevel);
+        Rms::saveRMSInt("levelScreenKN", level);
+    }
 }
 
 bool Main::detectCompactDevice() {
@@ -170,6 +183,7 @@ void Main::resetClientState() {
     midlet.reset();
     g.reset();
     TabManager::resetInstance();
+    Rms::resetState();
     GameCanvas::resetStatics();
     GameScr::imgPanel.reset();
     GameScr::imgTab.reset();

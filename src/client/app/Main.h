@@ -58,6 +58,8 @@ public:
     static std::string GetMacAddress();
 
     void setsizeChange();
+    // Resets the record store when the display zoom changed since the last check.
+    void doClearRMS();
     void checkInput(const platform::GuiEvent& event);
 
     // Drops every piece of this copy's class-level state (tests run several hosts in turn).

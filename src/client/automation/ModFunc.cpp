@@ -4,6 +4,7 @@
 
 #include "app/GameCanvas.h"
 #include "app/Main.h"
+#include "app/Rms.h"
 #include "gfx/mGraphics.h"
 #include "platform/Host.h"
 
@@ -18,12 +19,13 @@ void ModFunc::resetInstance() { instance_.reset(); }
 
 void ModFunc::LoadGame() {
     if (Main::engine) Main::engine->setTimeScale(1.5);
-    // "isHighFps" is on unless saved as 0; with no record store yet nothing is saved.
-    isHighFps = true;
+    // On unless saved as 0: a missing record reads -1.
+    isHighFps = Rms::loadRMSInt("isHighFps") != 0;
     ChangeFPSTarget();
 }
 
 void ModFunc::ChangeFPSTarget() {
+    Rms::saveRMSInt("isHighFps", isHighFps ? 1 : 0);
     if (Main::engine) Main::engine->setTargetFrameRate(isHighFps ? 60 : 30);
 }
 
