@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/Files.h"
+#include "support/Process.h"
 #include "platform/Host.h"
 #include "shared/TabObject.h"
 
@@ -23,6 +24,10 @@ void resetS2();
 
 inline std::unique_ptr<platform::Host> makeHost(platform::InputScript script = {}, int width = 1024, int height = 600) {
     platform::files::setResourceDir(KAVIRA_TEST_RES_DIR);
+    // Records and settings of a test stay in a directory of its own.
+    const std::string dir = tempDir("host");
+    platform::files::setDataDir(dir + "/data");
+    platform::files::setConfigFile(dir + "/kavira.conf");
     platform::HostOptions o;
     o.headless = true;
     o.width = width;
