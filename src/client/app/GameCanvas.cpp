@@ -117,6 +117,8 @@ void GameCanvas::update() {
     }
     // 12.
     if (resetToLoginScr) resetToLoginScr = false;
+    // 13.
+    handleConnectionEvents();
     // 15.
     updateAnnouncementTicker();
 }

@@ -41,6 +41,7 @@ public:
     static inline mScreen* currentScreen = nullptr;  // not owned
     static inline std::unique_ptr<mScreen> splashScr;
     static inline bool isLoading = false;
+    static inline bool isGetResourceFromServer = true;  // resources come by download (-74)
 
     // Canvas size (logical pixels).
     static inline int w = 0, h = 0, hw = 0, hh = 0;
@@ -88,6 +89,10 @@ public:
     void paint(mGraphics& g);
     void resetToLoginScrz() { resetToLoginScr = true; }
     static void startserverThongBao(const std::string& msgSv);
+    // Connection events raised by the sessions (step 13 of update).
+    void handleConnectionEvents();
+    void onDisconnected();
+    void onConnectionFail();
     static bool isWaiting();
     static void closeKeyBoard();
     void perform(int idAction, std::any p) override;
