@@ -50,8 +50,8 @@ void Controller::mapInfo(Message& msg) {
 void Controller::loadInfoMap(Message& msg) {
     myReader& r = msg.reader();
     Char& me = Char::myCharz();
-    me.cx = me.cxSend = r.readShort();
-    me.cy = me.cySend = r.readShort();
+    me.cx = r.readShort();
+    me.cy = r.readShort();
     TileMap::vGo.clear();
     for (int i = 0, n = r.readByte(); i < n; ++i) {
         Waypoint w;
