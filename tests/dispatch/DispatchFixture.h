@@ -21,9 +21,11 @@
 #include "world/GameScr.h"
 #include "world/TileMap.h"
 
+// One set per client copy: the copies' tests must not share a fixture definition.
 namespace dispatchtest {
+inline namespace KV_CLIENT_NS {
 
-using namespace KV_CLIENT_NS;
+using namespace ::KV_CLIENT_NS;
 
 // A payload written field by field, as the server would.
 class Payload {
@@ -158,4 +160,5 @@ inline Payload mapHeader(int mapId, const std::string& name = "Làng") {
     return p;
 }
 
+}  // namespace KV_CLIENT_NS
 }  // namespace dispatchtest
