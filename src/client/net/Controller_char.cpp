@@ -461,7 +461,7 @@ void Controller::meLearnSkill(Message& msg) {
     if (!s) return;
     auto& list = Char::myCharz().vSkill;
     if (std::find(list.begin(), list.end(), s) == list.end()) list.push_back(s);
-    if (s->template_) GameScr::info1.push_back(s->template_->name);
+    if (s->template_) GameScr::addInfo(s->template_->name);
 }
 
 // 35: charID int, PK type byte

@@ -385,11 +385,11 @@ void Controller::messageNotMapSub(Message& msg) {
             }
             case 20: {
                 Char::myCharz().cPk = r.readByte();
-                GameScr::info1.push_back(fmt::format("PK: {}", Char::myCharz().cPk));
+                GameScr::addInfo(fmt::format("PK: {}", Char::myCharz().cPk));
                 break;
             }
             case 35:
-                GameScr::info1.push_back(r.readUTF());
+                GameScr::addInfo(r.readUTF());
                 break;
             case 36:
                 GameScr::flag36 = r.readByte();

@@ -6,6 +6,7 @@
 #include "app/mSystem.h"
 #include "net/Controller.h"
 #include "platform/Settings.h"
+#include "world/Char.h"
 #include "world/GameScr.h"
 
 namespace KV_CLIENT_NS {
@@ -53,20 +54,21 @@ void Controller::serverDialog(Message& msg) {
     const std::string text = msg.reader().readUTF();
     if (text.empty() || text == "Vui lòng mở giới hạn sức mạnh") {
         // The automation layer's automatic point spending stops here once it exists.
-        GameScr::info1.push_back("Chỉ số đã đạt tối đa");
+        GameScr::addInfo("Chỉ số đã đạt tối đa");
     }
     serverDialogText = text;
-    isLoadingData = false;
+    // The wait box closes; login continuation and map loading stop.
+    Char::isLoadingMap = false;
 }
 
 // -25: text
 void Controller::serverInfo(Message& msg) {
-    GameScr::info1.push_back(msg.reader().readUTF());
+    GameScr::addInfo(msg.reader().readUTF());
 }
 
 // 94: text
 void Controller::infoText(Message& msg) {
-    GameScr::info1.push_back(msg.reader().readUTF());
+    GameScr::addInfo(msg.reader().readUTF());
 }
 
 // -29: sub-command byte, then its payload

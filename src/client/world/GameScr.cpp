@@ -7,6 +7,11 @@ void GameScr::loadBg() {
     imgTab = Image::createImage("/mainImage/myTexture2dtab.png");
 }
 
+void GameScr::addInfo(std::string text) {
+    info1.push_back(std::move(text));
+    if (info1.size() > kMaxInfo) info1.erase(info1.begin());
+}
+
 Char* GameScr::findCharInMap(int charId) {
     for (auto& c : vCharInMap)
         if (c && c->charID == charId) return c.get();

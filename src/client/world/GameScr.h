@@ -53,6 +53,9 @@ class GameScr {
     static inline int8_t flag36 = 0;  // the game-screen flag of -28/36
 
     static void loadBg();
+    // Adds a line to the information list, which keeps the latest kMaxInfo lines.
+    static constexpr size_t kMaxInfo = 100;
+    static void addInfo(std::string text);
     static Char* findCharInMap(int charId);
     static Npc* findNPCInMap(int16_t templateId);
     // Drops every object of the current map.
