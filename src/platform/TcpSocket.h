@@ -12,7 +12,7 @@
 namespace platform {
 
 class TcpSocket {
-public:
+  public:
     ~TcpSocket();
     TcpSocket(const TcpSocket&) = delete;
     TcpSocket& operator=(const TcpSocket&) = delete;
@@ -34,7 +34,7 @@ public:
     void shutdown();
     bool isShutdown() const { return shutdown_.load(); }
 
-private:
+  private:
     friend class TcpListener;
     explicit TcpSocket(int fd);
     int fd_;
@@ -44,7 +44,7 @@ private:
 
 // A listening socket on the loopback interface (the local server and the tests use it).
 class TcpListener {
-public:
+  public:
     ~TcpListener();
     TcpListener(const TcpListener&) = delete;
     TcpListener& operator=(const TcpListener&) = delete;
@@ -57,7 +57,7 @@ public:
     // Wakes a thread waiting in accept and refuses further clients.
     void close();
 
-private:
+  private:
     TcpListener(int fd, int port) : fd_(fd), port_(port) {}
     int fd_;
     int port_;

@@ -22,7 +22,9 @@ std::vector<int8_t> bytes(std::initializer_list<int> values) {
     return out;
 }
 
-std::vector<int8_t> written(const myWriter& w) { return w.getData().value_or(std::vector<int8_t>{}); }
+std::vector<int8_t> written(const myWriter& w) {
+    return w.getData().value_or(std::vector<int8_t>{});
+}
 
 struct WriteCase {
     const char* name;
@@ -39,12 +41,21 @@ TEST(Encoding, WritesEachFieldByteForByte) {
         {"empty text", [](myWriter& w) { w.writeUTF(""); }, bytes({0, 0})},
         {"two letters, one of two bytes", [](myWriter& w) { w.writeUTF("a\xC3\xA9"); },
          bytes({0, 3, 'a', 0xC3, 0xA9})},
-        {"broken UTF-8 goes out as U+FFFD", [](myWriter& w) { w.writeUTF("\xC3"); }, bytes({0, 3, 0xEF, 0xBF, 0xBD})},
+        {"broken UTF-8 goes out as U+FFFD", [](myWriter& w) { w.writeUTF("\xC3"); },
+         bytes({0, 3, 0xEF, 0xBF, 0xBD})},
         {"byte from int keeps the low 8 bits", [](myWriter& w) { w.writeByte(0x1FF); }, bytes({0xFF})},
         {"booleans", [](myWriter& w) { w.writeBoolean(true), w.writeBoolean(false); }, bytes({1, 0})},
         {"char", [](myWriter& w) { w.writeChar(u'\u0141'); }, bytes({0x00, 0x41})},
-        {"array slice", [](myWriter& w) { w.write(bytes({1, 2, 3, 4}), 1, 2); }, bytes({2, 3})},
-        {"array slice of count 0", [](myWriter& w) { w.write(bytes({1, 2}), 0, 0); }, bytes({})},
+        {"array slice",
+         [](myWriter& w) {
+             w.write(bytes({1, 2, 3, 4}), 1, 2);
+         },
+         bytes({2, 3})},
+        {"array slice of count 0",
+         [](myWriter& w) {
+             w.write(bytes({1, 2}), 0, 0);
+         },
+         bytes({})},
     };
     for (const auto& c : cases) {
         myWriter w;
@@ -105,12 +116,14 @@ TEST(Encoding, ReadsEachFieldAndAdvancesByItsWidth) {
         {"bool of 0x05 is true", bytes({0x05}), [](myReader& r) { return r.readBool(); }, 1, 1},
         {"bool of 0x00 is false", bytes({0x00}), [](myReader& r) { return r.readBoolean(); }, 0, 1},
         {"bool of 0xFF is false", bytes({0xFF}), [](myReader& r) { return r.readBool(); }, 0, 1},
-        {"unsigned short FF FE", bytes({0xFF, 0xFE}), [](myReader& r) { return r.readUnsignedShort(); }, 65534, 2},
+        {"unsigned short FF FE", bytes({0xFF, 0xFE}), [](myReader& r) { return r.readUnsignedShort(); },
+         65534, 2},
         {"short FF FE", bytes({0xFF, 0xFE}), [](myReader& r) { return r.readShort(); }, -2, 2},
         {"sbyte FF", bytes({0xFF}), [](myReader& r) { return r.readSByte(); }, -1, 1},
         {"unsigned byte FF", bytes({0xFF}), [](myReader& r) { return r.readUnsignedByte(); }, 255, 1},
         {"int", bytes({0x80, 0, 0, 1}), [](myReader& r) { return r.readInt(); }, INT32_MIN + 1, 4},
-        {"long", bytes({0, 0, 0, 1, 0, 0, 0, 2}), [](myReader& r) { return r.readLong(); }, (1ll << 32) + 2, 8},
+        {"long", bytes({0, 0, 0, 1, 0, 0, 0, 2}), [](myReader& r) { return r.readLong(); }, (1ll << 32) + 2,
+         8},
         {"read() at the end is -1", bytes({}), [](myReader& r) { return r.read(); }, -1, 0},
         {"read() of FF is also -1", bytes({0xFF}), [](myReader& r) { return r.read(); }, -1, 1},
         {"read() of 7F", bytes({0x7F}), [](myReader& r) { return r.read(); }, 127, 1},
@@ -133,7 +146,9 @@ TEST(Encoding, ReadsTextsWithASignedLength) {
         {"empty", bytes({0, 0}), ""},
         {"two letters", bytes({0, 3, 'a', 0xC3, 0xA9}), "a\xC3\xA9"},
         {"truncated sequence", bytes({0, 2, 'a', 0xC3}), "a\xEF\xBF\xBD"},
-        {"stray continuation", bytes({0, 2, 0x80, 'b'}), "\xEF\xBF\xBD" "b"},
+        {"stray continuation", bytes({0, 2, 0x80, 'b'}),
+         "\xEF\xBF\xBD"
+         "b"},
         {"overlong", bytes({0, 2, 0xC0, 0x80}), "\xEF\xBF\xBD\xEF\xBF\xBD"},
         {"surrogate", bytes({0, 3, 0xED, 0xA0, 0x80}), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
         {"four bytes", bytes({0, 4, 0xF0, 0x9F, 0x98, 0x80}), "\xF0\x9F\x98\x80"},
@@ -271,7 +286,8 @@ TEST(Encoding, StreamsAndCasts) {
     const auto u = ArrayCast::cast(std::span<const int8_t>(bytes({-1, 0, 127})));
     EXPECT_EQ(u, (std::vector<uint8_t>{255, 0, 127}));
     EXPECT_EQ(ArrayCast::cast(std::span<const uint8_t>(u)), bytes({-1, 0, 127}));
-    EXPECT_EQ(myReader::convertSbyteToByte(std::span<const int8_t>(bytes({-128}))), (std::vector<uint8_t>{128}));
+    EXPECT_EQ(myReader::convertSbyteToByte(std::span<const int8_t>(bytes({-128}))),
+              (std::vector<uint8_t>{128}));
 
     EXPECT_EQ(DataInputStream::getResourceAsStream("/no/such/resource.bin"), nullptr);
     EXPECT_THROW(myReader("/no/such/resource.bin"), ReadError);

@@ -28,9 +28,10 @@ void GameMidlet::initGame() {
     SplashScr::loadSplashScr();
     GameCanvas::splashScr = std::make_unique<SplashScr>();
     GameCanvas::currentScreen = GameCanvas::splashScr.get();
-    // Both sessions report to this copy's dispatcher and pause with it.
-    Session_ME::gI().setHandler(&Controller::gI());
-    Session_ME2::gI().setHandler(&Controller::gI());
+    // Both sessions report to this copy's dispatcher (unless a handler was given before the
+    // client started) and pause with it.
+    if (!Session_ME::gI().handler()) Session_ME::gI().setHandler(&Controller::gI());
+    if (!Session_ME2::gI().handler()) Session_ME2::gI().setHandler(&Controller::gI());
     Session_ME2::gI().isMainSession.store(false);
     Session_ME::gI().isStopReadMessage = &Controller::isStopReadMessage;
     Session_ME2::gI().isStopReadMessage = &Controller::isStopReadMessage;

@@ -10,11 +10,11 @@
 namespace KV_CLIENT_NS {
 
 class ArrayCast {
-public:
+  public:
     static std::vector<uint8_t> cast(std::span<const int8_t> data) { return convert<uint8_t>(data); }
     static std::vector<int8_t> cast(std::span<const uint8_t> data) { return convert<int8_t>(data); }
 
-private:
+  private:
     template <typename To, typename From>
     static std::vector<To> convert(std::span<const From> data) {
         std::vector<To> out(data.size());

@@ -13,7 +13,7 @@
 namespace KV_CLIENT_NS {
 
 class DataInputStream {
-public:
+  public:
     myReader r;
 
     // A deferred load that update() would run; nothing in the client asks for one.

@@ -12,7 +12,7 @@
 namespace KV_CLIENT_NS {
 
 class DataOutputStream {
-public:
+  public:
     myWriter w;
 
     DataOutputStream() = default;

@@ -55,7 +55,7 @@ LengthForms LengthForms::secondary() {
 }
 
 bool encodeFrame(const Message& msg, KeyStream& keys, std::vector<uint8_t>& out) {
-    const myWriter* w = msg.dos.get();
+    const myWriter* w = msg.dos ? &*msg.dos : nullptr;
     const size_t length = w && w->posWrite > 0 ? static_cast<size_t>(w->posWrite) : 0;
     if (length > kMaxSendPayload) return false;
     out.resize(3 + length);
@@ -83,11 +83,44 @@ void FrameDecoder::finish() {
     state_ = State::Command;
 }
 
+size_t FrameDecoder::takeWholeFrame(const uint8_t* data, size_t n) {
+    if (n < 3) return 0;
+    const int start = keys_.position();
+    const int8_t command = unscramble(data[0]);
+    const size_t lengthBytes = forms_.uses3(command) ? 3 : 2;
+    size_t length = 0;
+    if (n >= 1 + lengthBytes) {
+        if (lengthBytes == 3) {
+            for (size_t b = 0; b < 3; ++b)
+                length |= static_cast<size_t>(unscramble(data[1 + b]) + 128) << (8 * b);
+        } else {
+            const uint8_t hi = static_cast<uint8_t>(unscramble(data[1]));
+            length = (static_cast<size_t>(hi) << 8) | static_cast<uint8_t>(unscramble(data[2]));
+        }
+        const size_t total = 1 + lengthBytes + length;
+        if (n >= total) {
+            const auto* src = reinterpret_cast<const int8_t*>(data + 1 + lengthBytes);
+            command_ = command;
+            length_ = static_cast<uint32_t>(length);
+            payload_.assign(src, src + length);
+            keys_.apply(payload_.data(), length);
+            finish();
+            return total;
+        }
+    }
+    if (keys_.hasKey()) keys_.setPosition(start);
+    return 0;
+}
+
 size_t FrameDecoder::feed(const uint8_t* data, size_t n) {
     size_t i = 0;
     while (i < n && !ready_) {
         switch (state_) {
             case State::Command:
+                if (const size_t whole = takeWholeFrame(data + i, n - i)) {
+                    i += whole;
+                    break;
+                }
                 command_ = unscramble(data[i++]);
                 lengthBytes_ = forms_.uses3(command_) ? 3 : 2;
                 lengthGot_ = 0;

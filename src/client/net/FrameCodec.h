@@ -17,7 +17,7 @@ namespace KV_CLIENT_NS {
 
 // XOR with the session key, one key byte per stream byte, wrapping at the key's end.
 class KeyStream {
-public:
+  public:
     void setKey(std::span<const int8_t> key);
     void clear();
     bool hasKey() const { return length_ > 0; }
@@ -29,10 +29,12 @@ public:
         if (++cur_ == length_) cur_ = 0;
         return static_cast<int8_t>(b ^ k);
     }
+    // Where the next byte takes its key byte from; a reader that looked ahead puts it back.
+    void setPosition(int position) { cur_ = static_cast<size_t>(position); }
     // Scrambles (or unscrambles: XOR is its own inverse) a run of bytes in place.
     void apply(int8_t* data, size_t n);
 
-private:
+  private:
     std::vector<int8_t> key_;
     std::vector<int8_t> repeated_;  // the key written out several times, for long straight runs
     size_t length_ = 0;
@@ -55,7 +57,7 @@ inline constexpr size_t kMaxSendPayload = 0xFFFF;
 bool encodeFrame(const Message& msg, KeyStream& keys, std::vector<uint8_t>& out);
 
 class FrameDecoder {
-public:
+  public:
     explicit FrameDecoder(const LengthForms& forms) : forms_(forms) {}
 
     void setKey(std::span<const int8_t> key) { keys_.setKey(key); }
@@ -72,10 +74,15 @@ public:
     int lastLength() const { return lastLength_; }
     // True while a frame has started but not ended.
     bool inFrame() const { return state_ != State::Command; }
+    // Memory held for the frame in progress.
+    size_t bufferedCapacity() const { return payload_.capacity(); }
 
-private:
+  private:
     enum class State { Command, Length, Payload };
     void finish();
+    // A frame that lies wholly in data[i..n): cut in one go. Returns the bytes taken, or 0 (with
+    // nothing consumed) when the frame does not end inside the data.
+    size_t takeWholeFrame(const uint8_t* data, size_t n);
     int8_t unscramble(uint8_t b) {
         const auto s = static_cast<int8_t>(b);
         return keys_.hasKey() ? keys_.next(s) : s;

@@ -8,7 +8,7 @@
 namespace KV_CLIENT_NS {
 
 class IMessageHandler {
-public:
+  public:
     virtual ~IMessageHandler() = default;
     virtual void onMessage(Message& message) = 0;
     virtual void onConnectionFail(bool isMain) = 0;

@@ -8,7 +8,7 @@
 namespace KV_CLIENT_NS {
 
 class ISession {
-public:
+  public:
     virtual ~ISession() = default;
     virtual void sendMessage(std::unique_ptr<Message> message) = 0;
 };

@@ -2,10 +2,9 @@
 
 namespace KV_CLIENT_NS {
 
-Message::Message(int8_t cmd) : command(cmd), dos(std::make_unique<myWriter>()) {}
+Message::Message(int8_t cmd) : command(cmd), dos(std::in_place) {}
 
-Message::Message(int8_t cmd, std::vector<int8_t> data)
-    : command(cmd), dis(std::make_unique<myReader>(std::move(data))) {}
+Message::Message(int8_t cmd, std::vector<int8_t> data) : command(cmd), dis(std::in_place, std::move(data)) {}
 
 std::optional<std::vector<int8_t>> Message::getData() const {
     if (!dos) return std::nullopt;

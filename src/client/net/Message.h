@@ -13,10 +13,10 @@
 namespace KV_CLIENT_NS {
 
 class Message {
-public:
+  public:
     int8_t command = 0;
-    std::unique_ptr<myReader> dis;  // received messages only
-    std::unique_ptr<myWriter> dos;  // messages for sending only
+    std::optional<myReader> dis;  // received messages only
+    std::optional<myWriter> dos;  // messages for sending only
 
     explicit Message(int8_t command);
     explicit Message(int command) : Message(static_cast<int8_t>(command)) {}

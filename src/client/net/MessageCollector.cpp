@@ -13,7 +13,6 @@ constexpr size_t kReadChunk = 64 * 1024;
 
 void MessageCollector::run(Session_ME& session, platform::TcpSocket& socket) {
     std::vector<uint8_t> chunk(kReadChunk);
-    FrameDecoder& decoder = session.decoder_;
     const char* why = "closed locally";
     while (session.connected.load()) {
         const long n = socket.recvSome(chunk.data(), chunk.size());
@@ -21,14 +20,11 @@ void MessageCollector::run(Session_ME& session, platform::TcpSocket& socket) {
             why = n == 0 ? "connection closed" : "read error";
             break;
         }
-        size_t used = 0;
-        while (used < static_cast<size_t>(n)) {
-            used += decoder.feed(chunk.data() + used, static_cast<size_t>(n) - used);
-            if (auto message = decoder.takeMessage()) session.handleReceived(std::move(message), decoder.lastLength());
-        }
+        session.receiveBytes(chunk.data(), static_cast<size_t>(n));
     }
     if (session.connected.load()) {
-        mSystem::println(std::string("receive loop ended: ") + why + (decoder.inFrame() ? " inside a frame" : ""));
+        mSystem::println(std::string("receive loop ended: ") + why +
+                         (session.receiveInFrame() ? " inside a frame" : ""));
         session.endByReceiveLoop();
     }
 }

@@ -12,7 +12,7 @@ namespace KV_CLIENT_NS {
 class Session_ME;
 
 class MessageCollector {
-public:
+  public:
     static void run(Session_ME& session, platform::TcpSocket& socket);
 };
 

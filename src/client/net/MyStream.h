@@ -9,7 +9,7 @@
 namespace KV_CLIENT_NS {
 
 class MyStream {
-public:
+  public:
     // "res" followed by the path; null when missing.
     static std::unique_ptr<DataInputStream> readFile(std::string_view path);
 };

@@ -9,7 +9,7 @@
 namespace KV_CLIENT_NS {
 
 class ReadError : public std::runtime_error {
-public:
+  public:
     explicit ReadError(const std::string& what) : std::runtime_error(what) {}
     // The text of a single-byte read at the end of the data.
     static constexpr const char* kSbyteEof = " loi doc sbyte eof ";

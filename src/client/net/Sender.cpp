@@ -58,7 +58,8 @@ void Sender::run(Session_ME& session, platform::TcpSocket& socket) {
                 std::unique_ptr<Message> message = takeFirst();
                 if (!message) break;
                 if (!encodeFrame(*message, keys, frame)) {
-                    mSystem::LogError("message " + std::to_string(message->command) + " dropped: payload of " +
+                    mSystem::LogError("message " + std::to_string(message->command) +
+                                      " dropped: payload of " +
                                       std::to_string(message->dos ? message->dos->posWrite : 0) + " bytes");
                     continue;
                 }

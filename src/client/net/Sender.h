@@ -17,7 +17,7 @@ namespace KV_CLIENT_NS {
 class Session_ME;
 
 class Sender {
-public:
+  public:
     void addMessage(std::unique_ptr<Message> message);
     void clear();
     size_t size() const;
@@ -27,7 +27,7 @@ public:
     // is known, oldest first, then waits a few milliseconds.
     void run(Session_ME& session, platform::TcpSocket& socket);
 
-private:
+  private:
     std::unique_ptr<Message> takeFirst();
 
     mutable std::mutex mutex_;

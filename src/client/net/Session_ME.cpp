@@ -17,7 +17,9 @@ constexpr int64_t kConnectSpacingMillis = 50;
 constexpr int64_t kFailWindowMillis = 500;  // an end this soon after connecting is a failed connect
 const char* const kFrameThreadName = "Main";
 
-std::string copyPrefix() { return kIsTab1 ? "S1 " : "S2 "; }
+std::string copyPrefix() {
+    return kIsTab1 ? "S1 " : "S2 ";
+}
 }  // namespace
 
 Session_ME& Session_ME::gI() {
@@ -39,11 +41,19 @@ Session_ME::Session_ME(bool secondary)
     }
 }
 
-Session_ME::~Session_ME() { close(); }
+Session_ME::~Session_ME() {
+    // The parts behind the hooks may already be gone when a copy's singletons are destroyed.
+    testConnectHook = nullptr;
+    close();
+}
 
-int64_t Session_ME::currentTimeMillis() { return platform::clock::realNowMillis(); }
+int64_t Session_ME::currentTimeMillis() {
+    return platform::clock::realNowMillis();
+}
 
-void Session_ME::debug(const std::string& line) const { mSystem::println(line); }
+void Session_ME::debug(const std::string& line) const {
+    mSystem::println(line);
+}
 
 void Session_ME::connect(const std::string& h, int p) {
     if (connected.load() || connecting.load()) return;
@@ -57,6 +67,10 @@ void Session_ME::connect(const std::string& h, int p) {
     close();
     debug("host: " + host + ":" + std::to_string(port));
     cancel_.store(false);
+    {
+        std::lock_guard lock(recvMutex_);
+        queueOverflowed_ = false;
+    }
     // Marked before the thread starts, so a second connect() right after this one sees it.
     connecting.store(true);
     connected.store(true);
@@ -73,6 +87,8 @@ void Session_ME::runConnect(std::string h, int p) {
     if (socket) {
         std::lock_guard lock(lifeMutex_);
         if (!cancel_.load()) {
+            // Recorded before the receive thread exists, so an end it sees at once is timed right.
+            timeConnected.store(currentTimeMillis());
             sc = socket;
             hasSocket_.store(true);
             sendThread = std::thread([this, socket] {
@@ -84,7 +100,6 @@ void Session_ME::runConnect(std::string h, int p) {
                 platform::device::setCurrentThreadName(threadPrefix_ + "recv");
                 MessageCollector::run(*this, *socket);
             });
-            timeConnected.store(currentTimeMillis());
             connecting.store(false);
             ok = true;
         }
@@ -121,8 +136,10 @@ void Session_ME::endFromNetwork(End end) {
     if (!secondary_) markerResetPending_.store(true);
     IMessageHandler* handler = messageHandler.load();
     if (!handler) return;
-    if (end == End::ConnectionFail) handler->onConnectionFail(isMainSession.load());
-    else handler->onDisconnected(isMainSession.load());
+    if (end == End::ConnectionFail)
+        handler->onConnectionFail(isMainSession.load());
+    else
+        handler->onDisconnected(isMainSession.load());
 }
 
 void Session_ME::endByReceiveLoop() {
@@ -199,6 +216,7 @@ void Session_ME::update() {
         if (recieveMsg.empty()) return;
         message = std::move(recieveMsg.front());
         recieveMsg.pop_front();
+        if (message && message->dis) queuedBytes_ -= message->dis->buffer.size();
     }
     if (!message) return;
     IMessageHandler* handler = messageHandler.load();
@@ -233,21 +251,47 @@ void Session_ME::handleReceived(std::unique_ptr<Message> message, int length) {
     const int8_t command = message->command;
     if (!secondary_ && command == -28) debug("data - length" + std::to_string(length));
     try {
-        if (command == kKeyCommand) handleKeyMessage(*message);
-        else onRecieveMsg(std::move(message));
+        if (command == kKeyCommand)
+            handleKeyMessage(*message);
+        else
+            onRecieveMsg(std::move(message));
     } catch (const std::exception&) {
         debug("LOI NHAN  MESS THU 1");
     }
 }
 
+void Session_ME::receiveBytes(const uint8_t* data, size_t n) {
+    size_t used = 0;
+    while (used < n) {
+        used += decoder_.feed(data + used, n - used);
+        // A key message takes effect before the next byte is unscrambled.
+        if (auto message = decoder_.takeMessage()) handleReceived(std::move(message), decoder_.lastLength());
+    }
+}
+
 void Session_ME::onRecieveMsg(std::unique_ptr<Message> message) {
-    if (platform::device::currentThreadName() == kFrameThreadName) {
+    // Thread names do not change once set, so each thread asks only once.
+    static thread_local const bool onFrameThread = platform::device::currentThreadName() == kFrameThreadName;
+    if (onFrameThread) {
         IMessageHandler* handler = messageHandler.load();
         if (handler) handler->onMessage(*message);
         return;
     }
-    std::lock_guard lock(recvMutex_);
-    recieveMsg.push_back(std::move(message));
+    const size_t bytes = message->dis ? message->dis->buffer.size() : 0;
+    {
+        std::lock_guard lock(recvMutex_);
+        if (queueOverflowed_) return;  // the rest of a connection that overflowed is dropped
+        if (queuedBytes_ + bytes <= maxQueuedBytes) {
+            queuedBytes_ += bytes;
+            recieveMsg.push_back(std::move(message));
+            return;
+        }
+        queueOverflowed_ = true;
+    }
+    mSystem::LogError("received messages exceed " + std::to_string(maxQueuedBytes) +
+                      " bytes: connection ended");
+    std::lock_guard lock(lifeMutex_);
+    if (sc) sc->shutdown();  // the receive loop ends and reports it
 }
 
 void Session_ME::handleKeyMessage(Message& message) {
@@ -277,7 +321,9 @@ void Session_ME::handleKeyMessage(Message& message) {
     isConnect2_ = connect2;
 }
 
-std::vector<int8_t> Session_ME::currentKey() const { return key; }
+std::vector<int8_t> Session_ME::currentKey() const {
+    return key;
+}
 
 size_t Session_ME::queuedReceived() const {
     std::lock_guard lock(recvMutex_);

@@ -33,7 +33,7 @@ class TcpSocket;
 namespace KV_CLIENT_NS {
 
 class Session_ME : public ISession {
-public:
+  public:
     static Session_ME& gI();
 
     Session_ME() : Session_ME(false) {}
@@ -53,6 +53,9 @@ public:
     Sender sender;
     // How long an attempt waits for the server to accept.
     int connectTimeoutMillis = 10000;
+    // Payload bytes the received queue may hold before the stream counts as broken: a server
+    // that sends faster than the frame thread takes cannot make the client grow without end.
+    size_t maxQueuedBytes = size_t{256} * 1024 * 1024;
 
     // Links to other parts of the client, all called on the frame thread:
     // the server list's connection-test marker (primary session only),
@@ -64,6 +67,7 @@ public:
     const bool* isStopReadMessage = nullptr;
 
     void setHandler(IMessageHandler* handler) { messageHandler.store(handler); }
+    IMessageHandler* handler() const { return messageHandler.load(); }
     bool isConnected() const { return connected.load() && hasSocket_.load(); }
     void connect(const std::string& host, int port);
     void sendMessage(std::unique_ptr<Message> message) override;
@@ -73,15 +77,21 @@ public:
     static int64_t currentTimeMillis();
     static bool isCompareIPConnect() { return true; }
 
+    // The receive path over bytes as they came off the socket: framing, unscrambling, the key
+    // exchange and queueing for update(). The receive thread calls it for every read; tests and
+    // fuzzing call it directly on a session without a connection.
+    void receiveBytes(const uint8_t* data, size_t n);
+    bool receiveInFrame() const { return decoder_.inFrame(); }
+
     // The key of the current connection (empty before the exchange and after clean-up), and the
     // receive-side key position. Frame thread only, for diagnostics and tests.
     std::vector<int8_t> currentKey() const;
     size_t queuedReceived() const;
 
-protected:
+  protected:
     explicit Session_ME(bool secondary);
 
-private:
+  private:
     friend class Sender;
     friend class MessageCollector;
     enum class End { ConnectionFail, Disconnected };
@@ -102,7 +112,7 @@ private:
     const bool secondary_;
     const std::string threadPrefix_;
     std::atomic<IMessageHandler*> messageHandler{nullptr};
-    std::atomic<bool> cancel_{false};     // set by close(): the connect thread gives up quietly
+    std::atomic<bool> cancel_{false};  // set by close(): the connect thread gives up quietly
     std::atomic<bool> hasSocket_{false};
     std::atomic<bool> needsJoin_{false};  // the connection ended on a network thread
 
@@ -119,6 +129,8 @@ private:
 
     mutable std::mutex recvMutex_;
     std::deque<std::unique_ptr<Message>> recieveMsg;
+    size_t queuedBytes_ = 0;
+    bool queueOverflowed_ = false;
 
     // What a key message said, handed from the receive thread to the frame thread.
     std::mutex keyInfoMutex_;

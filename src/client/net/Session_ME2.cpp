@@ -7,6 +7,8 @@ Session_ME2& Session_ME2::gI() {
     return instance;
 }
 
-Session_ME2::Session_ME2() : Session_ME(true) { isMainSession.store(false); }
+Session_ME2::Session_ME2() : Session_ME(true) {
+    isMainSession.store(false);
+}
 
 }  // namespace KV_CLIENT_NS

@@ -8,7 +8,7 @@
 namespace KV_CLIENT_NS {
 
 class Session_ME2 : public Session_ME {
-public:
+  public:
     static Session_ME2& gI();
     Session_ME2();
 };

@@ -10,7 +10,7 @@
 namespace KV_CLIENT_NS {
 
 class VizizUtil {
-public:
+  public:
     // A byte-array field: a signed 32-bit length, then that many bytes. A length below 2 gives no
     // array and consumes only the length; a length beyond the payload raises ReadError before
     // anything is allocated.

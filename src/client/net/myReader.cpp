@@ -21,8 +21,8 @@ void myReader::failPastEnd(int width) {
     posRead = size;
     if (closed_) throw ReadError("read on a closed reader");
     if (width == 1) throw ReadError(ReadError::kSbyteEof);
-    throw ReadError("read of " + std::to_string(width) + " bytes at " + std::to_string(at) + " past the end (" +
-                    std::to_string(size) + ")");
+    throw ReadError("read of " + std::to_string(width) + " bytes at " + std::to_string(at) +
+                    " past the end (" + std::to_string(size) + ")");
 }
 
 const int8_t* myReader::take(int width) {
@@ -33,9 +33,13 @@ const int8_t* myReader::take(int width) {
     return p;
 }
 
-int myReader::available() const { return static_cast<int>(buffer.size()) - posRead; }
+int myReader::available() const {
+    return static_cast<int>(buffer.size()) - posRead;
+}
 
-int8_t myReader::readSByte() { return *take(1); }
+int8_t myReader::readSByte() {
+    return *take(1);
+}
 
 int16_t myReader::readShort() {
     const int8_t* p = take(2);
@@ -134,14 +138,22 @@ std::string myReader::decodeUtf8(const int8_t* data, size_t length) {
         // no surrogates, nothing above U+10FFFF).
         int need = 0;
         uint8_t lo = 0x80, hi = 0xBF;
-        if (b >= 0xC2 && b <= 0xDF) need = 1;
-        else if (b == 0xE0) need = 2, lo = 0xA0;
-        else if (b >= 0xE1 && b <= 0xEC) need = 2;
-        else if (b == 0xED) need = 2, hi = 0x9F;
-        else if (b >= 0xEE && b <= 0xEF) need = 2;
-        else if (b == 0xF0) need = 3, lo = 0x90;
-        else if (b >= 0xF1 && b <= 0xF3) need = 3;
-        else if (b == 0xF4) need = 3, hi = 0x8F;
+        if (b >= 0xC2 && b <= 0xDF)
+            need = 1;
+        else if (b == 0xE0)
+            need = 2, lo = 0xA0;
+        else if (b >= 0xE1 && b <= 0xEC)
+            need = 2;
+        else if (b == 0xED)
+            need = 2, hi = 0x9F;
+        else if (b >= 0xEE && b <= 0xEF)
+            need = 2;
+        else if (b == 0xF0)
+            need = 3, lo = 0x90;
+        else if (b >= 0xF1 && b <= 0xF3)
+            need = 3;
+        else if (b == 0xF4)
+            need = 3, hi = 0x8F;
         if (need == 0) {
             out += kReplacement;
             ++i;
@@ -158,8 +170,10 @@ std::string myReader::decodeUtf8(const int8_t* data, size_t length) {
             ++j;
             ++got;
         }
-        if (got == need) out.append(reinterpret_cast<const char*>(p + i), j - i);
-        else out += kReplacement;
+        if (got == need)
+            out.append(reinterpret_cast<const char*>(p + i), j - i);
+        else
+            out += kReplacement;
         i = j;
     }
     return out;

@@ -14,7 +14,7 @@
 namespace KV_CLIENT_NS {
 
 class myReader {
-public:
+  public:
     std::vector<int8_t> buffer;
     int posRead = 0;
     int posMark = 0;
@@ -57,7 +57,7 @@ public:
     // Decodes UTF-8, replacing each invalid sequence by U+FFFD.
     static std::string decodeUtf8(const int8_t* data, size_t length);
 
-private:
+  private:
     bool closed_ = false;
     // Raises the error of a read of `width` bytes that do not exist; leaves posRead at the end.
     [[noreturn]] void failPastEnd(int width);

@@ -9,7 +9,8 @@
 
 namespace KV_CLIENT_NS {
 
-myWriter::myWriter(int capacity) : buffer(static_cast<size_t>(std::max(capacity, 0))), lenght(std::max(capacity, 0)) {}
+myWriter::myWriter(int capacity)
+    : buffer(static_cast<size_t>(std::max(capacity, 0))), lenght(std::max(capacity, 0)) {}
 
 void myWriter::checkLenght(int n) {
     if (n < 0) return;
@@ -40,8 +41,8 @@ void myWriter::writeShort(int value) {
 void myWriter::writeInt(int32_t value) {
     checkLenght(4);
     const auto v = static_cast<uint32_t>(value);
-    const int8_t b[4] = {static_cast<int8_t>(v >> 24), static_cast<int8_t>(v >> 16), static_cast<int8_t>(v >> 8),
-                         static_cast<int8_t>(v)};
+    const int8_t b[4] = {static_cast<int8_t>(v >> 24), static_cast<int8_t>(v >> 16),
+                         static_cast<int8_t>(v >> 8), static_cast<int8_t>(v)};
     put(b, 4);
 }
 

@@ -11,7 +11,7 @@
 namespace KV_CLIENT_NS {
 
 class myWriter {
-public:
+  public:
     static constexpr int kInitialCapacity = 2048;
 
     std::vector<int8_t> buffer;
@@ -46,7 +46,7 @@ public:
     // Makes room for n more bytes: grows to lenght + n + 1024 when they do not fit.
     void checkLenght(int n);
 
-private:
+  private:
     void put(const int8_t* data, size_t n);
 };
 
