@@ -9,7 +9,9 @@
 namespace platform::base64 {
 
 std::string encode(const uint8_t* data, size_t length);
-inline std::string encode(const std::vector<uint8_t>& bytes) { return encode(bytes.data(), bytes.size()); }
+inline std::string encode(const std::vector<uint8_t>& bytes) {
+    return encode(bytes.data(), bytes.size());
+}
 
 // Strict: only the standard alphabet, correct padding, no whitespace inside. Anything else
 // gives no value.

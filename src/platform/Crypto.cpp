@@ -25,8 +25,8 @@ using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, CipherCtxFree>;
 // EVP works in int lengths; larger inputs go through in slices of this size.
 constexpr size_t kSlice = size_t{1} << 30;
 
-bool runCipher(const EVP_CIPHER* cipher, const AesKey& key, const uint8_t* iv, const uint8_t* in, uint8_t* out,
-               size_t length) {
+bool runCipher(const EVP_CIPHER* cipher, const AesKey& key, const uint8_t* iv, const uint8_t* in,
+               uint8_t* out, size_t length) {
     CipherCtx ctx(EVP_CIPHER_CTX_new());
     if (!ctx || EVP_EncryptInit_ex2(ctx.get(), cipher, key.data(), iv, nullptr) != 1) return false;
     EVP_CIPHER_CTX_set_padding(ctx.get(), 0);
@@ -34,7 +34,8 @@ bool runCipher(const EVP_CIPHER* cipher, const AesKey& key, const uint8_t* iv, c
     while (done < length) {
         const size_t n = std::min(kSlice, length - done);
         int written = 0;
-        if (EVP_EncryptUpdate(ctx.get(), out + done, &written, in + done, static_cast<int>(n)) != 1) return false;
+        if (EVP_EncryptUpdate(ctx.get(), out + done, &written, in + done, static_cast<int>(n)) != 1)
+            return false;
         if (static_cast<size_t>(written) != n) return false;
         done += n;
     }
@@ -66,7 +67,8 @@ bool aes256CounterXor(const AesKey& key, const AesBlock& counter, uint8_t* data,
 
 bool sha256(const uint8_t* data, size_t length, Sha256Tag& out) {
     unsigned int written = 0;
-    return EVP_Digest(data, length, out.data(), &written, EVP_sha256(), nullptr) == 1 && written == out.size();
+    return EVP_Digest(data, length, out.data(), &written, EVP_sha256(), nullptr) == 1 &&
+           written == out.size();
 }
 
 bool hmacSha256(const uint8_t* key, size_t keyLength, const uint8_t* data, size_t length, Sha256Tag& out) {

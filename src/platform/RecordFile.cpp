@@ -10,16 +10,18 @@ std::optional<std::vector<uint8_t>> seal(const Keys& keys, const uint8_t* data, 
     return seal(keys, counter, data, length);
 }
 
-std::optional<std::vector<uint8_t>> seal(const Keys& keys, const crypto::AesBlock& counter, const uint8_t* data,
-                                         size_t length) {
+std::optional<std::vector<uint8_t>> seal(const Keys& keys, const crypto::AesBlock& counter,
+                                         const uint8_t* data, size_t length) {
     std::vector<uint8_t> file(kOverhead + length);
     std::copy(kMagic.begin(), kMagic.end(), file.begin());
     file[4] = kVersion;
     std::copy(counter.begin(), counter.end(), file.begin() + 5);
     if (length > 0) std::copy(data, data + length, file.begin() + kHeaderSize);
-    if (!crypto::aes256CounterXor(keys.content, counter, file.data() + kHeaderSize, length)) return std::nullopt;
+    if (!crypto::aes256CounterXor(keys.content, counter, file.data() + kHeaderSize, length))
+        return std::nullopt;
     crypto::Sha256Tag tag{};
-    if (!crypto::hmacSha256(keys.integrity.data(), keys.integrity.size(), file.data(), kHeaderSize + length, tag))
+    if (!crypto::hmacSha256(keys.integrity.data(), keys.integrity.size(), file.data(), kHeaderSize + length,
+                            tag))
         return std::nullopt;
     std::copy(tag.begin(), tag.end(), file.begin() + static_cast<std::ptrdiff_t>(kHeaderSize + length));
     return file;
@@ -31,7 +33,8 @@ std::optional<std::vector<uint8_t>> open(const Keys& keys, const uint8_t* file, 
         if (length < kOverhead) return std::nullopt;
         const size_t body = length - kTagSize;
         crypto::Sha256Tag tag{};
-        if (!crypto::hmacSha256(keys.integrity.data(), keys.integrity.size(), file, body, tag)) return std::nullopt;
+        if (!crypto::hmacSha256(keys.integrity.data(), keys.integrity.size(), file, body, tag))
+            return std::nullopt;
         if (!crypto::constantTimeEqual(tag.data(), file + body, kTagSize)) return std::nullopt;
         if (file[4] != kVersion) return std::nullopt;
         crypto::AesBlock counter{};

@@ -34,8 +34,8 @@ struct Keys {
 // The file bytes for a record; no value only when the random source or the cipher fails.
 std::optional<std::vector<uint8_t>> seal(const Keys& keys, const uint8_t* data, size_t length);
 // Same, with the counter block given (tests and fuzzing need reproducible files).
-std::optional<std::vector<uint8_t>> seal(const Keys& keys, const crypto::AesBlock& counter, const uint8_t* data,
-                                         size_t length);
+std::optional<std::vector<uint8_t>> seal(const Keys& keys, const crypto::AesBlock& counter,
+                                         const uint8_t* data, size_t length);
 
 // The record held by file bytes: an empty file is an empty record; a file that is too short,
 // fails its integrity check, has an unknown version or an unknown header holds none.

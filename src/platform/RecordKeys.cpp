@@ -53,8 +53,8 @@ bool loadLocked(std::string& error) {
     }
     // The values are secrets: a message names the setting, never its text.
     if (!decodeKey(*content, k.content)) {
-        error = fmt::format("settings file {}: {} is not the Base64 text of {} bytes", s.path(), kContentKeySetting,
-                            k.content.size());
+        error = fmt::format("settings file {}: {} is not the Base64 text of {} bytes", s.path(),
+                            kContentKeySetting, k.content.size());
         return false;
     }
     if (!decodeKey(*integrity, k.integrity)) {

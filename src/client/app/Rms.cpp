@@ -16,18 +16,26 @@ namespace {
 // Cached game data is at most a few megabytes; anything far larger is not a record of ours.
 constexpr size_t kMaxRecordFile = size_t{256} << 20;
 
-const uint8_t* unsignedBytes(const Rms::Bytes& b) { return reinterpret_cast<const uint8_t*>(b.data()); }
+const uint8_t* unsignedBytes(const Rms::Bytes& b) {
+    return reinterpret_cast<const uint8_t*>(b.data());
+}
 
-Rms::Bytes toSigned(const std::vector<uint8_t>& b) { return Rms::Bytes(b.begin(), b.end()); }
+Rms::Bytes toSigned(const std::vector<uint8_t>& b) {
+    return Rms::Bytes(b.begin(), b.end());
+}
 }  // namespace
 
-std::string Rms::GetiPhoneDocumentsPath() { return platform::files::dataDir(); }
+std::string Rms::GetiPhoneDocumentsPath() {
+    return platform::files::dataDir();
+}
 
 std::string Rms::recordPath(const std::string& name) {
     return GetiPhoneDocumentsPath() + "/" + platform::files::safeFileName(name);
 }
 
-void Rms::setMainThread(std::thread::id id) { mainThread.store(id); }
+void Rms::setMainThread(std::thread::id id) {
+    mainThread.store(id);
+}
 
 bool Rms::isMainThread() {
     const std::thread::id owner = mainThread.load();
@@ -67,7 +75,9 @@ std::optional<Rms::Bytes> Rms::loadNow(const std::string& name) {
     return toSigned(*record);
 }
 
-bool Rms::existsNow(const std::string& name) { return platform::files::exists(recordPath(name)); }
+bool Rms::existsNow(const std::string& name) {
+    return platform::files::exists(recordPath(name));
+}
 
 // ---- the mailbox ----
 
@@ -78,11 +88,14 @@ std::optional<Rms::Bytes> Rms::post(Request kind, const std::string& name, const
     {
         std::lock_guard lock(slotMutex);
         filename = name;
-        if (payload) data = *payload;
-        else data.reset();
+        if (payload)
+            data = *payload;
+        else
+            data.reset();
     }
-    const int32_t requested =
-        kind == Request::Save ? kSaveRequested : kind == Request::Load ? kLoadRequested : kExistsRequested;
+    const int32_t requested = kind == Request::Save   ? kSaveRequested
+                              : kind == Request::Load ? kLoadRequested
+                                                      : kExistsRequested;
     status.store(requested);
 
     auto takeAnswer = [] {
@@ -144,8 +157,10 @@ void Rms::update() {
 // ---- the public operations ----
 
 void Rms::saveRMS(const std::string& name, const Bytes& bytes) {
-    if (isMainThread()) saveNow(name, bytes);
-    else post(Request::Save, name, &bytes);
+    if (isMainThread())
+        saveNow(name, bytes);
+    else
+        post(Request::Save, name, &bytes);
 }
 
 std::optional<Rms::Bytes> Rms::loadRMS(const std::string& name) {
@@ -176,12 +191,15 @@ void Rms::saveRMSString(const std::string& name, const std::string& text) {
 std::optional<std::string> Rms::loadRMSString(const std::string& name) {
     const auto bytes = loadRMS(name);
     if (!bytes || bytes->size() < 2) return std::nullopt;
-    const auto count = static_cast<int16_t>((static_cast<uint8_t>((*bytes)[0]) << 8) | static_cast<uint8_t>((*bytes)[1]));
+    const auto count =
+        static_cast<int16_t>((static_cast<uint8_t>((*bytes)[0]) << 8) | static_cast<uint8_t>((*bytes)[1]));
     if (count < 0 || static_cast<size_t>(count) > bytes->size() - 2) return std::nullopt;
     return std::string(bytes->begin() + 2, bytes->begin() + 2 + count);
 }
 
-void Rms::saveRMSInt(const std::string& name, int x) { saveRMS(name, Bytes{static_cast<int8_t>(x & 0xFF)}); }
+void Rms::saveRMSInt(const std::string& name, int x) {
+    saveRMS(name, Bytes{static_cast<int8_t>(x & 0xFF)});
+}
 
 int Rms::loadRMSInt(const std::string& name) {
     const auto bytes = loadRMS(name);
@@ -189,7 +207,9 @@ int Rms::loadRMSInt(const std::string& name) {
     return (*bytes)[0];
 }
 
-void Rms::DeleteStorage(const std::string& path) { platform::files::removeFile(recordPath(path)); }
+void Rms::DeleteStorage(const std::string& path) {
+    platform::files::removeFile(recordPath(path));
+}
 
 void Rms::clearAll() {
     mSystem::LogError("clean rms");

@@ -19,7 +19,7 @@
 namespace KV_CLIENT_NS {
 
 class Rms {
-public:
+  public:
     using Bytes = std::vector<int8_t>;
 
     // Mailbox states. 0, 1 and 2-4 are the documented ones; the others close the gaps that a
@@ -53,6 +53,13 @@ public:
     static void update();
     static std::string GetiPhoneDocumentsPath();
 
+    // The records each tab keeps for itself, the saved account ("acc", "pass") and the
+    // quick-play accounts ("userAo" + server index), carry the tab's suffix: "acc2", "pass2",
+    // "userAo2" + index in tab 2. Every other record is shared by the two tabs.
+    static std::string tabRecordName(const std::string& base, const std::string& index = "") {
+        return base + kRecordSuffix + index;
+    }
+
     // The file a record name is kept in (the name mapped to a safe file name).
     static std::string recordPath(const std::string& filename);
 
@@ -63,7 +70,7 @@ public:
 
     static void resetState();
 
-private:
+  private:
     enum class Request { Save, Load, Exists };
     static std::optional<Bytes> post(Request kind, const std::string& filename, const Bytes* payload);
     static bool saveNow(const std::string& filename, const Bytes& data);
