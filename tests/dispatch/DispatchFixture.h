@@ -10,6 +10,7 @@
 
 #include "app/GameCanvas.h"
 #include "app/Rms.h"
+#include "gfx/mGraphics.h"
 #include "net/Controller.h"
 #include "net/ISession.h"
 #include "net/Message.h"
@@ -87,6 +88,7 @@ inline void resetClient() {
     Char::clearMyChar();
     Rms::resetState();
     GameCanvas::isGetResourceFromServer = true;
+    mGraphics::zoomLevel = 1;  // a host run before may have left another
     kavira::TabObject::reset();
 }
 
