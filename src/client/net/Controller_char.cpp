@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "app/TabManager.h"
 #include "app/mSystem.h"
 #include "net/Controller.h"
 #include "net/Service.h"
@@ -278,6 +279,7 @@ void Controller::meLoadAll(Message& msg) {
     me.head = r.readShort();
     me.cName = r.readUTF();
     TabObject::tabNames[static_cast<size_t>(kTab)] = me.cName;
+    TabManager::Instance().updateCaptionTab(TabObject::tabNames);
     me.cPk = r.readByte();
     me.cTypePk = r.readByte();
     me.cPower = r.readLong();
