@@ -438,7 +438,7 @@ void Controller::resourceDownload(Message& msg) {
             const size_t slash = path.rfind('/');
             const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
             // The record store maps the name to a safe file name.
-            Rms::saveRMS("x" + std::to_string(mGraphics::zoomLevel) + name, data);
+            Rms::saveRMS(fmt::format("x{}{}", mGraphics::zoomLevel, name), data);
             ++resourceReceived;
             break;
         }
