@@ -42,6 +42,13 @@ void setUpOnce() {
     s.mainSession = s.secondSession = s.session = &dropped;
     s.isSecondReady = [] { return false; };
     s.connectMainIfNeeded = [] {};
+    // One class with one skill template and two skills (ids 100 and 101), so skill lists resolve.
+    const std::vector<int8_t> skills = {
+        1, 0, 1, 0, 1, 'K', 1, 0, 0, 1, 'A', 7, 1, 0,  0, 11, 0, 0,  0,  0, 2,  0, 100, 1, 0,   0,
+        0, 0, 0, 0, 0, 1,   0, 5, 0, 0, 1,   0, 0, 10, 0, 20, 1, 0,  30, 0, 0,  0, 0,   0, 101, 2,
+        0, 0, 0, 0, 0, 0,   0, 2, 0, 5, 0,   0, 1, 0,  0, 10, 0, 20, 1,  0, 30, 0, 0,   0, 0};
+    myReader r(skills);
+    Controller::gI().createSkill(r);
 }
 
 // A loaded map 5 of 30 x 20 tiles with a monster, an NPC and two other characters.

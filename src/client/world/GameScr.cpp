@@ -39,6 +39,7 @@ void GameScr::resetState() {
     mobTemplates.clear();
     sOptionTemplates.clear();
     Skills::skills.clear();
+    Char::myCharz().vSkill.clear();  // it points into the skill table
     nClasss.clear();
     iOptionTemplates.clear();
     ItemTemplates::itemTemplates.clear();
