@@ -1,5 +1,7 @@
 #include "net/Controller2.h"
 
+#include <fmt/format.h>
+
 #include "app/mSystem.h"
 #include "net/Service.h"
 
@@ -83,7 +85,10 @@ const char* Controller2::readMessage(Message& msg) {
     try {
         h(msg);
     } catch (const std::exception& e) {
-        mSystem::println(std::string("=====> Controller2 ") + e.what());
+        const int pos = msg.dis ? msg.dis->posRead : 0;
+        const int left = msg.dis ? msg.dis->available() : 0;
+        mSystem::println(fmt::format("=====> Controller2 cmd {} stopped at {}, {} bytes left: {}",
+                                     msg.command, pos, left, e.what()));
     }
     return handlerName(msg.command);
 }
