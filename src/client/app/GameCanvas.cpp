@@ -146,6 +146,8 @@ void GameCanvas::update() {
     InfoDlg::update();
     // 12.
     if (resetToLoginScr) resetToLoginScr = false;
+    // 13.
+    handleConnectionEvents();
     // 14. Back from the background: the open dialog's left command answers.
     if (Main::isResume) {
         Main::isResume = false;

@@ -50,6 +50,7 @@ public:
     static inline std::unique_ptr<InputDlg> inputDlg;
     static inline std::unique_ptr<Menu> menu = std::make_unique<Menu>();
     static inline Paint paintz;
+    static inline bool isGetResourceFromServer = true;  // resources come by download (-74)
 
     // Canvas size (logical pixels).
     static inline int w = 0, h = 0, hw = 0, hh = 0;
@@ -100,6 +101,10 @@ public:
     void paint(mGraphics& g);
     void resetToLoginScrz() { resetToLoginScr = true; }
     static void startserverThongBao(const std::string& msgSv);
+    // Connection events raised by the sessions (step 13 of update).
+    void handleConnectionEvents();
+    void onDisconnected();
+    void onConnectionFail();
     static bool isWaiting();
 
     // The standard dialogs (all on the one msgdlg).

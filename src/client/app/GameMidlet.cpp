@@ -6,6 +6,9 @@
 #include "app/Main.h"
 #include "app/SplashScr.h"
 #include "app/mSystem.h"
+#include "net/Controller.h"
+#include "net/Session_ME.h"
+#include "net/Session_ME2.h"
 #include "gfx/MotherCanvas.h"
 #include "platform/Device.h"
 
@@ -25,6 +28,14 @@ void GameMidlet::initGame() {
     SplashScr::loadSplashScr();
     GameCanvas::splashScr = std::make_unique<SplashScr>();
     GameCanvas::currentScreen = GameCanvas::splashScr.get();
+    // Both sessions report to this copy's dispatcher (unless a handler was given before the
+    // client started) and pause with it.
+    if (!Session_ME::gI().handler()) Session_ME::gI().setHandler(&Controller::gI());
+    if (!Session_ME2::gI().handler()) Session_ME2::gI().setHandler(&Controller::gI());
+    Session_ME2::gI().isMainSession.store(false);
+    Session_ME::gI().isStopReadMessage = &Controller::isStopReadMessage;
+    Session_ME2::gI().isStopReadMessage = &Controller::isStopReadMessage;
+    Controller::loadStoredVersions();
 }
 
 void GameMidlet::exit() {

@@ -18,12 +18,16 @@
 #include "gfx/ScaleGUI.h"
 #include "gfx/mGraphics.h"
 #include "net/DataInputStream.h"
+#include "net/Controller.h"
+#include "net/Service.h"
 #include "net/Session_ME.h"
 #include "net/Session_ME2.h"
 #include "platform/Device.h"
 #include "platform/Host.h"
 #include "platform/Keys.h"
+#include "world/Char.h"
 #include "world/GameScr.h"
+#include "world/TileMap.h"
 
 namespace KV_CLIENT_NS {
 
@@ -208,6 +212,11 @@ void Main::resetClientState() {
     GameCanvas::resetStatics();
     GameScr::imgPanel.reset();
     GameScr::imgTab.reset();
+    GameScr::resetState();
+    TileMap::resetState();
+    Char::clearMyChar();
+    Controller::resetState();
+    Service::resetInstance();
     SplashScr::imgLogo.reset();
     ModFunc::resetInstance();
     mGraphics::cachedTextures.clear();

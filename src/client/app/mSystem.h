@@ -1,6 +1,7 @@
 #pragma once
 // Small system services of the client: time, debug output, garbage collection hints.
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "app/TabTraits.h"
@@ -10,7 +11,8 @@ namespace KV_CLIENT_NS {
 class mSystem {
 public:
     static constexpr bool isTest = kDiagnostics;  // debug lines are written by tab 1 only
-    static inline int clientType = 4;               // the client type the server is told
+    static inline int clientType = 4;         // the client type at start-up
+    static inline std::string strPackage;     // the device package text; empty: none
 
     static int64_t currentTimeMillis();
     static void println(std::string_view text);   // a debug line, when isTest

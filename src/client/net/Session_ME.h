@@ -67,6 +67,7 @@ class Session_ME : public ISession {
     const bool* isStopReadMessage = nullptr;
 
     void setHandler(IMessageHandler* handler) { messageHandler.store(handler); }
+    IMessageHandler* handler() const { return messageHandler.load(); }
     bool isConnected() const { return connected.load() && hasSocket_.load(); }
     void connect(const std::string& host, int port);
     void sendMessage(std::unique_ptr<Message> message) override;

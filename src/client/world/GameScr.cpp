@@ -9,4 +9,59 @@ void GameScr::loadBg() {
     imgTab = GameCanvas::loadImage("/mainImage/myTexture2dtab.png");
 }
 
+void GameScr::addInfo(std::string text) {
+    info1.push_back(std::move(text));
+    if (info1.size() > kMaxInfo) info1.erase(info1.begin());
+}
+
+Char* GameScr::findCharInMap(int charId) {
+    for (auto& c : vCharInMap)
+        if (c && c->charID == charId) return c.get();
+    return nullptr;
+}
+
+Npc* GameScr::findNPCInMap(int16_t templateId) {
+    for (auto& n : vNpc)
+        if (n.templateId == templateId) return &n;
+    return nullptr;
+}
+
+void GameScr::resetAllvector() {
+    vCharInMap.clear();
+    vMob.clear();
+    vNpc.clear();
+    vItemMap.clear();
+}
+
+void GameScr::resetState() {
+    vcData = vcMap = vcSkill = vcItem = 0;
+    vsData = vsMap = vsSkill = vsItem = 0;
+    isLoadAllData = false;
+    npcTemplates.clear();
+    mobTemplates.clear();
+    sOptionTemplates.clear();
+    Skills::skills.clear();
+    Char::myCharz().vSkill.clear();  // it points into the skill table
+    nClasss.clear();
+    iOptionTemplates.clear();
+    ItemTemplates::itemTemplates.clear();
+    arrHead.clear();
+    resetAllvector();
+    info1.clear();
+    zones.clear();
+    pts.clear();
+    numPlayer.clear();
+    maxPlayer.clear();
+    rank1.clear();
+    rank2.clear();
+    rankName1.clear();
+    rankName2.clear();
+    KSkill.clear();
+    OSkill.clear();
+    CSkill.clear();
+    tickMove = 0;
+    isChangeZone = false;
+    flag36 = 0;
+}
+
 }  // namespace KV_CLIENT_NS

@@ -1,0 +1,228 @@
+#include "net/Controller2.h"
+
+#include <fmt/format.h>
+
+#include "app/mSystem.h"
+#include "net/Service.h"
+
+namespace KV_CLIENT_NS {
+namespace {
+struct Route {
+    int command;
+    Controller2::Handler handler;
+    const char* name;
+};
+
+// One line per command.
+constexpr Route kRoutes[] = {
+    {-128, &Controller2::readInfoEffChar, "readInfoEffChar"},
+    {-127, &Controller2::readLuckyRound, "readLuckyRound"},
+    {-126, &Controller2::luckyNumber, "luckyNumber"},
+    {-125, &Controller2::serverInputForm, "serverInputForm"},
+    {-124, &Controller2::holdEffects, "holdEffects"},
+    {-123, &Controller2::charManaPercent, "charManaPercent"},
+    {-122, &Controller2::npcStatus, "npcStatus"},
+    {-121, &Controller2::mapCheck, "mapCheck"},
+    {-120, &Controller2::controllerCheck, "controllerCheck"},
+    {-119, &Controller2::ownRank, "ownRank"},
+    {-117, &Controller2::bigMonsterProgress, "bigMonsterProgress"},
+    {-116, &Controller2::autoPlayPermission, "autoPlayPermission"},
+    {-115, &Controller2::powerInfo, "powerInfo"},
+    {-113, &Controller2::skillShortcuts, "skillShortcuts"},
+    {-111, &Controller2::imageSourceVersions, "imageSourceVersions"},
+    {-110, &Controller2::storedServerData, "storedServerData"},
+    {-106, &Controller2::itemTimer, "itemTimer"},
+    {-105, &Controller2::transportScreen, "transportScreen"},
+    {-103, &Controller2::pkFlagList, "pkFlagList"},
+    {-102, &Controller2::autoRelogin, "autoRelogin"},
+    {-101, &Controller2::loginNewAccount, "loginNewAccount"},
+    {-100, &Controller2::consignmentPage, "consignmentPage"},
+    {-89, &Controller2::threeHourFlag, "threeHourFlag"},
+    {-48, &Controller2::giftCodeScreen, "giftCodeScreen"},
+    {31, &Controller2::petFollower, "petFollower"},
+    {42, &Controller2::registerScreen, "registerScreen"},
+    {48, &Controller2::backToLogin, "backToLogin"},
+    {51, &Controller2::bigMonsterSkill, "bigMonsterSkill"},
+    {52, &Controller2::bigMonsterEats, "bigMonsterEats"},
+    {93, &Controller2::highlightedChat, "highlightedChat"},
+    {98, &Controller2::tickedPlayerNotice, "tickedPlayerNotice"},
+    {100, &Controller2::itemDetail, "itemDetail"},
+    {101, &Controller2::bigBoss, "bigBoss"},
+    {102, &Controller2::bossActions, "bossActions"},
+    {113, &Controller2::mapEffect, "mapEffect"},
+    {114, &Controller2::purchaseCounters, "purchaseCounters"},
+    {121, &Controller2::advert, "advert"},
+    {122, &Controller2::loginWait, "loginWait"},
+    {123, &Controller2::setCharPosition, "setCharPosition"},
+    {124, &Controller2::npcSpeech, "npcSpeech"},
+    {125, &Controller2::fusion, "fusion"},
+    {127, &Controller2::readInfoRada, "readInfoRada"},
+};
+
+size_t slot(int command) {
+    return static_cast<size_t>(static_cast<uint8_t>(static_cast<int8_t>(command)));
+}
+}  // namespace
+
+const std::array<Controller2::Handler, 256>& Controller2::table() {
+    static const std::array<Handler, 256> t = [] {
+        std::array<Handler, 256> a{};
+        for (const Route& r : kRoutes) a[slot(r.command)] = r.handler;
+        return a;
+    }();
+    return t;
+}
+
+const char* Controller2::handlerName(int command) {
+    for (const Route& r : kRoutes)
+        if (r.command == command) return r.name;
+    return nullptr;
+}
+
+const char* Controller2::readMessage(Message& msg) {
+    const Handler h = table()[slot(msg.command)];
+    if (!h) return nullptr;
+    try {
+        h(msg);
+    } catch (const std::exception& e) {
+        const int pos = msg.dis ? msg.dis->posRead : 0;
+        const int left = msg.dis ? msg.dis->available() : 0;
+        mSystem::println(fmt::format("=====> Controller2 cmd {} stopped at {}, {} bytes left: {}",
+                                     msg.command, pos, left, e.what()));
+    }
+    return handlerName(msg.command);
+}
+
+// -121: (none). The server's map check: answered at once.
+void Controller2::mapCheck(Message& /*msg*/) {
+    Service::gI().onCheckMap();
+}
+
+// -120: (none). The server's controller check: answered at once.
+void Controller2::controllerCheck(Message& /*msg*/) {
+    Service::gI().onCheckController();
+}
+
+// The handlers below are filled by the features that own their screens and objects.
+
+// -128: kind byte, character id int, then by kind
+void Controller2::readInfoEffChar(Message& /*msg*/) {}
+
+// -127: kind byte, then by kind
+void Controller2::readLuckyRound(Message& /*msg*/) {}
+
+// -126: kind byte, then texts
+void Controller2::luckyNumber(Message& /*msg*/) {}
+
+// -125: title text, count byte, count x [name text, input type byte]
+void Controller2::serverInputForm(Message& /*msg*/) {}
+
+// -124: hold kind byte, skill byte, effect ubyte, kind byte, ids
+void Controller2::holdEffects(Message& /*msg*/) {}
+
+// -123: character id int, value byte
+void Controller2::charManaPercent(Message& /*msg*/) {}
+
+// -122: NPC id short, status byte, short, byte, int
+void Controller2::npcStatus(Message& /*msg*/) {}
+
+// -119: rank int
+void Controller2::ownRank(Message& /*msg*/) {}
+
+// -117: byte
+void Controller2::bigMonsterProgress(Message& /*msg*/) {}
+
+// -116: byte
+void Controller2::autoPlayPermission(Message& /*msg*/) {}
+
+// -115: name text, three shorts
+void Controller2::powerInfo(Message& /*msg*/) {}
+
+// -113: ten bytes
+void Controller2::skillShortcuts(Message& /*msg*/) {}
+
+// -111: count short, count x [name text, version byte]
+void Controller2::imageSourceVersions(Message& /*msg*/) {}
+
+// -110: action byte; 0: id int, length short, bytes; 1: id int
+void Controller2::storedServerData(Message& /*msg*/) {}
+
+// -106: icon id short, seconds short
+void Controller2::itemTimer(Message& /*msg*/) {}
+
+// -105: time short, type byte
+void Controller2::transportScreen(Message& /*msg*/) {}
+
+// -103: kind byte, then flag list or item details
+void Controller2::pkFlagList(Message& /*msg*/) {}
+
+// -102: byte
+void Controller2::autoRelogin(Message& /*msg*/) {}
+
+// -101: account name text
+void Controller2::loginNewAccount(Message& /*msg*/) {}
+
+// -100: tab byte, page bytes, items
+void Controller2::consignmentPage(Message& /*msg*/) {}
+
+// -89: byte
+void Controller2::threeHourFlag(Message& /*msg*/) {}
+
+// -48: kind byte, title text, count short, entries
+void Controller2::giftCodeScreen(Message& /*msg*/) {}
+
+// 31: character id int, kind byte, images and frames
+void Controller2::petFollower(Message& /*msg*/) {}
+
+// 42: byte
+void Controller2::registerScreen(Message& /*msg*/) {}
+
+// 48: byte
+void Controller2::backToLogin(Message& /*msg*/) {}
+
+// 51: monster-character id int, kind byte, two shorts, byte, target id int
+void Controller2::bigMonsterSkill(Message& /*msg*/) {}
+
+// 52: kind byte, ids and positions
+void Controller2::bigMonsterEats(Message& /*msg*/) {}
+
+// 93: text
+void Controller2::highlightedChat(Message& /*msg*/) {}
+
+// 98: text
+void Controller2::tickedPlayerNotice(Message& /*msg*/) {}
+
+// 100: kind byte, byte, template short, quantity int, two texts, options
+void Controller2::itemDetail(Message& /*msg*/) {}
+
+// 101: action byte, then by action
+void Controller2::bigBoss(Message& /*msg*/) {}
+
+// 102: boss kind byte, then by kind (readActionBoss)
+void Controller2::bossActions(Message& /*msg*/) {}
+
+// 113: byte, byte, effect id ubyte, x short, y short, short
+void Controller2::mapEffect(Message& /*msg*/) {}
+
+// 114: text, current byte, maximum byte
+void Controller2::purchaseCounters(Message& /*msg*/) {}
+
+// 121: two texts
+void Controller2::advert(Message& /*msg*/) {}
+
+// 122: seconds short
+void Controller2::loginWait(Message& /*msg*/) {}
+
+// 123: character id int, x short, y short, effect byte
+void Controller2::setCharPosition(Message& /*msg*/) {}
+
+// 124: NPC id short, text
+void Controller2::npcSpeech(Message& /*msg*/) {}
+
+// 125: kind byte, character id int
+void Controller2::fusion(Message& /*msg*/) {}
+
+// 127: kind byte, then radar entries
+void Controller2::readInfoRada(Message& /*msg*/) {}
+
+}  // namespace KV_CLIENT_NS

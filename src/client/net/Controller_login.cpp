@@ -1,0 +1,96 @@
+// Before the map: the character list, the login result, the -29 channel and the server's texts.
+#include <fmt/format.h>
+
+#include "app/GameCanvas.h"
+#include "app/Rms.h"
+#include "app/mSystem.h"
+#include "net/Controller.h"
+#include "platform/Settings.h"
+#include "world/Char.h"
+#include "world/GameScr.h"
+
+namespace KV_CLIENT_NS {
+
+// 0: n byte; n x [playerID int, name text, head short, body short, leg short, power long]
+void Controller::charList(Message& msg) {
+    myReader& r = msg.reader();
+    const int n = r.readByte();
+    mSystem::println(fmt::format("[LEN] sl nguoi choi {}", n));
+    std::vector<PlayerData> list;
+    for (int i = 0; i < n; ++i) {
+        PlayerData p;
+        p.playerID = r.readInt();
+        p.name = r.readUTF();
+        p.head = r.readShort();
+        p.body = r.readShort();
+        p.leg = r.readShort();
+        p.powpoint = msg.readLong();
+        list.push_back(std::move(p));
+    }
+    playerData = std::move(list);
+    // The selection screen (login flow) shows playerData.
+}
+
+// 1: ok bool; when false: text
+void Controller::loginResult(Message& msg) {
+    myReader& r = msg.reader();
+    if (r.readBool()) {
+        // The quick-play account of the selected server is used up.
+        const int server = Rms::loadRMSInt("svselect");
+        Rms::DeleteStorage(fmt::format("userAo{}{}", kRecordSuffix, server < 0 ? 0 : server));
+        // Closing the dialogs and logging in again belong to the login screen.
+        return;
+    }
+    serverDialogText = r.readUTF();
+}
+
+// 2: (none). Opens character creation (login flow).
+void Controller::charSelection(Message& /*msg*/) {
+    playerData.clear();
+}
+
+// -26: text
+void Controller::serverDialog(Message& msg) {
+    const std::string text = msg.reader().readUTF();
+    if (text.empty() || text == "Vui lòng mở giới hạn sức mạnh") {
+        // The automation layer's automatic point spending stops here once it exists.
+        GameScr::addInfo("Chỉ số đã đạt tối đa");
+    }
+    serverDialogText = text;
+    // The wait box closes; login continuation and map loading stop.
+    Char::isLoadingMap = false;
+}
+
+// -25: text
+void Controller::serverInfo(Message& msg) {
+    GameScr::addInfo(msg.reader().readUTF());
+}
+
+// 94: text
+void Controller::infoText(Message& msg) {
+    GameScr::addInfo(msg.reader().readUTF());
+}
+
+// -29: sub-command byte, then its payload
+void Controller::messageNotLogin(Message& msg) {
+    messageNotLoginSub(msg);
+}
+
+void Controller::messageNotLoginSub(Message& msg) {
+    myReader& r = msg.reader();
+    const int sub = r.readByte();
+    switch (sub) {
+        case 2: {
+            // 2: server list text
+            std::string link = r.readUTF();
+            if (Rms::loadRMSInt("AdminLink") == 1) return;
+            // The server list (login flow) parses and rebuilds itself from linkDefault.
+            linkDefault = std::move(link);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+}  // namespace KV_CLIENT_NS

@@ -1,0 +1,245 @@
+// Entering a map: the map-info message, its contents, the map template and the map's lists.
+#include <fmt/format.h>
+
+#include <random>
+
+#include "app/GameCanvas.h"
+#include "app/mSystem.h"
+#include "net/Controller.h"
+#include "net/Service.h"
+#include "world/Char.h"
+#include "world/GameScr.h"
+#include "world/TileMap.h"
+
+namespace KV_CLIENT_NS {
+
+// -24: mapID ubyte, planetID byte, tileID byte, bgID byte, typeMap byte, mapName text, zoneID byte,
+//      then the map contents (loadInfoMap), then the teleport kind byte
+void Controller::mapInfo(Message& msg) {
+    myReader& r = msg.reader();
+    GameScr::resetAllvector();
+    Char::isLoadingMap = true;
+    messWait.reset();
+    TileMap::mapID = r.readUnsignedByte();
+    TileMap::planetID = r.readByte();
+    TileMap::tileID = r.readByte();
+    TileMap::bgID = r.readByte();
+    TileMap::typeMap = r.readByte();
+    TileMap::mapName = r.readUTF();
+    TileMap::zoneID = r.readByte();
+    if (!TileMap::loadGridFromCache() && !TileMap::loadGridFromRMS()) {
+        // The contents are read once the template has filled the grid (-28/10).
+        Service::gI().requestMaptemplate(TileMap::mapID);
+        auto kept = std::make_unique<Message>(msg.command, r.buffer);
+        kept->dis->posRead = r.posRead;
+        messWait = std::move(kept);
+        return;
+    }
+    loadInfoMap(msg);
+    loadCurrMap(r.readByte());
+}
+
+// Map contents: own x short, y short;
+//   n byte x waypoint [minX, minY, maxX, maxY short, isEnter bool, isOffline bool, name text];
+//   n byte x monster [disabled, dontMove, fire, ice, wind bool, template byte, sys byte, hp long,
+//                     level byte, maxHp long, x short, y short, status byte, levelBoss byte, isBoss bool];
+//   n byte x NPC [status byte, x short, y short, template byte, avatar short];
+//   n byte x item [itemMapID short, template short, x short, y short, owner int];
+//   n short x background item [id short, x short, y short];
+//   n short x [key text, value text]; bgType byte; transport type byte
+void Controller::loadInfoMap(Message& msg) {
+    myReader& r = msg.reader();
+    Char& me = Char::myCharz();
+    me.cx = r.readShort();
+    me.cy = r.readShort();
+    TileMap::vGo.clear();
+    for (int i = 0, n = r.readByte(); i < n; ++i) {
+        Waypoint w;
+        w.minX = r.readShort();
+        w.minY = r.readShort();
+        w.maxX = r.readShort();
+        w.maxY = r.readShort();
+        w.isEnter = r.readBool();
+        w.isOffline = r.readBool();
+        w.name = r.readUTF();
+        TileMap::vGo.push_back(std::move(w));
+    }
+    GameScr::vMob.clear();
+    for (int i = 0, n = r.readByte(); i < n; ++i) {
+        Mob m;
+        m.mobId = i;
+        m.isDisable = r.readBool();
+        m.isDontMove = r.readBool();
+        m.isFire = r.readBool();
+        m.isIce = r.readBool();
+        m.isWind = r.readBool();
+        m.templateId = r.readByte();
+        m.sys = r.readByte();
+        m.hp = msg.readLong();
+        m.level = r.readByte();
+        m.maxHp = msg.readLong();
+        m.x = m.xFirst = r.readShort();
+        m.y = m.yFirst = r.readShort();
+        m.status = r.readByte();
+        m.levelBoss = r.readByte();
+        m.isBoss = r.readBool();
+        GameScr::vMob.push_back(m);
+    }
+    GameScr::vNpc.clear();
+    for (int i = 0, n = r.readByte(); i < n; ++i) {
+        Npc npc;
+        npc.status = r.readByte();
+        npc.cx = r.readShort();
+        npc.cy = r.readShort();
+        npc.templateId = r.readByte();
+        npc.avatar = r.readShort();
+        GameScr::vNpc.push_back(std::move(npc));
+    }
+    GameScr::vItemMap.clear();
+    for (int i = 0, n = r.readByte(); i < n; ++i) {
+        ItemMap it;
+        it.itemMapID = r.readShort();
+        it.templateId = r.readShort();
+        it.x = r.readShort();
+        it.y = r.readShort();
+        it.playerId = r.readInt();
+        GameScr::vItemMap.push_back(it);
+    }
+    TileMap::vCurrItem.clear();
+    for (int i = 0, n = r.readShort(); i < n; ++i) {
+        BgItem b;
+        b.id = r.readShort();
+        b.x = r.readShort();
+        b.y = r.readShort();
+        TileMap::vCurrItem.push_back(b);
+    }
+    TileMap::keyValues.clear();
+    for (int i = 0, n = r.readShort(); i < n; ++i) {
+        std::string key = r.readUTF();
+        std::string value = r.readUTF();
+        TileMap::keyValues.emplace_back(std::move(key), std::move(value));
+    }
+    TileMap::bgType = r.readByte();
+    TileMap::transportType = r.readByte();
+    TileMap::saveTileMapToRMS();
+}
+
+// Enters the map just read: the own character stops and, arriving near the bottom edge, flies up.
+void Controller::loadCurrMap(int teleport) {
+    GameScr::isChangeZone = false;
+    Char& me = Char::myCharz();
+    me.teleportKind = static_cast<int8_t>(teleport);
+    me.cvx = 0;
+    me.statusMe = 4;
+    if (TileMap::pxh > 0 && me.cy >= TileMap::pxh - 100) {
+        me.isFlyUp = true;
+        static thread_local std::mt19937 rng{std::random_device{}()};
+        me.cx += static_cast<int>(rng() % 81);
+        Service::gI().charMove();
+    }
+    if (me.cy < 11 && teleport != 0) {
+        if (teleport != 2) me.isTeleport = true;
+    }
+    Char::isLoadingMap = false;
+    me.ischangingMap = false;
+}
+
+// -28/10: width byte, height byte, then width x height tile bytes (unsigned)
+void Controller::mapTemplate(Message& msg) {
+    myReader& r = msg.reader();
+    try {
+        const int w = r.readByte();
+        const int h = r.readByte();
+        if (w < 0 || h < 0) throw ReadError(fmt::format("map size {} x {}", w, h));
+        if (static_cast<int64_t>(w) * h > r.available())
+            throw ReadError(fmt::format("{} x {} tiles with {} bytes left", w, h, r.available()));
+        std::vector<int> cells(static_cast<size_t>(w * h));
+        for (int& c : cells) c = r.readUnsignedByte();
+        TileMap::setGrid(w, h, std::move(cells));
+    } catch (const std::exception& e) {
+        mSystem::println(std::string(" 1 LOI TAI CASE REQUEST_MAPTEMPLATE ") + e.what());
+    }
+    if (!messWait) return;
+    std::unique_ptr<Message> kept = std::move(messWait);
+    try {
+        loadInfoMap(*kept);
+        loadCurrMap(kept->reader().readByte());
+    } catch (const std::exception& e) {
+        mSystem::println(std::string("2 LOI TAI CASE REQUEST_MAPTEMPLATE ") + e.what());
+    }
+}
+
+// -91: n byte, n x [map name text, planet name text]
+void Controller::mapTransferList(Message& msg) {
+    myReader& r = msg.reader();
+    std::vector<std::string> maps, planets;
+    for (int i = 0, n = r.readByte(); i < n; ++i) {
+        maps.push_back(r.readUTF());
+        planets.push_back(r.readUTF());
+    }
+    mapNames = std::move(maps);
+    planetNames = std::move(planets);
+    // The route finder decides whether the transfer panel opens (ShowPanelMapTrans).
+}
+
+// 29: n byte, n x [zone byte, pts byte, players byte, max players byte, rank flag byte;
+//     flag 1: name text, value int, name text, value int]
+void Controller::zoneList(Message& msg) {
+    myReader& r = msg.reader();
+    const int n = r.readByte();
+    GameScr::zones.clear();
+    GameScr::pts.clear();
+    GameScr::numPlayer.clear();
+    GameScr::maxPlayer.clear();
+    GameScr::rankName1.clear();
+    GameScr::rank1.clear();
+    GameScr::rankName2.clear();
+    GameScr::rank2.clear();
+    for (int i = 0; i < n; ++i) {
+        GameScr::zones.push_back(r.readByte());
+        GameScr::pts.push_back(r.readByte());
+        GameScr::numPlayer.push_back(r.readByte());
+        GameScr::maxPlayer.push_back(r.readByte());
+        if (r.readByte() == 1) {
+            GameScr::rankName1.push_back(r.readUTF());
+            GameScr::rank1.push_back(r.readInt());
+            GameScr::rankName2.push_back(r.readUTF());
+            GameScr::rank2.push_back(r.readInt());
+        } else {
+            GameScr::rankName1.emplace_back();
+            GameScr::rank1.push_back(0);
+            GameScr::rankName2.emplace_back();
+            GameScr::rank2.push_back(0);
+        }
+    }
+    // The zone panel opens from these lists.
+}
+
+// 32: npcID short, text, n byte, n x caption text; an NPC not on the map: avatar short
+void Controller::npcDialog(Message& msg) {
+    myReader& r = msg.reader();
+    const int16_t npcId = r.readShort();
+    std::string text = r.readUTF();
+    std::vector<std::string> captions;
+    for (int i = 0, n = r.readByte(); i < n; ++i) captions.push_back(r.readUTF());
+    Npc* npc = GameScr::findNPCInMap(npcId);
+    if (!npc) {
+        Npc made;
+        made.templateId = static_cast<int8_t>(npcId);
+        made.avatar = r.readShort();
+        GameScr::vNpc.push_back(std::move(made));
+        npc = &GameScr::vNpc.back();
+    }
+    npc->chat = std::move(text);
+    npc->menu = std::move(captions);
+}
+
+// 38: npcID short, text
+void Controller::npcChat(Message& msg) {
+    myReader& r = msg.reader();
+    const int16_t npcId = r.readShort();
+    std::string text = r.readUTF();
+    if (Npc* npc = GameScr::findNPCInMap(npcId)) npc->chat = std::move(text);
+}
+
+}  // namespace KV_CLIENT_NS

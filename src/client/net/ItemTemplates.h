@@ -1,0 +1,56 @@
+#pragma once
+// Item data received with the item body (option names, item kinds) and the items that characters
+// carry (a template, a quantity and options).
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/TabTraits.h"
+
+namespace KV_CLIENT_NS {
+
+class ItemOptionTemplate {
+  public:
+    int id = 0;  // the index in the received list
+    std::string name;
+    int type = 0;
+};
+
+class ItemTemplate {
+  public:
+    int16_t id = 0;
+    int8_t type = 0, gender = 0, level = 0;
+    std::string name, description;
+    int strRequire = 0;
+    int16_t iconID = 0, part = 0;
+    bool isUpToUp = false;
+};
+
+class ItemTemplates {
+  public:
+    static inline std::map<int16_t, ItemTemplate> itemTemplates;
+    static void add(const ItemTemplate& it) { itemTemplates[it.id] = it; }
+    static const ItemTemplate* get(int16_t id) {
+        auto i = itemTemplates.find(id);
+        return i == itemTemplates.end() ? nullptr : &i->second;
+    }
+};
+
+class ItemOption {
+  public:
+    int optionTemplateId = 0;
+    int param = 0;
+};
+
+class Item {
+  public:
+    int16_t templateId = -1;
+    int quantity = 0;
+    std::string info, content;
+    std::vector<ItemOption> itemOption;
+    int indexUI = 0;
+};
+
+}  // namespace KV_CLIENT_NS

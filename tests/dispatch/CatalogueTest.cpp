@@ -1,0 +1,167 @@
+// Every listed command reaches exactly one handler; the others reach none; a broken payload of a
+// built handler stops that handler and nothing else.
+#include <set>
+
+#include "dispatch/Catalogue.h"
+#include "dispatch/DispatchFixture.h"
+#include "net/Controller2.h"
+
+namespace dispatchtest {
+namespace {
+
+class CatalogueTest : public DispatchTest {
+  protected:
+    // A message after a broken one is handled as usual.
+    void expectNextHandled(const std::string& context) {
+        deliver(-25, Payload().t("next"));
+        ASSERT_FALSE(GameScr::info1.empty()) << context;
+        EXPECT_EQ(GameScr::info1.back(), "next") << context;
+    }
+};
+
+TEST_F(CatalogueTest, EveryListedCommandReachesExactlyItsOneHandler) {
+    ASSERT_EQ(std::size(kCatalogue), 181u);
+    std::set<int> listed;
+    for (const CatalogueRow& row : kCatalogue) {
+        ASSERT_TRUE(listed.insert(row.command).second) << "listed twice: " << row.command;
+        deliver(row.command, std::vector<int8_t>{});
+        Controller& c = Controller::gI();
+        ASSERT_EQ(c.handledCount, 1) << "command " << row.command;
+        EXPECT_STREQ(c.handled[0], row.handler) << "command " << row.command;
+        const bool extended = std::string(row.owner) == "Controller2";
+        EXPECT_EQ(Controller2::handlerName(row.command) != nullptr, extended) << row.command;
+        EXPECT_EQ(Controller::handlerName(row.command) != nullptr, !extended) << row.command;
+    }
+    for (int command = -128; command <= 127; ++command) {
+        if (listed.count(command)) continue;
+        deliver(command, Payload().b(1).b(2).b(3));
+        EXPECT_EQ(Controller::gI().handledCount, 0) << "unlisted command " << command << " has a handler";
+    }
+}
+
+TEST_F(CatalogueTest, UnknownCommandIsIgnoredAndTheNextIsHandled) {
+    deliver(3, Payload().b(9).t("bỏ qua"));
+    EXPECT_EQ(Controller::gI().handledCount, 0);
+    EXPECT_TRUE(GameScr::info1.empty());
+    expectNextHandled("after command 3");
+}
+
+struct BuiltCase {
+    const char* name;
+    int command;
+    Payload payload;
+    // A debug line a truncated payload must leave; nullptr when the handler drops it silently.
+    const char* errorText;
+};
+
+std::vector<BuiltCase> builtCases() {
+    Payload stats;
+    for (int k = 0; k < 7; ++k) stats.l(100 + k);
+    stats.b(1).b(2).b(3).b(4).l(50).i(60).b(7).l(70).s(8).s(9).b(10);
+    for (int k = 0; k < 7; ++k) stats.i(k);
+    stats.b(1).b(0).b(1).b(0);
+    Payload enter = Payload().i(78).i(0).add(charBlock("Khách", 30, 40));
+    enter.b(0).b(0).s(-1).b(0).b(0).s(-1).b(-1).s(-1);
+    Payload generalData = Payload().b(3);
+    for (int k = 0; k < 6; ++k) generalData.i(2).raw({k, k});
+    Payload playerPart = Payload().i(77).i(1).i(2).s(3).s(4).s(5);
+    const char* stopped = "stopped at";
+    const char* channel28 = "LOI TAI messageNotMap";
+    return {
+        {"character list", 0, Payload().b(1).i(7).t("An").s(1).s(2).s(3).l(99), stopped},
+        {"login refused", 1, Payload().b(0).t("Sai mật khẩu"), stopped},
+        {"map info", -24, mapHeader(5).add(mapContents()).b(0), stopped},
+        {"character enters", -5, enter, stopped},
+        {"character leaves", -6, Payload().i(78), stopped},
+        {"character moves", -7, Payload().i(77).s(10).s(20), stopped},
+        {"own death", -17, Payload().b(1).s(10).s(20).l(5), "Loi tai ME_DIE "},
+        {"own stats", -42, stats, stopped},
+        {"chat", 44, Payload().i(77).t("chào"), stopped},
+        {"NPC dialog", 32, Payload().s(40).t("xin chào").b(1).t("Mua").s(5), stopped},
+        {"NPC chat", 38, Payload().s(33).t("hi"), stopped},
+        {"server dialog", -26, Payload().t("Máy chủ bảo trì"), stopped},
+        {"server info", -25, Payload().t("x"), stopped},
+        {"info text", 94, Payload().t("y"), stopped},
+        {"general data", -87, generalData, stopped},
+        {"icon", -67, Payload().i(4).i(2).raw({1, 2}), stopped},
+        {"map transfer list", -91, Payload().b(1).t("A").t("B"), stopped},
+        {"zone list", 29, Payload().b(1).b(0).b(1).b(2).b(3).b(1).t("a").i(1).t("b").i(2), stopped},
+        {"gift code kind", 99, Payload().b(1), stopped},
+        {"-29/2 server list", -29, Payload().b(2).t("link"), stopped},
+        {"-28/4 versions", -28, Payload().b(4).b(1).b(1).b(1).b(1).b(0), channel28},
+        {"-28/6 map data", -28, Payload().b(6).b(1).b(1).t("Làng").b(0).b(0), channel28},
+        {"-28/7 skill data", -28, Payload().b(7).b(1).b(0).b(0), channel28},
+        {"-28/8 item data", -28, Payload().b(8).b(1).b(0).i(1).t("Tấn công").b(0), nullptr},
+        {"-28/10 map template", -28, Payload().b(10).b(1).b(2).b(0).b(1),
+         "1 LOI TAI CASE REQUEST_MAPTEMPLATE"},
+        {"-28/18 input value", -28, Payload().b(18).i(5), channel28},
+        {"-28/20 PK points", -28, Payload().b(20).b(3), channel28},
+        {"-28/35 info", -28, Payload().b(35).t("x"), channel28},
+        {"-28/36 flag", -28, Payload().b(36).b(1), channel28},
+        {"-30/1 class", -30, Payload().b(1).b(2).l(9), stopped},
+        {"-30/2 skills", -30, Payload().b(2).b(1).s(5), stopped},
+        {"-30/4 money", -30, Payload().b(4).l(1).i(2).l(3).l(4).i(5), stopped},
+        {"-30/5 hp", -30, Payload().b(5).l(1), stopped},
+        {"-30/6 mp", -30, Payload().b(6).l(1), stopped},
+        {"-30/7 rebuilt", -30, Payload().b(7).i(77).i(0).add(charBlock("Khách", 1, 2)).s(-1).b(-1).s(-1),
+         stopped},
+        {"-30/8 speed", -30, Payload().b(8).i(77).b(3), stopped},
+        {"-30/9 hp", -30, Payload().b(9).i(77).i(1).i(2), stopped},
+        {"-30/10 weapon", -30, Payload().b(10).add(playerPart), stopped},
+        {"-30/11 body", -30, Payload().b(11).add(playerPart), stopped},
+        {"-30/12 leg", -30, Payload().b(12).add(playerPart), stopped},
+        {"-30/13 buffs", -30, Payload().b(13).i(77).i(1).i(2).s(3).s(4), stopped},
+        {"-30/14 injure", -30, Payload().b(14).i(77).l(1).b(2).l(3), stopped},
+        {"-30/15 hp and position", -30, Payload().b(15).i(77).l(1).l(2).s(3).s(4), stopped},
+        {"-30/21 box gold", -30, Payload().b(21).i(9), stopped},
+        {"-30/23 learn", -30, Payload().b(23).s(9), stopped},
+        {"-30/35 PK type", -30, Payload().b(35).i(77).b(1), stopped},
+        {"-30/61 shortcuts", -30, Payload().b(61).t("OSkill").i(2).raw({1, 2}), stopped},
+        {"-30/63 player menu", -30, Payload().b(63).b(1).t("a").t("b").s(1), stopped},
+        {"-74/0 version", -74, Payload().b(0).i(1), stopped},
+        {"-74/1 count", -74, Payload().b(1).s(2), stopped},
+        {"-74/2 file", -74, Payload().b(2).t("a/b.png").i(2).raw({1, 2}), stopped},
+        {"-74/3 end", -74, Payload().b(3).i(4), stopped},
+        {"-74/4 music", -74, Payload().b(4).t("m").i(2).raw({1, 2}), stopped},
+        {"-74/5 bundle", -74, Payload().b(5).t("x").i(2).raw({1, 2}), stopped},
+    };
+}
+
+TEST_F(CatalogueTest, TruncatedPayloadStopsThatHandlerOnly) {
+    for (const BuiltCase& c : builtCases()) {
+        // A character 77 on the map and a cached grid for map 5, so each handler reads to the end.
+        resetClient();
+        Service::gI().mainSession = &main;
+        Service::gI().secondSession = &second;
+        Service::gI().session = &main;
+        Service::gI().isSecondReady = [] { return false; };
+        Service::gI().connectMainIfNeeded = [] {};
+        auto other = std::make_unique<Char>();
+        other->charID = 77;
+        GameScr::vCharInMap.push_back(std::move(other));
+        TileMap::mapTileCache[5] = DataMapRMS{2, 2, {1, 2, 3, 4}};
+        const auto& full = c.payload.bytes;
+        for (size_t cut = 0; cut < full.size(); ++cut) {
+            log.clear();
+            deliver(c.command, std::vector<int8_t>(full.begin(), full.begin() + static_cast<long>(cut)));
+            if (c.errorText) {
+                EXPECT_TRUE(logged(c.errorText) || logged("stopped at"))
+                    << c.name << " cut to " << cut << " of " << full.size();
+            }
+            expectNextHandled(std::string(c.name) + " cut to " + std::to_string(cut));
+        }
+        log.clear();
+        deliver(c.command, full);
+        EXPECT_FALSE(logged("stopped at")) << c.name << " in full";
+        EXPECT_FALSE(logged("LOI TAI")) << c.name << " in full";
+        EXPECT_FALSE(logged("Loi tai")) << c.name << " in full";
+    }
+}
+
+TEST_F(CatalogueTest, AnErrorLineNamesCommandPositionAndBytesLeft) {
+    deliver(-7, Payload().i(77).s(10));  // y missing
+    EXPECT_TRUE(logged("cmd -7 (charMove) stopped at 6, 0 bytes left")) << (log.empty() ? "" : log.back());
+}
+
+}  // namespace
+}  // namespace dispatchtest
