@@ -1,5 +1,7 @@
 #include "net/Service.h"
 
+#include "gfx/Utf8.h"
+
 #include <algorithm>
 
 #include "app/GameCanvas.h"
@@ -67,23 +69,7 @@ std::u16string utf8ToUtf16(std::string_view s) {
 // Lone surrogates become U+FFFD, as a UTF-16 text's UTF-8 encoding gives them.
 std::string utf16ToUtf8(const std::u16string& s) {
     std::string out;
-    auto put = [&](uint32_t c) {
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else if (c < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-    };
+    auto put = [&](uint32_t c) { utf8::append(out, c); };
     for (size_t i = 0; i < s.size(); ++i) {
         const uint32_t u = s[i];
         if (u >= 0xD800 && u < 0xDC00 && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] < 0xE000) {
