@@ -21,7 +21,6 @@ constexpr int kMinCharacterName = 5, kMaxCharacterName = 15;
 // Quick-play accounts log in with this fixed password; their generated name is the secret.
 constexpr const char* kQuickPlayPassword = "a";
 constexpr int kMaxGuestsPerConnection = 3;
-constexpr int kTileSize = 24;
 
 // Every command a client may send. Commands in this set that the local world does not serve
 // yet are ignored; anything else is a protocol error.
@@ -96,6 +95,7 @@ ClientSession::~ClientSession() {
 }
 
 void ClientSession::saveCharacter() {
+    leaveLiveWorld();
     if (character_)
         ctx_.accounts->savePosition(character_->id, character_->mapId, character_->x, character_->y);
 }
@@ -106,6 +106,7 @@ bool ClientSession::fail(std::string reason) {
 }
 
 bool ClientSession::send(const Message& m) {
+    std::unique_lock lock(sendMutex_);
     auto frame = codec_.encode(m.command, m.payload);
     if (!frame) {
         // Our own message does not fit its length field: a world-data fault, not the client's.
@@ -113,12 +114,16 @@ bool ClientSession::send(const Message& m) {
                        m.command, m.payload.size());
         return true;
     }
-    if (!writer_(*frame)) return fail("the client does not take what is sent");
+    if (!writer_(*frame)) {
+        lock.unlock();
+        return fail("the client does not take what is sent");
+    }
     return true;
 }
 
 bool ClientSession::onBytes(std::span<const uint8_t> bytes) {
     if (!closeReason_.empty()) return false;
+    if (worldWriteFailed_) return fail("the client does not take what is sent");
     codec_.feed(bytes);
     Message m;
     for (;;) {
@@ -154,6 +159,10 @@ bool ClientSession::handle(const Message& m) {
     if (!isClientCommand(m.command)) return fail(fmt::format("unknown command {}", m.command));
     if (ctx_.observer) ctx_.observer(RequestEvent{id_, m.command, sub});
     try {
+        if (ctx_.live && LiveWorld::handles(m.command)) {  // live world
+            if (outlet_) ctx_.live->request(id_, m);
+            return !worldWriteFailed_ || fail("the client does not take what is sent");
+        }
         ByteReader r(m.payload);
         switch (m.command) {
             case -29:
@@ -170,10 +179,6 @@ bool ClientSession::handle(const Message& m) {
                 return onSelectCharacter(m);
             case -67:
                 return onIcon(r.readInt());
-            case -7:
-                return onMove(r);
-            case -23:
-                return onChangeMap();
             case 66:
                 return onNamedImage(r.readUTF());
             case 126: {
@@ -298,7 +303,10 @@ bool ClientSession::onClientType(ByteReader& r) {
                            id_);
         secondary = consistent && tag == identity::kSecondary.tag && build == identity::kSecondary.build;
     }
-    codec_.setSecondary(secondary);
+    {
+        std::lock_guard lock(sendMutex_);
+        codec_.setSecondary(secondary);
+    }
     platform::logf(-1, LogLevel::Debug, "server: #{} {} session, zoom {}, screen {}x{}, {}", id_,
                    secondary ? "secondary" : "primary", zoom_, width, height, printable(platformVersion));
     return true;
@@ -423,45 +431,9 @@ bool ClientSession::onSelectCharacter(const Message& m) {
     character_ = c;
     platform::logf(-1, LogLevel::Info, "server: #{} \"{}\" enters map {} as \"{}\"", id_, account_->username,
                    map->id, c->name);
-    return send(msg::ownCharacter(*ctx_.world, *c)) && send(msg::mapInfo(*map, 0, c->x, c->y));
-}
-
-// -7: in-the-air byte, x short, and y short only when y changed.
-bool ClientSession::onMove(ByteReader& r) {
-    r.readByte();
-    int x = r.readShort();
-    int y = r.available() >= 2 ? r.readShort() : (character_ ? character_->y : 0);
-    if (!character_) return true;
-    const GameMap* map = ctx_.world->map(character_->mapId);
-    if (!map) return true;
-    character_->x = std::clamp(x, 0, map->width * kTileSize);
-    character_->y = std::clamp(y, 0, map->height * kTileSize);
-    return true;
-}
-
-// -23: the character stands in a waypoint and asks to go through it. The client reports
-// its position a little behind its walking, so the waypoint is matched with some slack.
-bool ClientSession::onChangeMap() {
-    if (!character_) return true;
-    const GameMap* map = ctx_.world->map(character_->mapId);
-    if (!map) return true;
-    constexpr int kSlackX = 48, kSlackY = 96;
-    for (const Waypoint& p : map->waypoints) {
-        if (character_->x < p.minX - kSlackX || character_->x > p.maxX + kSlackX) continue;
-        if (character_->y < p.minY - kSlackY || character_->y > p.maxY + kSlackY) continue;
-        const GameMap* target = ctx_.world->map(p.toMap);
-        if (!target) break;
-        character_->mapId = target->id;
-        character_->x = p.arriveX;
-        character_->y = p.arriveY;
-        ctx_.accounts->savePosition(character_->id, character_->mapId, character_->x, character_->y);
-        platform::logf(-1, LogLevel::Debug, "server: #{} \"{}\" goes from map {} to {}", id_,
-                       character_->name, map->id, target->id);
-        return send(msg::mapInfo(*target, 0, character_->x, character_->y));
-    }
-    platform::logf(-1, LogLevel::Debug, "server: #{} no waypoint at ({}, {}) in map {}", id_, character_->x,
-                   character_->y, map->id);
-    return true;
+    if (!send(msg::ownCharacter(*ctx_.world, *c))) return false;
+    if (ctx_.live) return enterLiveWorld(*character_);  // live world
+    return send(msg::mapInfo(*map, 0, c->x, c->y));
 }
 
 // Icons are the files icon/<id>.png of the session's zoom; a missing one gets no answer, and
@@ -520,6 +492,42 @@ bool ClientSession::onResource(ByteReader& r) {
         default:
             return true;
     }
+}
+
+// ---- live world ----
+
+bool ClientSession::enterLiveWorld(const CharacterRecord& c) {
+    leaveLiveWorld();
+    worldWriteFailed_ = false;
+    outlet_ = std::make_shared<LiveOutlet>([this](const Message& m) { return deliverFromWorld(m); });
+    ctx_.live->enter(id_, c, outlet_);
+    return !worldWriteFailed_ || fail("the client does not take what is sent");
+}
+
+void ClientSession::leaveLiveWorld() {
+    if (!outlet_) return;
+    if (auto place = ctx_.live->leave(id_); place && character_) {
+        character_->mapId = place->mapId;
+        character_->x = place->x;
+        character_->y = place->y;
+    }
+    outlet_->close();  // waits for a write in progress on another thread
+    outlet_.reset();
+}
+
+// Runs on whichever thread writes out the world's queue for this client; a failure is seen
+// by the session's own thread at its next request.
+bool ClientSession::deliverFromWorld(const Message& m) {
+    std::lock_guard lock(sendMutex_);
+    auto frame = codec_.encode(m.command, m.payload);
+    if (!frame) {
+        platform::logf(-1, LogLevel::Error, "server: #{} message {} of {} bytes does not fit its frame", id_,
+                       m.command, m.payload.size());
+        return true;
+    }
+    if (writer_(*frame)) return true;
+    worldWriteFailed_ = true;
+    return false;
 }
 
 }  // namespace kvserver

@@ -3,8 +3,11 @@
 // writer. A GameServer connection thread owns one; tests and the fuzzer drive it directly.
 // Any malformed input ends the session (onBytes returns false) and closeReason() says why;
 // nothing a client sends can affect another session except through the account store.
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -14,6 +17,7 @@
 #include "server/ByteReader.h"
 #include "server/FrameCodec.h"
 #include "server/GameData.h"
+#include "server/LiveWorld.h"
 #include "server/ResourceCatalog.h"
 #include "server/World.h"
 
@@ -31,6 +35,7 @@ struct ServerContext {
     const GameData* data = nullptr;
     const ResourceCatalog* resources = nullptr;
     AccountStore* accounts = nullptr;
+    LiveWorld* live = nullptr;  // may be null: then no one enters a map's live world
     // The secondary address offered in the key message.
     std::string secondaryHost;
     int secondaryPort = 0;
@@ -72,10 +77,15 @@ class ClientSession {
     bool onSelectCharacter(const Message& m);
     bool onResource(ByteReader& r);
     bool onIcon(int32_t id);
-    bool onMove(ByteReader& r);
-    bool onChangeMap();
     bool onNamedImage(const std::string& name);
     bool sendCharacterScreen();
+
+    // Live world: the selected character enters it, requests in the map go to it, and the
+    // character leaves it on logout or disconnect. The world writes to this client from other
+    // threads too, so every write goes through sendMutex_.
+    bool enterLiveWorld(const CharacterRecord& c);
+    void leaveLiveWorld();
+    bool deliverFromWorld(const Message& m);
 
     const ServerContext& ctx_;
     uint64_t id_;
@@ -83,6 +93,9 @@ class ClientSession {
     Writer writer_;
     FrameCodec codec_;
     std::string closeReason_;
+    std::mutex sendMutex_;                // the codec's sending side and the writer
+    std::shared_ptr<LiveOutlet> outlet_;  // set while the character is in the live world
+    std::atomic<bool> worldWriteFailed_{false};
 
     int zoom_ = 1;
     std::optional<Account> account_;

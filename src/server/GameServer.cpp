@@ -67,6 +67,8 @@ bool GameServer::start(int port) {
         return false;
     }
 
+    live_ = std::make_unique<LiveWorld>(*world_, accounts_.get(), options_.live);
+
     listener_ = std::make_unique<ListenerHolder>();
     if (!listener_->listener.listen(options_.bindAddress, port)) {
         error_ = listener_->listener.error();
@@ -80,6 +82,7 @@ bool GameServer::start(int port) {
     context_.data = data_.get();
     context_.resources = resources_.get();
     context_.accounts = accounts_.get();
+    context_.live = live_.get();
     context_.offerSecondary = options_.offerSecondary;
     const std::string& bind = options_.bindAddress;
     context_.secondaryHost = !options_.secondaryHost.empty()                       ? options_.secondaryHost
@@ -89,6 +92,7 @@ bool GameServer::start(int port) {
     context_.observer = options_.observer;
 
     running_ = true;
+    if (!options_.manualWorldClock) live_->startTicker();
     acceptThread_ = std::thread([this] { acceptLoop(); });
     platform::logf(-1, LogLevel::Info, "server: listening on {}:{} ({} maps, data in {})", bind, port_,
                    world_->maps().size(), dataDir);
@@ -107,6 +111,7 @@ void GameServer::stop() {
     }
     for (auto& c : all) net::shutdownBoth(c->fd.get());
     all.clear();  // joins each thread, then closes its socket
+    live_->stopTicker();
     platform::logf(-1, LogLevel::Info, "server: stopped");
 }
 

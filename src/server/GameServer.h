@@ -28,6 +28,10 @@ struct ServerOptions {
     int sendTimeoutMs = 5000;         // a client that takes no whole message in this time is dropped
     int keyRequestTimeoutMs = 10000;  // a client that never starts the exchange is dropped
     std::function<void(const RequestEvent&)> observer;
+    LiveOptions live;
+    // Tests run the live world's clock themselves (liveWorld()->advance); otherwise it runs
+    // in real time on a thread of its own.
+    bool manualWorldClock = false;
 };
 
 class GameServer {
@@ -46,6 +50,7 @@ class GameServer {
     bool running() const { return running_; }
     size_t connectionCount() const;
     const std::string& error() const { return error_; }
+    LiveWorld* liveWorld() { return live_.get(); }
 
     static std::string defaultWorldDir();
 
@@ -64,6 +69,7 @@ class GameServer {
     std::unique_ptr<GameData> data_;
     std::unique_ptr<ResourceCatalog> resources_;
     std::unique_ptr<AccountStore> accounts_;
+    std::unique_ptr<LiveWorld> live_;
     ServerContext context_;
 
     struct ListenerHolder;

@@ -115,6 +115,20 @@ std::optional<World> World::load(const std::string& dir, std::string& error) {
                     t.menu.push_back(std::move(line));
                 }
             if (t.menu.size() > 127) throw LoadError(where + ": too many menu rows");
+            t.greeting = textOr(e, "greeting", t.name);
+            for (const json& a : e.value("answers", json::array())) {
+                NpcAnswer answer;
+                if (a.contains("say")) {
+                    answer.kind = NpcAnswer::Kind::Say;
+                    answer.text = a.at("say").get<std::string>();
+                } else if (a.contains("dialog")) {
+                    answer.kind = NpcAnswer::Kind::Dialog;
+                    answer.text = a.at("dialog").get<std::string>();
+                }
+                t.answers.push_back(std::move(answer));
+            }
+            if (t.answers.size() > t.menu.size()) throw LoadError(where + ": more answers than menu lines");
+            t.answers.resize(t.menu.size());
             return t;
         });
         json mobs = readJson(dir, "monsters.json").at("monsters");
@@ -126,6 +140,11 @@ std::optional<World> World::load(const std::string& dir, std::string& error) {
             t.rangeMove = intIn(e, "rangeMove", -128, 127, 0, where);
             t.speed = intIn(e, "speed", -128, 127, 1, where);
             t.dartType = intIn(e, "dartType", -128, 127, 0, where);
+            t.damage = intIn(e, "damage", 0, 2000000000, 0, where);
+            t.attackRange = intIn(e, "attackRange", 0, 1000, 60, where);
+            t.attackDelayMs = intIn(e, "attackDelay", 100, 600000, 2000, where);
+            t.respawnMs = intIn(e, "respawn", 100, 3600000, 10000, where);
+            for (const json& d : e.value("drops", json::array())) t.drops.push_back(d.get<int>());
             return t;
         });
 
@@ -150,6 +169,10 @@ std::optional<World> World::load(const std::string& dir, std::string& error) {
                 t.isUpToUp = e.value("upToUp", false);
                 return t;
             });
+        for (const MobTemplate& t : w.mobs_)
+            for (int d : t.drops)
+                if (d < 0 || static_cast<size_t>(d) >= w.items_.size())
+                    throw LoadError(fmt::format("monster {}: drops unknown item template {}", t.name, d));
         if (items.contains("heads"))
             for (const json& h : items.at("heads")) {
                 std::vector<int> arr;
@@ -163,6 +186,11 @@ std::optional<World> World::load(const std::string& dir, std::string& error) {
         for (const json& c : skills.at("classes")) {
             CharClass cls;
             cls.name = c.at("name").get<std::string>();
+            std::string classWhere = "class " + cls.name;
+            cls.hp = intIn(c, "hp", 1, 2000000000, 100, classWhere);
+            cls.mp = intIn(c, "mp", 0, 2000000000, 100, classWhere);
+            cls.damage = intIn(c, "damage", 1, 2000000000, 10, classWhere);
+            cls.speed = intIn(c, "speed", 1, 127, 4, classWhere);
             for (const json& s : c.at("skills")) {
                 std::string where = fmt::format("class {} skill", cls.name);
                 SkillTemplate t;

@@ -52,10 +52,20 @@ struct GameMap {
     std::vector<MapMob> mobs;
 };
 
+// What an NPC does when a line of its menu is chosen: says a line over its head, or opens a
+// dialog box with the text. An empty answer just closes the menu.
+struct NpcAnswer {
+    enum class Kind { None, Say, Dialog };
+    Kind kind = Kind::None;
+    std::string text;
+};
+
 struct NpcTemplate {
     std::string name;
     int head = -1, body = -1, leg = -1;
     std::vector<std::vector<std::string>> menu;
+    std::string greeting;            // the text shown with the menu
+    std::vector<NpcAnswer> answers;  // one per menu line
 };
 
 struct MobTemplate {
@@ -63,6 +73,12 @@ struct MobTemplate {
     std::string name;
     int32_t hp = 0;
     int rangeMove = 0, speed = 0, dartType = 0;
+    // The live world's rules for this monster.
+    int32_t damage = 0;        // hp taken from a player per attack; 0: never attacks
+    int attackRange = 60;      // how near (pixels, each axis) a player must stand to be attacked
+    int attackDelayMs = 2000;  // between two attacks
+    int respawnMs = 10000;     // from death to respawn
+    std::vector<int> drops;    // item templates, dropped one per death in turn
 };
 
 struct ItemOptionTemplate {
@@ -100,6 +116,9 @@ struct SkillTemplate {
 struct CharClass {
     std::string name;
     std::vector<SkillTemplate> skills;
+    // Base stats of a character of this class.
+    int32_t hp = 100, mp = 100, damage = 10;
+    int speed = 4;
 };
 
 struct StarterItem {

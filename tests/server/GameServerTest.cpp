@@ -207,7 +207,7 @@ TEST_F(GameServerTest, CharacterListSelectionAndTheFirstMap) {
     EXPECT_EQ(mr.readUTF(), "Nhà Mori");
 
     ASSERT_TRUE(c.notInMap(10, {22}));
-    auto tmpl = c.read();
+    auto tmpl = c.readUntil(-28, 10);  // after the live world's own stats and bag
     ASSERT_TRUE(tmpl);
     ASSERT_EQ(tmpl->command, -28);
     ByteReader tr(tmpl->payload);
@@ -540,6 +540,7 @@ TEST_F(GameServerTest, WalkingThroughAWaypointChangesTheMapAndIsKept) {
         auto first = c.readUntil(-24);
         ASSERT_TRUE(first);
         EXPECT_EQ(mapIdOf(*first), 21);
+        ASSERT_TRUE(c.readUntil(-36));  // the live world's own stats and bag follow the map
 
         // Away from every waypoint nothing happens: the next answer is the one to -87.
         ASSERT_TRUE(move(c, 500, 240));

@@ -1,0 +1,349 @@
+#include "server/LiveMessages.h"
+
+#include <algorithm>
+
+#include "server/ByteWriter.h"
+
+namespace kvserver::livemsg {
+namespace {
+
+Message make(int8_t command, ByteWriter& w) {
+    return Message{command, w.take()};
+}
+
+int64_t clampInt(int64_t v) {
+    return std::clamp<int64_t>(v, INT32_MIN, INT32_MAX);
+}
+
+// Item slot: template id short (-1 = empty, nothing follows), quantity int, info text, content
+// text, option count ubyte, per option id int and parameter int.
+void writeSlot(ByteWriter& w, const std::optional<StarterItem>& item) {
+    if (!item) {
+        w.writeShort(-1);
+        return;
+    }
+    w.writeShort(item->templateId);
+    w.writeInt(item->quantity);
+    w.writeUTF(item->info);
+    w.writeUTF(item->content);
+    w.writeByte(static_cast<int>(item->options.size()));
+    for (const auto& [id, param] : item->options) {
+        w.writeInt(id);
+        w.writeInt(param);
+    }
+}
+
+void writeDrop(ByteWriter& w, const GroundItem& item) {
+    w.writeShort(item.id);
+    w.writeShort(item.templateId);
+    w.writeShort(item.x);
+    w.writeShort(item.y);
+    w.writeInt(item.owner);
+}
+
+}  // namespace
+
+// -24: map header, own position, waypoints, monsters, NPCs, map items, no background items,
+// no key-value pairs, background type, transport type, then the teleport kind (0). A dead
+// monster is listed gone (state 0) and comes back with its respawn message.
+Message mapInfo(const LiveZone& zone, int x, int y) {
+    const GameMap& map = *zone.map;
+    ByteWriter w;
+    w.writeByte(map.id);
+    w.writeByte(map.planet);
+    w.writeByte(map.tileId);
+    w.writeByte(map.bgId);
+    w.writeByte(map.type);
+    w.writeUTF(map.name);
+    w.writeByte(zone.id);
+    w.writeShort(x);
+    w.writeShort(y);
+    w.writeByte(static_cast<int>(map.waypoints.size()));
+    for (const Waypoint& p : map.waypoints) {
+        w.writeShort(p.minX);
+        w.writeShort(p.minY);
+        w.writeShort(p.maxX);
+        w.writeShort(p.maxY);
+        w.writeBool(p.isEnter);
+        w.writeBool(p.isOffline);
+        w.writeUTF(p.name);
+    }
+    w.writeByte(static_cast<int>(zone.mobs.size()));
+    for (const LiveMob& m : zone.mobs) {
+        for (int i = 0; i < 5; ++i) w.writeBool(false);  // disabled, dont move, fire, ice, wind
+        w.writeByte(m.spawn->templateId);
+        w.writeByte(m.spawn->sys);
+        w.writeLong(m.alive ? m.hp : 0);
+        w.writeByte(m.spawn->level);
+        w.writeLong(m.maxHp);
+        w.writeShort(m.spawn->x);
+        w.writeShort(m.spawn->y);
+        w.writeByte(m.alive ? 2 : 0);  // idle and patrolling, or gone
+        w.writeByte(0);                // boss level
+        w.writeBool(false);
+    }
+    w.writeByte(static_cast<int>(map.npcs.size()));
+    for (const MapNpc& n : map.npcs) {
+        w.writeByte(n.status);
+        w.writeShort(n.x);
+        w.writeShort(n.y);
+        w.writeByte(n.templateId);
+        w.writeShort(n.avatar);
+    }
+    size_t items = std::min<size_t>(zone.items.size(), 127);
+    w.writeByte(static_cast<int>(items));
+    for (size_t i = 0; i < items; ++i) writeDrop(w, zone.items[i]);
+    w.writeShort(0);  // background items
+    w.writeShort(0);  // key-value pairs
+    w.writeByte(map.bgType);
+    w.writeByte(map.transportType);
+    w.writeByte(0);  // teleport kind
+    return make(-24, w);
+}
+
+// -42: base hp, mp and damage, full hp and mp, hp, mp; speed and the growth per 1000
+// potential points; full damage, defence, critical; potential; points per add; base defence
+// and critical; seven resistances (all 0) and four flags (all off).
+Message ownStats(const LivePlayer& p) {
+    ByteWriter w;
+    w.writeLong(p.hpFull);
+    w.writeLong(p.mpFull);
+    w.writeLong(p.damage);
+    w.writeLong(p.hpFull);
+    w.writeLong(p.mpFull);
+    w.writeLong(p.hp);
+    w.writeLong(p.mp);
+    w.writeByte(p.speed);
+    w.writeByte(20);
+    w.writeByte(20);
+    w.writeByte(1);
+    w.writeLong(p.damage);
+    w.writeInt(0);
+    w.writeByte(0);
+    w.writeLong(0);
+    w.writeShort(1);
+    w.writeShort(0);
+    w.writeByte(0);
+    for (int i = 0; i < 7; ++i) w.writeInt(0);
+    for (int i = 0; i < 4; ++i) w.writeBool(false);
+    return make(-42, w);
+}
+
+Message bag(const Bag& bag) {
+    ByteWriter w;
+    w.writeByte(0);
+    w.writeByte(static_cast<int>(std::min<size_t>(bag.size(), 255)));
+    for (size_t i = 0; i < bag.size() && i < 255; ++i) writeSlot(w, bag[i]);
+    return make(-36, w);
+}
+
+// -5: id, clan id (-1: none), the character block (level 1, visible, no fight mode, no bag
+// part, no effects, no skeleton), then arrival kind 0, not a monkey, no mount (-1), no flag,
+// nhập-thể off, no aura (-1), no set-item effect (-1), no hat (-1).
+Message charEnter(const LivePlayer& p) {
+    const CharacterRecord& c = p.c;
+    ByteWriter w;
+    w.writeInt(c.id);
+    w.writeInt(-1);
+    w.writeByte(1);
+    w.writeBool(false);
+    w.writeByte(0);
+    w.writeByte(c.classId);
+    w.writeByte(c.gender);
+    w.writeShort(c.head);
+    w.writeUTF(c.name);
+    w.writeLong(p.dead ? 0 : p.hp);
+    w.writeLong(p.hpFull);
+    w.writeShort(c.body);
+    w.writeShort(c.leg);
+    w.writeByte(-1);  // bag part: none
+    w.writeByte(0);
+    w.writeShort(c.x);
+    w.writeShort(c.y);
+    w.writeShort(0);
+    w.writeShort(0);
+    w.writeByte(0);  // effects
+    w.writeUTF("");  // skeleton
+    w.writeByte(0);
+    w.writeByte(0);
+    w.writeShort(-1);
+    w.writeByte(0);
+    w.writeByte(0);
+    w.writeShort(-1);
+    w.writeByte(-1);
+    w.writeShort(-1);
+    return make(-5, w);
+}
+
+Message charLeave(int32_t charId) {
+    ByteWriter w;
+    w.writeInt(charId);
+    return make(-6, w);
+}
+
+Message charMove(int32_t charId, int x, int y) {
+    ByteWriter w;
+    w.writeInt(charId);
+    w.writeShort(x);
+    w.writeShort(y);
+    return make(-7, w);
+}
+
+Message charChat(int32_t charId, const std::string& text) {
+    ByteWriter w;
+    w.writeInt(charId);
+    w.writeUTF(text);
+    return make(44, w);
+}
+
+Message charUseSkill(int32_t charId, int skillId, const std::vector<int>& mobs) {
+    ByteWriter w;
+    w.writeInt(charId);
+    w.writeByte(skillId);
+    for (size_t i = 0; i < mobs.size() && i < 10; ++i) w.writeByte(mobs[i]);
+    return make(54, w);
+}
+
+// -9: index, hp, damage; crit (never) and effect (-1: none) follow unless the damage is 1.
+Message mobHit(int index, int64_t hp, int64_t damage) {
+    ByteWriter w;
+    w.writeByte(index);
+    w.writeLong(hp);
+    w.writeLong(damage);
+    if (damage != 1) {
+        w.writeBool(false);
+        w.writeByte(-1);
+    }
+    return make(-9, w);
+}
+
+Message mobDie(int index, int64_t damage, const std::vector<GroundItem>& drops) {
+    ByteWriter w;
+    w.writeByte(index);
+    w.writeLong(damage);
+    w.writeBool(false);
+    w.writeByte(static_cast<int>(std::min<size_t>(drops.size(), 127)));
+    for (size_t i = 0; i < drops.size() && i < 127; ++i) writeDrop(w, drops[i]);
+    return make(-12, w);
+}
+
+Message mobRespawn(const LiveMob& mob) {
+    ByteWriter w;
+    w.writeByte(mob.index);
+    w.writeByte(mob.spawn->sys);
+    w.writeByte(0);  // boss level
+    w.writeLong(mob.maxHp);
+    return make(-13, w);
+}
+
+Message mobAttackMe(int index, int64_t hp, int64_t mp) {
+    ByteWriter w;
+    w.writeByte(index);
+    w.writeLong(hp);
+    w.writeInt(static_cast<int32_t>(clampInt(mp)));
+    return make(-11, w);
+}
+
+Message mobAttackChar(int index, int32_t charId, int64_t hp, int64_t mp) {
+    ByteWriter w;
+    w.writeByte(index);
+    w.writeInt(charId);
+    w.writeLong(hp);
+    w.writeInt(static_cast<int32_t>(clampInt(mp)));
+    return make(-10, w);
+}
+
+Message meDie(int x, int y, int64_t power) {
+    ByteWriter w;
+    w.writeByte(0);  // cPk
+    w.writeShort(x);
+    w.writeShort(y);
+    w.writeLong(power);
+    return make(-17, w);
+}
+
+Message charWaitDie(int32_t charId, int x, int y) {
+    ByteWriter w;
+    w.writeInt(charId);
+    w.writeByte(0);  // cPk
+    w.writeShort(x);
+    w.writeShort(y);
+    return make(-8, w);
+}
+
+Message meRevive() {
+    return Message{-16, {}};
+}
+
+Message charRevive(int32_t charId, int x, int y) {
+    ByteWriter w;
+    w.writeInt(charId);
+    w.writeShort(x);
+    w.writeShort(y);
+    return make(84, w);
+}
+
+Message itemRemoved(int itemId) {
+    ByteWriter w;
+    w.writeShort(itemId);
+    return make(-21, w);
+}
+
+// -20: item id, text, quantity; the amount again for money items (template types 9, 10, 34).
+Message pickedByMe(int itemId, const std::string& text, int quantity, bool withAmount) {
+    ByteWriter w;
+    w.writeShort(itemId);
+    w.writeUTF(text);
+    w.writeShort(quantity);
+    if (withAmount) w.writeShort(quantity);
+    return make(-20, w);
+}
+
+Message pickedByOther(int itemId, int32_t charId) {
+    ByteWriter w;
+    w.writeShort(itemId);
+    w.writeInt(charId);
+    return make(-19, w);
+}
+
+Message npcMenu(int npcId, const std::string& text, const std::vector<std::string>& captions) {
+    ByteWriter w;
+    w.writeShort(npcId);
+    w.writeUTF(text);
+    w.writeByte(static_cast<int>(std::min<size_t>(captions.size(), 127)));
+    for (size_t i = 0; i < captions.size() && i < 127; ++i) w.writeUTF(captions[i]);
+    return make(32, w);
+}
+
+Message npcChat(int npcId, const std::string& text) {
+    ByteWriter w;
+    w.writeShort(npcId);
+    w.writeUTF(text);
+    return make(38, w);
+}
+
+Message npcDialog(int avatar, const std::string& text) {
+    ByteWriter w;
+    w.writeShort(avatar);
+    w.writeUTF(text);
+    w.writeByte(0);
+    return make(-70, w);
+}
+
+// 29: per zone its id, a load mark (0 quiet, 1 busy, 2 full), players, maximum, no ranking.
+Message zoneList(const std::vector<ZoneLoad>& zones) {
+    ByteWriter w;
+    w.writeByte(static_cast<int>(std::min<size_t>(zones.size(), 127)));
+    for (size_t i = 0; i < zones.size() && i < 127; ++i) {
+        const ZoneLoad& z = zones[i];
+        int mark = z.players >= z.maxPlayers ? 2 : z.players * 2 >= z.maxPlayers ? 1 : 0;
+        w.writeByte(z.zone);
+        w.writeByte(mark);
+        w.writeByte(z.players);
+        w.writeByte(z.maxPlayers);
+        w.writeByte(0);
+    }
+    return make(29, w);
+}
+
+}  // namespace kvserver::livemsg

@@ -1,0 +1,43 @@
+#pragma once
+// Builders of the messages of the live world: players, monsters, items on the ground and NPC
+// talk. Field order and widths are those the client's dispatcher reads.
+#include <string>
+#include <vector>
+
+#include "server/LiveZone.h"
+#include "server/Message.h"
+#include "server/World.h"
+
+namespace kvserver::livemsg {
+
+// -24 with the zone's live contents: monsters with their hp (dead ones gone) and the items
+// lying on the ground.
+Message mapInfo(const LiveZone& zone, int x, int y);
+Message ownStats(const LivePlayer& p);                                                   // -42
+Message bag(const Bag& bag);                                                             // -36, action 0
+Message charEnter(const LivePlayer& p);                                                  // -5
+Message charLeave(int32_t charId);                                                       // -6
+Message charMove(int32_t charId, int x, int y);                                          // -7
+Message charChat(int32_t charId, const std::string& text);                               // 44
+Message charUseSkill(int32_t charId, int skillId, const std::vector<int>& mobs);         // 54
+Message mobHit(int index, int64_t hp, int64_t damage);                                   // -9
+Message mobDie(int index, int64_t damage, const std::vector<GroundItem>& drops);         // -12
+Message mobRespawn(const LiveMob& mob);                                                  // -13
+Message mobAttackMe(int index, int64_t hp, int64_t mp);                                  // -11
+Message mobAttackChar(int index, int32_t charId, int64_t hp, int64_t mp);                // -10
+Message meDie(int x, int y, int64_t power);                                              // -17
+Message charWaitDie(int32_t charId, int x, int y);                                       // -8
+Message meRevive();                                                                      // -16
+Message charRevive(int32_t charId, int x, int y);                                        // 84
+Message itemRemoved(int itemId);                                                         // -21
+Message pickedByMe(int itemId, const std::string& text, int quantity, bool withAmount);  // -20
+Message pickedByOther(int itemId, int32_t charId);                                       // -19
+Message npcMenu(int npcId, const std::string& text, const std::vector<std::string>& captions);  // 32
+Message npcChat(int npcId, const std::string& text);                                            // 38
+Message npcDialog(int avatar, const std::string& text);                                         // -70, kind 0
+struct ZoneLoad {
+    int zone = 0, players = 0, maxPlayers = 0;
+};
+Message zoneList(const std::vector<ZoneLoad>& zones);  // 29
+
+}  // namespace kvserver::livemsg

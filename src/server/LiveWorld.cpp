@@ -1,0 +1,478 @@
+#include "server/LiveWorld.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "platform/Log.h"
+#include "server/LiveMessages.h"
+#include "server/ServerMessages.h"
+
+namespace kvserver {
+namespace {
+
+using platform::LogLevel;
+
+constexpr int kTileSize = 24;
+constexpr int kMaxChatCharacters = 100;
+// The client reports its position a little behind its walking, so waypoints are matched
+// with some slack.
+constexpr int kWaypointSlackX = 48, kWaypointSlackY = 96;
+
+// Control characters become spaces, the text is trimmed and cut to a number of characters.
+std::string cleanChat(const std::string& raw) {
+    std::string s = raw;
+    for (char& c : s)
+        if (static_cast<uint8_t>(c) < 0x20 || c == 0x7F) c = ' ';
+    size_t b = s.find_first_not_of(' ');
+    if (b == std::string::npos) return {};
+    s = s.substr(b, s.find_last_not_of(' ') - b + 1);
+    int count = 0;
+    for (size_t i = 0; i < s.size(); ++i)
+        if ((static_cast<uint8_t>(s[i]) & 0xC0) != 0x80 && ++count > kMaxChatCharacters)
+            return s.substr(0, i);
+    return s;
+}
+
+}  // namespace
+
+LiveWorld::LiveWorld(const World& world, AccountStore* accounts, LiveOptions options)
+    : world_(world), accounts_(accounts), options_(options) {
+    options_.zonesPerMap = std::clamp(options_.zonesPerMap, 1, 100);
+    options_.maxPlayersPerZone = std::clamp(options_.maxPlayersPerZone, 1, 127);
+    options_.tickMs = std::max(options_.tickMs, 1);
+    for (const auto& [id, map] : world_.maps()) {
+        std::vector<LiveZone>& zones = zones_[id];
+        zones.resize(static_cast<size_t>(options_.zonesPerMap));
+        for (size_t z = 0; z < zones.size(); ++z) {
+            zones[z].map = &map;
+            zones[z].id = static_cast<int>(z);
+            for (size_t i = 0; i < map.mobs.size(); ++i) {
+                const MapMob& spawn = map.mobs[i];
+                LiveMob m;
+                m.index = static_cast<int>(i);
+                m.spawn = &spawn;
+                m.tmpl = &world_.mobTemplates()[static_cast<size_t>(spawn.templateId)];
+                m.hp = m.maxHp = std::max<int64_t>(spawn.hp, 1);
+                m.x = spawn.x;
+                m.y = spawn.y;
+                m.dir = i % 2 ? -1 : 1;
+                zones[z].mobs.push_back(m);
+            }
+        }
+    }
+}
+
+LiveWorld::~LiveWorld() {
+    stopTicker();
+}
+
+void LiveWorld::startTicker() {
+    std::lock_guard lock(tickerMutex_);
+    if (ticker_.joinable()) return;
+    tickerStop_ = false;
+    ticker_ = std::thread([this] {
+        using Clock = std::chrono::steady_clock;
+        auto last = Clock::now();
+        std::unique_lock lock(tickerMutex_);
+        while (!tickerStop_) {
+            tickerWake_.wait_for(lock, std::chrono::milliseconds(options_.tickMs));
+            if (tickerStop_) break;
+            auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - last);
+            last += elapsed;
+            lock.unlock();
+            // After a stall the world catches up at most one second, like the client's loop.
+            advance(std::min<int64_t>(elapsed.count(), 1000));
+            lock.lock();
+        }
+    });
+}
+
+void LiveWorld::stopTicker() {
+    {
+        std::lock_guard lock(tickerMutex_);
+        tickerStop_ = true;
+    }
+    tickerWake_.notify_all();
+    if (ticker_.joinable()) ticker_.join();
+}
+
+template <typename F>
+void LiveWorld::locked(F&& f) {
+    std::vector<std::shared_ptr<LiveOutlet>> out;
+    {
+        std::lock_guard lock(mutex_);
+        dropBroken();
+        f();
+        out.swap(dirty_);
+    }
+    for (auto& o : out) o->drain();
+}
+
+void LiveWorld::advance(int64_t ms) {
+    if (ms <= 0) return;
+    locked([&] {
+        pending_ += ms;
+        while (pending_ >= options_.tickMs) {
+            pending_ -= options_.tickMs;
+            now_ += options_.tickMs;
+            tick();
+        }
+    });
+}
+
+int64_t LiveWorld::now() const {
+    std::lock_guard lock(mutex_);
+    return now_;
+}
+
+// ---- players, zones and messages ----
+
+LiveZone* LiveWorld::zoneOf(int mapId, int zone) {
+    auto it = zones_.find(mapId);
+    if (it == zones_.end() || zone < 0 || static_cast<size_t>(zone) >= it->second.size()) return nullptr;
+    return &it->second[static_cast<size_t>(zone)];
+}
+
+LiveZone* LiveWorld::zoneWithRoom(int mapId, int preferred) {
+    auto it = zones_.find(mapId);
+    if (it == zones_.end()) return nullptr;
+    auto hasRoom = [&](const LiveZone& z) {
+        return static_cast<int>(z.players.size()) < options_.maxPlayersPerZone;
+    };
+    if (LiveZone* z = zoneOf(mapId, preferred); z && hasRoom(*z)) return z;
+    for (LiveZone& z : it->second)
+        if (hasRoom(z)) return &z;
+    return nullptr;
+}
+
+LivePlayer* LiveWorld::find(uint64_t session) {
+    auto it = players_.find(session);
+    return it == players_.end() ? nullptr : it->second.get();
+}
+
+LivePlayer* LiveWorld::findChar(int32_t charId) {
+    for (auto& [s, p] : players_)
+        if (p->c.id == charId) return p.get();
+    return nullptr;
+}
+
+void LiveWorld::sendTo(LivePlayer& p, Message m) {
+    p.out->push(std::move(m));
+    if (std::find(dirty_.begin(), dirty_.end(), p.out) == dirty_.end()) dirty_.push_back(p.out);
+}
+
+void LiveWorld::broadcast(LiveZone& z, const Message& m, const LivePlayer* except) {
+    for (LivePlayer* p : z.players)
+        if (p != except) sendTo(*p, m);
+}
+
+void LiveWorld::info(LivePlayer& p, const std::string& text) {
+    sendTo(p, msg::infoText(text));
+}
+
+void LiveWorld::log(const LivePlayer& p, const std::string& what) const {
+    platform::logf(-1, LogLevel::Info, "server: #{} \"{}\" {}", p.session, p.c.name, what);
+}
+
+// Puts the player into a zone: the map with its live contents, then who is there already,
+// and the newcomer to them.
+void LiveWorld::place(LivePlayer& p, LiveZone& z, int x, int y) {
+    p.zone = &z;
+    p.c.mapId = z.map->id;
+    p.c.x = std::clamp(x, 0, z.map->width * kTileSize);
+    p.c.y = std::clamp(y, 0, z.map->height * kTileSize);
+    p.talkingTo = -1;
+    sendTo(p, livemsg::mapInfo(z, p.c.x, p.c.y));
+    for (LivePlayer* other : z.players) sendTo(p, livemsg::charEnter(*other));
+    broadcast(z, livemsg::charEnter(p));
+    z.players.push_back(&p);
+}
+
+void LiveWorld::unplace(LivePlayer& p) {
+    if (!p.zone) return;
+    LiveZone& z = *p.zone;
+    z.players.erase(std::remove(z.players.begin(), z.players.end(), &p), z.players.end());
+    broadcast(z, livemsg::charLeave(p.c.id));
+    p.zone = nullptr;
+    p.talkingTo = -1;
+}
+
+void LiveWorld::removePlayer(uint64_t session) {
+    auto it = players_.find(session);
+    if (it == players_.end()) return;
+    unplace(*it->second);
+    players_.erase(it);
+}
+
+void LiveWorld::dropBroken() {
+    std::vector<uint64_t> broken;
+    for (const auto& [s, p] : players_)
+        if (p->out->broken()) broken.push_back(s);
+    for (uint64_t s : broken) {
+        log(*players_[s], "does not take what is sent; out of the world");
+        removePlayer(s);
+    }
+}
+
+void LiveWorld::savePosition(const LivePlayer& p) {
+    if (accounts_) accounts_->savePosition(p.c.id, p.c.mapId, p.c.x, p.c.y);
+}
+
+Bag& LiveWorld::bagFor(const CharacterRecord& c) {
+    auto it = bags_.find(c.id);
+    if (it != bags_.end()) return it->second;
+    Bag bag(static_cast<size_t>(world_.bagSize()));
+    if (const GenderStart* start = world_.genderStart(c.gender))
+        for (size_t i = 0; i < start->bagItems.size() && i < bag.size(); ++i) bag[i] = start->bagItems[i];
+    return bags_.emplace(c.id, std::move(bag)).first->second;
+}
+
+void LiveWorld::enter(uint64_t session, const CharacterRecord& c, std::shared_ptr<LiveOutlet> out) {
+    locked([&] {
+        std::vector<uint64_t> stale;
+        for (const auto& [s, p] : players_)
+            if (s == session || p->c.id == c.id) stale.push_back(s);
+        for (uint64_t s : stale) removePlayer(s);
+
+        auto owned = std::make_unique<LivePlayer>();
+        LivePlayer& p = *owned;
+        p.session = session;
+        p.c = c;
+        p.out = std::move(out);
+        const auto& classes = world_.classes();
+        const CharClass& cls =
+            classes[static_cast<size_t>(std::clamp<int>(c.classId, 0, static_cast<int>(classes.size()) - 1))];
+        p.hp = p.hpFull = cls.hp;
+        p.mp = p.mpFull = cls.mp;
+        p.damage = cls.damage;
+        p.speed = cls.speed;
+        for (const SkillTemplate& t : cls.skills)
+            if (t.type == 1 && skillLevel(p, t.id, nullptr)) {
+                p.skillTemplate = t.id;
+                break;
+            }
+        LiveZone* z = zoneWithRoom(c.mapId, 0);
+        if (!z) z = zoneOf(c.mapId, options_.zonesPerMap - 1);  // every zone full: squeeze in
+        if (!z) return;  // the caller checked the map; nothing to enter otherwise
+        players_.emplace(session, std::move(owned));
+        place(p, *z, c.x, c.y);
+        sendTo(p, livemsg::ownStats(p));
+        sendTo(p, livemsg::bag(bagFor(p.c)));
+        log(p, fmt::format("enters map {} zone {}", z->map->id, z->id));
+    });
+}
+
+std::optional<LivePlace> LiveWorld::leave(uint64_t session) {
+    std::optional<LivePlace> place;
+    locked([&] {
+        LivePlayer* p = find(session);
+        if (!p) return;
+        place = LivePlace{p->c.mapId, p->c.x, p->c.y};
+        log(*p, "leaves the world");
+        removePlayer(session);
+    });
+    return place;
+}
+
+bool LiveWorld::contains(uint64_t session) const {
+    std::lock_guard lock(mutex_);
+    return players_.count(session) > 0;
+}
+
+std::optional<LiveWorld::PlayerView> LiveWorld::player(int32_t charId) const {
+    std::lock_guard lock(mutex_);
+    for (const auto& [s, p] : players_)
+        if (p->c.id == charId && p->zone)
+            return PlayerView{p->c.mapId, p->zone->id, p->c.x, p->c.y, p->hp, p->dead};
+    return std::nullopt;
+}
+
+Bag LiveWorld::bagOf(int32_t charId) const {
+    std::lock_guard lock(mutex_);
+    auto it = bags_.find(charId);
+    return it == bags_.end() ? Bag{} : it->second;
+}
+
+int LiveWorld::playersIn(int mapId, int zone) const {
+    std::lock_guard lock(mutex_);
+    auto it = zones_.find(mapId);
+    if (it == zones_.end() || zone < 0 || static_cast<size_t>(zone) >= it->second.size()) return 0;
+    return static_cast<int>(it->second[static_cast<size_t>(zone)].players.size());
+}
+
+// ---- requests ----
+
+bool LiveWorld::handles(int8_t command) {
+    switch (command) {
+        case -7:   // move
+        case -23:  // through the waypoint here
+        case 44:   // chat
+        case 21:   // change zone
+        case 29:   // zone list
+        case 34:   // select skill
+        case 54:   // attack monsters
+        case -4:   // attack monsters and characters
+        case 67:
+        case -60:  // attack characters
+        case -15:  // back to town when dead
+        case -16:  // revive in place
+        case -20:  // pick up
+        case 33:   // open an NPC's menu
+        case 32:   // choose a line of it
+            return true;
+        default:
+            return false;
+    }
+}
+
+void LiveWorld::request(uint64_t session, const Message& m) {
+    ByteReader r(m.payload);
+    auto with = [&](auto&& handler) {
+        locked([&] {
+            if (LivePlayer* p = find(session)) handler(*p);
+        });
+    };
+    switch (m.command) {
+        case -7: {
+            // in-the-air byte, x short, and y short only when y changed
+            r.readByte();
+            int x = r.readShort();
+            std::optional<int> y;
+            if (r.available() >= 2) y = r.readShort();
+            return with([&](LivePlayer& p) { onMove(p, x, y); });
+        }
+        case -23:
+            return with([&](LivePlayer& p) { onChangeMap(p); });
+        case 44: {
+            std::string text = r.readUTF();
+            return with([&](LivePlayer& p) { onChat(p, text); });
+        }
+        case 21: {
+            int zone = r.readByte();
+            return with([&](LivePlayer& p) { onChangeZone(p, zone); });
+        }
+        case 29:
+            return with([&](LivePlayer& p) { onZoneList(p); });
+        case 34: {
+            int id = r.readShort();
+            return with([&](LivePlayer& p) { onSelectSkill(p, id); });
+        }
+        case 54: {
+            // each monster id byte (or -1 and a summoned monster's int id), then the direction
+            std::vector<int> mobs;
+            while (r.available() > 1) {
+                int id = r.readByte();
+                if (id == -1)
+                    r.readInt();  // another player's summoned monster: never a target here
+                else
+                    mobs.push_back(id);
+            }
+            r.readByte();
+            return with([&](LivePlayer& p) { onAttackMobs(p, mobs); });
+        }
+        case -4:
+        case 67: {
+            // monster count byte, the monster ids, character ids int, then the direction
+            int n = r.readByte();
+            std::vector<int> mobs;
+            for (int i = 0; i < n; ++i) mobs.push_back(r.readByte());
+            while (r.available() > 1) r.readInt();  // characters: players do not fight here
+            r.readByte();
+            return with([&](LivePlayer& p) { onAttackMobs(p, mobs); });
+        }
+        case -60:
+            return with([&](LivePlayer& p) { log(p, "attacks a player; players do not fight here"); });
+        case -15:
+        case -16: {
+            bool inPlace = m.command == -16;
+            return with([&](LivePlayer& p) { onRevive(p, inPlace); });
+        }
+        case -20: {
+            int id = r.readShort();
+            return with([&](LivePlayer& p) { onPickUp(p, id); });
+        }
+        case 33: {
+            int npc = r.readShort();
+            return with([&](LivePlayer& p) { onOpenMenu(p, npc); });
+        }
+        case 32: {
+            int npc = r.readShort();
+            int line = r.readByte();
+            return with([&](LivePlayer& p) { onConfirmMenu(p, npc, line); });
+        }
+        default:
+            return;
+    }
+}
+
+void LiveWorld::onMove(LivePlayer& p, int x, std::optional<int> y) {
+    if (p.dead || !p.zone) return;
+    const GameMap& map = *p.zone->map;
+    p.c.x = std::clamp(x, 0, map.width * kTileSize);
+    p.c.y = std::clamp(y.value_or(p.c.y), 0, map.height * kTileSize);
+    broadcast(*p.zone, livemsg::charMove(p.c.id, p.c.x, p.c.y), &p);
+}
+
+void LiveWorld::onChat(LivePlayer& p, const std::string& text) {
+    std::string clean = cleanChat(text);
+    if (clean.empty() || !p.zone) return;
+    broadcast(*p.zone, livemsg::charChat(p.c.id, clean));
+}
+
+void LiveWorld::onChangeMap(LivePlayer& p) {
+    if (!p.zone || p.dead) return;
+    const GameMap& map = *p.zone->map;
+    for (const Waypoint& w : map.waypoints) {
+        if (p.c.x < w.minX - kWaypointSlackX || p.c.x > w.maxX + kWaypointSlackX) continue;
+        if (p.c.y < w.minY - kWaypointSlackY || p.c.y > w.maxY + kWaypointSlackY) continue;
+        LiveZone* target = zoneWithRoom(w.toMap, p.zone->id);
+        if (!target) {
+            info(p, "Khu vực bên kia đã đầy, hãy quay lại sau");
+            return;
+        }
+        log(p, fmt::format("goes from map {} to map {} zone {}", map.id, target->map->id, target->id));
+        unplace(p);
+        place(p, *target, w.arriveX, w.arriveY);
+        savePosition(p);
+        return;
+    }
+    platform::logf(-1, LogLevel::Debug, "server: #{} no waypoint at ({}, {}) in map {}", p.session, p.c.x,
+                   p.c.y, map.id);
+}
+
+void LiveWorld::onChangeZone(LivePlayer& p, int zone) {
+    if (!p.zone || p.dead) return;
+    int mapId = p.zone->map->id;
+    LiveZone* target = nullptr;
+    if (zone == -1) {
+        // any other zone with room
+        for (LiveZone& z : zones_[mapId])
+            if (&z != p.zone && static_cast<int>(z.players.size()) < options_.maxPlayersPerZone) {
+                target = &z;
+                break;
+            }
+        if (!target) return info(p, "Các khu vực khác đều đã đầy");
+    } else {
+        target = zoneOf(mapId, zone);
+        if (!target) return info(p, "Khu vực không tồn tại");
+        if (target == p.zone) return;
+        if (static_cast<int>(target->players.size()) >= options_.maxPlayersPerZone)
+            return info(p, "Khu vực đã đầy");
+    }
+    int x = p.c.x, y = p.c.y;
+    log(p, fmt::format("changes to zone {} of map {}", target->id, mapId));
+    unplace(p);
+    place(p, *target, x, y);
+}
+
+void LiveWorld::onZoneList(LivePlayer& p) {
+    if (!p.zone) return;
+    std::vector<livemsg::ZoneLoad> list;
+    for (const LiveZone& z : zones_[p.zone->map->id])
+        list.push_back({z.id, static_cast<int>(z.players.size()), options_.maxPlayersPerZone});
+    sendTo(p, livemsg::zoneList(list));
+}
+
+}  // namespace kvserver

@@ -1,0 +1,142 @@
+#pragma once
+// The live world: every map in a few zones, each zone with its own monsters, items on the
+// ground and players. Players in one map and zone see each other move, chat and fight;
+// monsters patrol, attack players near them, die, drop items and come back; players pick
+// items up into their bag, talk to NPCs and change maps through waypoints.
+//
+// Threads: all world state is under one mutex. Connection threads call enter, leave and
+// request; the world clock advances only in advance(), called by the ticker thread
+// (startTicker) or, for deterministic tests, by the test itself. Messages are queued per
+// player under the lock and written to the clients after it is released (LiveOutlet), so a
+// slow client never holds the world.
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "server/AccountStore.h"
+#include "server/ByteReader.h"
+#include "server/LiveOutlet.h"
+#include "server/LiveZone.h"
+#include "server/Message.h"
+#include "server/World.h"
+
+namespace kvserver {
+
+struct LiveOptions {
+    int zonesPerMap = 3;
+    int maxPlayersPerZone = 12;
+    int tickMs = 100;
+    int itemLifetimeMs = 60000;  // an item nobody picks up vanishes after this
+    int itemOwnerMs = 15000;     // only the killer may pick a drop up during this time
+};
+
+// Where a player stood when it left the world.
+struct LivePlace {
+    int mapId = 0, x = 0, y = 0;
+};
+
+class LiveWorld {
+  public:
+    // accounts may be null (then map changes are not saved at once).
+    LiveWorld(const World& world, AccountStore* accounts, LiveOptions options = {});
+    ~LiveWorld();
+    LiveWorld(const LiveWorld&) = delete;
+    LiveWorld& operator=(const LiveWorld&) = delete;
+
+    // Advances the world clock in real time on a thread of its own, until stopTicker.
+    void startTicker();
+    void stopTicker();
+    // Runs the world for this many milliseconds of world time, in whole ticks.
+    void advance(int64_t ms);
+    int64_t now() const;
+
+    // The character enters the map of its record (which must exist) in the first zone with
+    // room. A character already in the world from another connection is taken out first.
+    void enter(uint64_t session, const CharacterRecord& c, std::shared_ptr<LiveOutlet> out);
+    // Takes the session's player out; nothing when it was not in the world.
+    std::optional<LivePlace> leave(uint64_t session);
+    bool contains(uint64_t session) const;
+
+    // The requests a player in the world sends.
+    static bool handles(int8_t command);
+    // Handles one of them. A payload that cannot be read throws ReadError before anything
+    // changes; requests the world refuses (unknown ids, out of reach) change nothing.
+    void request(uint64_t session, const Message& m);
+
+    // For tests and diagnostics.
+    struct PlayerView {
+        int mapId = 0, zone = 0, x = 0, y = 0;
+        int64_t hp = 0;
+        bool dead = false;
+    };
+    std::optional<PlayerView> player(int32_t charId) const;
+    Bag bagOf(int32_t charId) const;
+    int playersIn(int mapId, int zone) const;
+
+  private:
+    using Lock = std::unique_lock<std::mutex>;
+    // Runs f under the lock, then writes out every message it queued.
+    template <typename F>
+    void locked(F&& f);
+
+    LiveZone* zoneOf(int mapId, int zone);
+    LiveZone* zoneWithRoom(int mapId, int preferred);
+    LivePlayer* find(uint64_t session);
+    LivePlayer* findChar(int32_t charId);
+    void sendTo(LivePlayer& p, Message m);
+    void broadcast(LiveZone& z, const Message& m, const LivePlayer* except = nullptr);
+    void info(LivePlayer& p, const std::string& text);
+    void log(const LivePlayer& p, const std::string& what) const;
+
+    void place(LivePlayer& p, LiveZone& z, int x, int y);
+    void unplace(LivePlayer& p);
+    void removePlayer(uint64_t session);
+    void dropBroken();
+    void savePosition(const LivePlayer& p);
+    Bag& bagFor(const CharacterRecord& c);
+
+    // Requests (payloads already read).
+    void onMove(LivePlayer& p, int x, std::optional<int> y);
+    void onChat(LivePlayer& p, const std::string& text);
+    void onChangeMap(LivePlayer& p);
+    void onChangeZone(LivePlayer& p, int zone);
+    void onZoneList(LivePlayer& p);
+    void onSelectSkill(LivePlayer& p, int templateId);
+    void onAttackMobs(LivePlayer& p, const std::vector<int>& mobs);
+    void onRevive(LivePlayer& p, bool inPlace);
+    void onPickUp(LivePlayer& p, int itemId);
+    void onOpenMenu(LivePlayer& p, int npcId);
+    void onConfirmMenu(LivePlayer& p, int npcId, int line);
+
+    // Combat and monsters.
+    const SkillLevel* skillLevel(const LivePlayer& p, int templateId, const SkillTemplate** tmpl) const;
+    void killMob(LiveZone& z, LiveMob& mob, LivePlayer& killer, int64_t damage);
+    void hurtPlayer(LiveZone& z, LiveMob& mob, LivePlayer& victim);
+    void tick();
+    void tickZone(LiveZone& z);
+
+    const World& world_;
+    AccountStore* accounts_;
+    LiveOptions options_;
+
+    mutable std::mutex mutex_;
+    int64_t now_ = 0;
+    int64_t pending_ = 0;                         // world time not yet run as a whole tick
+    std::map<int, std::vector<LiveZone>> zones_;  // map id -> its zones
+    std::map<uint64_t, std::unique_ptr<LivePlayer>> players_;
+    std::map<int32_t, Bag> bags_;  // by character id, kept while the server runs
+    std::vector<std::shared_ptr<LiveOutlet>> dirty_;
+
+    std::mutex tickerMutex_;
+    std::condition_variable tickerWake_;
+    bool tickerStop_ = false;
+    std::thread ticker_;
+};
+
+}  // namespace kvserver

@@ -1,0 +1,73 @@
+// Talking to NPCs: the menu of an NPC standing near the player, and the answer to a line.
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/Log.h"
+#include "server/LiveMessages.h"
+#include "server/LiveWorld.h"
+
+namespace kvserver {
+namespace {
+
+// The client asks within 60 pixels across; its position reports lag a little.
+constexpr int kTalkReach = 120;
+
+const MapNpc* npcIn(const GameMap& map, int templateId) {
+    auto it = std::find_if(map.npcs.begin(), map.npcs.end(),
+                           [&](const MapNpc& n) { return n.templateId == templateId; });
+    return it == map.npcs.end() ? nullptr : &*it;
+}
+
+}  // namespace
+
+// The client names the NPC by its template id.
+void LiveWorld::onOpenMenu(LivePlayer& p, int npcId) {
+    if (!p.zone || p.dead) return;
+    const MapNpc* npc = npcIn(*p.zone->map, npcId);
+    if (!npc) {
+        platform::logf(-1, platform::LogLevel::Debug, "server: #{} asks NPC {}, not in map {}", p.session,
+                       npcId, p.zone->map->id);
+        return;
+    }
+    if (std::abs(npc->x - p.c.x) > kTalkReach || std::abs(npc->y - p.c.y) > kTalkReach)
+        return info(p, "Hãy lại gần hơn để nói chuyện");
+    const NpcTemplate& t = world_.npcTemplates()[static_cast<size_t>(npcId)];
+    std::vector<std::string> captions;
+    for (const auto& row : t.menu) {
+        std::string caption;
+        for (size_t i = 0; i < row.size(); ++i) caption += (i ? "\n" : "") + row[i];
+        captions.push_back(std::move(caption));
+    }
+    p.talkingTo = npcId;
+    sendTo(p, livemsg::npcMenu(npcId, t.greeting, captions));
+    log(p, fmt::format("talks to NPC {} ({})", npcId, t.name));
+}
+
+void LiveWorld::onConfirmMenu(LivePlayer& p, int npcId, int line) {
+    if (!p.zone) return;
+    if (p.talkingTo != npcId) {
+        platform::logf(-1, platform::LogLevel::Debug, "server: #{} answers NPC {} without its menu open",
+                       p.session, npcId);
+        return;
+    }
+    const NpcTemplate& t = world_.npcTemplates()[static_cast<size_t>(npcId)];
+    if (line < 0 || static_cast<size_t>(line) >= t.answers.size()) return;
+    p.talkingTo = -1;
+    const NpcAnswer& a = t.answers[static_cast<size_t>(line)];
+    const MapNpc* npc = npcIn(*p.zone->map, npcId);
+    switch (a.kind) {
+        case NpcAnswer::Kind::Say:
+            sendTo(p, livemsg::npcChat(npcId, a.text));
+            break;
+        case NpcAnswer::Kind::Dialog:
+            sendTo(p, livemsg::npcDialog(npc ? npc->avatar : t.head, a.text));
+            break;
+        case NpcAnswer::Kind::None:
+            break;
+    }
+    log(p, fmt::format("chooses line {} of NPC {}", line, npcId));
+}
+
+}  // namespace kvserver

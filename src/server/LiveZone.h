@@ -1,0 +1,65 @@
+#pragma once
+// The state of the live world: zones of maps with their monsters, items on the ground and
+// players. LiveWorld owns all of it and touches it only under its one lock.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "server/AccountStore.h"
+#include "server/LiveOutlet.h"
+#include "server/World.h"
+
+namespace kvserver {
+
+struct LiveMob {
+    int index = 0;  // the monster's place in the map's list, its id on the wire
+    const MapMob* spawn = nullptr;
+    const MobTemplate* tmpl = nullptr;
+    int64_t hp = 0, maxHp = 0;
+    int x = 0, y = 0;
+    int dir = 1;
+    bool alive = true;
+    int64_t respawnAt = 0;
+    int64_t nextAttackAt = 0;
+    size_t nextDrop = 0;  // which of the template's drops comes next
+};
+
+struct GroundItem {
+    int id = 0;  // the item map id, unique in its zone
+    int templateId = 0;
+    int32_t quantity = 1;
+    int x = 0, y = 0;
+    int32_t owner = -1;      // the character that may pick it up first, -1: anyone
+    int64_t ownerUntil = 0;  // after this anyone may pick it up
+    int64_t expiresAt = 0;   // then it vanishes
+};
+
+struct LivePlayer;
+
+struct LiveZone {
+    const GameMap* map = nullptr;
+    int id = 0;
+    std::vector<LiveMob> mobs;
+    std::vector<GroundItem> items;
+    std::vector<LivePlayer*> players;
+    int nextItemId = 0;
+};
+
+using Bag = std::vector<std::optional<StarterItem>>;
+
+struct LivePlayer {
+    uint64_t session = 0;
+    CharacterRecord c;
+    std::shared_ptr<LiveOutlet> out;
+    LiveZone* zone = nullptr;
+    int64_t hp = 0, hpFull = 0, mp = 0, mpFull = 0, damage = 0;
+    int speed = 4;
+    bool dead = false;
+    int skillTemplate = -1;               // the selected skill, -1: none
+    std::map<int, int64_t> lastSkillUse;  // skill template id -> world time
+    int talkingTo = -1;                   // the NPC template whose menu is open
+};
+
+}  // namespace kvserver
