@@ -1,0 +1,305 @@
+// The live world over loopback: players of one map and zone see each other, monsters fight,
+// die, drop and come back, items are picked up once, NPCs answer, waypoints lead on. The
+// world clock is stepped by the tests, so every tick is theirs.
+#include <gtest/gtest.h>
+
+#include "LiveWorldClient.h"
+#include "ServerFixture.h"
+#include "server/ByteReader.h"
+#include "server/World.h"
+
+using kvserver::ByteReader;
+using kvserver::Message;
+using servertest::only;
+using servertest::WorldPlayer;
+
+namespace {
+
+class LiveWorldTest : public servertest::ServerFixture {
+  protected:
+    void SetUp() override {
+        kvserver::ServerOptions options;
+        options.manualWorldClock = true;
+        startServer(options);
+        std::string error;
+        auto w = kvserver::World::load(kvserver::GameServer::defaultWorldDir(), error);
+        ASSERT_TRUE(w) << error;
+        world = std::make_unique<kvserver::World>(std::move(*w));
+    }
+    void advance(int64_t ms) { server->liveWorld()->advance(ms); }
+
+    // Enters a player and walks it from its home map 21 into the village, map 0; gives the
+    // village's map message.
+    Message toVillage(WorldPlayer& p, const std::string& user, const std::string& name) {
+        EXPECT_TRUE(p.enter(port, user, name, 0));
+        EXPECT_TRUE(p.move(950, 240));
+        EXPECT_TRUE(p.throughWaypoint());
+        auto map = p.c.readUntil(-24);
+        EXPECT_TRUE(map);
+        if (!map) return {};
+        EXPECT_EQ(map->payload.at(0), 0);
+        return *map;
+    }
+
+    const kvserver::MobTemplate& villageMonster() {
+        return world->mobTemplates().at(static_cast<size_t>(world->map(0)->mobs.at(0).templateId));
+    }
+
+    std::unique_ptr<kvserver::World> world;
+};
+
+struct Entered {
+    int32_t id;
+    std::string name;
+};
+
+Entered readEnter(const Message& m) {
+    ByteReader r(m.payload);
+    Entered e;
+    e.id = r.readInt();
+    r.readInt();  // clan
+    r.readByte(), r.readBool(), r.readByte(), r.readByte(), r.readByte(), r.readShort();
+    e.name = r.readUTF();
+    return e;
+}
+
+std::vector<int32_t> idsOf(const std::vector<Message>& list) {
+    std::vector<int32_t> out;
+    for (const Message& m : list) out.push_back(ByteReader(m.payload).readInt());
+    return out;
+}
+
+// The live parts of a map message: monsters' hp and state, and the items on the ground.
+struct MapSeen {
+    int mapId = -1, zone = -1;
+    std::vector<std::pair<int64_t, int>> mobs;
+    std::vector<int> items;
+};
+
+MapSeen readMap(const Message& m) {
+    ByteReader r(m.payload);
+    MapSeen s;
+    s.mapId = r.readUnsignedByte();
+    r.readByte(), r.readByte(), r.readByte(), r.readByte(), r.readUTF();
+    s.zone = r.readByte();
+    r.readShort(), r.readShort();
+    for (int i = 0, n = r.readByte(); i < n; ++i) {
+        for (int k = 0; k < 4; ++k) r.readShort();
+        r.readBool(), r.readBool(), r.readUTF();
+    }
+    for (int i = 0, n = r.readByte(); i < n; ++i) {
+        for (int k = 0; k < 5; ++k) r.readBool();
+        r.readByte(), r.readByte();
+        int64_t hp = r.readLong();
+        r.readByte(), r.readLong(), r.readShort(), r.readShort();
+        int status = r.readByte();
+        r.readByte(), r.readBool();
+        s.mobs.emplace_back(hp, status);
+    }
+    for (int i = 0, n = r.readByte(); i < n; ++i)
+        r.readByte(), r.readShort(), r.readShort(), r.readByte(), r.readShort();
+    for (int i = 0, n = r.readByte(); i < n; ++i) {
+        s.items.push_back(r.readShort());
+        r.readShort(), r.readShort(), r.readShort(), r.readInt();
+    }
+    EXPECT_EQ(r.readShort(), 0);  // background items
+    EXPECT_EQ(r.readShort(), 0);  // key-value pairs
+    r.readByte(), r.readByte(), r.readByte();
+    EXPECT_EQ(r.available(), 0u);
+    return s;
+}
+
+std::string textOf(const Message& m) {
+    return ByteReader(m.payload).readUTF();
+}
+
+struct MoveSeen {
+    int32_t id;
+    int x, y;
+    bool operator==(const MoveSeen&) const = default;
+};
+
+std::vector<MoveSeen> movesIn(const std::vector<Message>& all) {
+    std::vector<MoveSeen> out;
+    for (const Message& m : only(all, -7)) {
+        ByteReader r(m.payload);
+        MoveSeen s;
+        s.id = r.readInt();
+        s.x = r.readShort();
+        s.y = r.readShort();
+        out.push_back(s);
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(LiveWorldTest, PlayersInOneMapAndZoneSeeEachOtherMoveAndChat) {
+    WorldPlayer a, b, c;
+    ASSERT_TRUE(a.enter(port, "anna01", "Anna01", 0));
+    ASSERT_TRUE(b.enter(port, "bert01", "Bert01", 0));
+    ASSERT_TRUE(c.enter(port, "cora01", "Cora01", 1));  // home map 22
+
+    // The newcomer is shown who is there; those there are shown the newcomer.
+    auto bSaw = only(b.arrival, -5);
+    ASSERT_EQ(bSaw.size(), 1u);
+    EXPECT_EQ(readEnter(bSaw[0]).id, a.id);
+    EXPECT_EQ(readEnter(bSaw[0]).name, "Anna01");
+    auto aSaw = only(a.sync(), -5);
+    ASSERT_EQ(aSaw.size(), 1u);
+    EXPECT_EQ(readEnter(aSaw[0]).id, b.id);
+    EXPECT_TRUE(only(c.arrival, -5).empty());
+
+    ASSERT_TRUE(a.move(400, 230));
+    ASSERT_TRUE(a.chat(" xin chào\n"));
+    auto aGot = a.sync();  // the world has handled what a sent once a has its answer
+    auto bGot = b.sync();
+    EXPECT_EQ(movesIn(bGot), (std::vector<MoveSeen>{{a.id, 400, 230}}));
+    auto chats = only(bGot, 44);
+    ASSERT_EQ(chats.size(), 1u);
+    ByteReader cr(chats[0].payload);
+    EXPECT_EQ(cr.readInt(), a.id);
+    EXPECT_EQ(cr.readUTF(), "xin chào");   // trimmed, control characters gone
+    EXPECT_TRUE(movesIn(aGot).empty());    // no echo of the own move
+    EXPECT_EQ(only(aGot, 44).size(), 1u);  // the own chat bubble
+    auto cGot = c.sync();
+    EXPECT_TRUE(movesIn(cGot).empty());
+    EXPECT_TRUE(only(cGot, 44).empty());
+
+    // Another zone of the same map is another world.
+    ASSERT_TRUE(b.changeZone(1));
+    auto zoned = b.c.readUntil(-24);  // b's answer: the world has moved b
+    ASSERT_TRUE(zoned);
+    ByteReader zr(zoned->payload);
+    zr.readUnsignedByte(), zr.readByte(), zr.readByte(), zr.readByte(), zr.readByte(), zr.readUTF();
+    EXPECT_EQ(zr.readByte(), 1);
+    EXPECT_EQ(idsOf(only(a.sync(), -6)), (std::vector<int32_t>{b.id}));
+    ASSERT_TRUE(a.move(420, 240));
+    a.sync();
+    EXPECT_TRUE(movesIn(b.sync()).empty());
+    EXPECT_EQ(server->liveWorld()->playersIn(21, 0), 1);
+    EXPECT_EQ(server->liveWorld()->playersIn(21, 1), 1);
+
+    ASSERT_TRUE(b.changeZone(0));
+    ASSERT_TRUE(b.c.readUntil(-24));
+    EXPECT_EQ(idsOf(only(a.sync(), -5)), (std::vector<int32_t>{b.id}));
+
+    // A player that disconnects leaves the map for the others.
+    b.c.close();
+    auto gone = a.c.readUntil(-6);
+    ASSERT_TRUE(gone);
+    EXPECT_EQ(ByteReader(gone->payload).readInt(), b.id);
+}
+
+TEST_F(LiveWorldTest, AMonsterFoughtToDeathDropsAnItemPickedUpOnceAndComesBack) {
+    WorldPlayer a, b;
+    toVillage(a, "fighter1", "Fighter1");
+    toVillage(b, "watcher1", "Watcher1");
+    const kvserver::MapMob& spawn = world->map(0)->mobs.at(0);
+    const kvserver::MobTemplate& tmpl = villageMonster();
+    const auto& punch = world->classes().at(0).skills.at(0).levels.at(0);
+    const int64_t damage = world->classes().at(0).damage * punch.damage / 100;
+
+    ASSERT_TRUE(a.move(spawn.x, spawn.y));
+    ASSERT_TRUE(a.selectSkill(0));
+    int64_t hp = spawn.hp;
+    int hits = 0;
+    std::optional<Message> death;
+    while (!death && hits < 100) {
+        ASSERT_TRUE(a.attackMobs({0}));
+        ++hits;
+        auto got = a.sync();
+        for (const Message& m : only(got, -9)) {
+            ByteReader r(m.payload);
+            EXPECT_EQ(r.readUnsignedByte(), 0);
+            hp -= damage;
+            EXPECT_EQ(r.readLong(), hp);
+            EXPECT_EQ(r.readLong(), damage);
+        }
+        if (auto d = only(got, -12); !d.empty()) death = d[0];
+        // An attack again before the skill has cooled down does nothing.
+        ASSERT_TRUE(a.attackMobs({0}));
+        EXPECT_TRUE(only(a.sync(), -9).empty());
+        advance(punch.coolDown + 100);
+    }
+    ASSERT_TRUE(death);
+    EXPECT_EQ(hits, static_cast<int>((spawn.hp + damage - 1) / damage));
+    ByteReader dr(death->payload);
+    EXPECT_EQ(dr.readUnsignedByte(), 0);
+    EXPECT_EQ(dr.readLong(), damage);
+    dr.readBool();
+    ASSERT_EQ(dr.readByte(), 1);
+    int itemId = dr.readShort();
+    EXPECT_EQ(dr.readShort(), tmpl.drops.at(0));
+    int itemX = dr.readShort(), itemY = dr.readShort();
+    EXPECT_EQ(dr.readInt(), a.id);  // the killer may pick it up first
+
+    // The other player saw the skill, the hits and the death.
+    auto watched = b.sync();
+    EXPECT_EQ(only(watched, 54).size(), static_cast<size_t>(hits));
+    EXPECT_EQ(only(watched, -9).size(), static_cast<size_t>(hits - 1));
+    ASSERT_EQ(only(watched, -12).size(), 1u);
+
+    // A newcomer finds the monster gone and the item lying there.
+    WorldPlayer late;
+    MapSeen seen = readMap(toVillage(late, "latecome", "Latecome"));
+    ASSERT_EQ(seen.mobs.size(), world->map(0)->mobs.size());
+    EXPECT_EQ(seen.mobs[0], (std::pair<int64_t, int>{0, 0}));  // gone
+    EXPECT_EQ(seen.items, (std::vector<int>{itemId}));
+
+    // Too far, not the owner, the owner, and then gone for everyone.
+    struct Pick {
+        WorldPlayer* who;
+        int x;
+        const char* refusal;  // nullptr: picked up
+    };
+    const Pick picks[] = {
+        {&b, itemX + 200, "Hãy lại gần vật phẩm hơn"},
+        {&b, itemX, "Vật phẩm này không phải của bạn"},
+        {&a, itemX, nullptr},
+        {&b, itemX, "Vật phẩm không còn ở đây"},
+        {&a, itemX, "Vật phẩm không còn ở đây"},
+    };
+    for (const Pick& k : picks) {
+        ASSERT_TRUE(k.who->move(k.x, itemY));
+        ASSERT_TRUE(k.who->pickUp(itemId));
+        auto got = k.who->sync();
+        if (k.refusal) {
+            auto infos = only(got, -25);
+            ASSERT_EQ(infos.size(), 1u) << k.refusal;
+            EXPECT_EQ(textOf(infos[0]), k.refusal);
+            EXPECT_TRUE(only(got, -20).empty());
+            continue;
+        }
+        auto picked = only(got, -20);
+        ASSERT_EQ(picked.size(), 1u);
+        EXPECT_EQ(ByteReader(picked[0].payload).readShort(), itemId);
+        auto bags = only(got, -36);
+        ASSERT_EQ(bags.size(), 1u);
+        ByteReader br(bags[0].payload);
+        EXPECT_EQ(br.readByte(), 0);
+        EXPECT_EQ(br.readUnsignedByte(), world->bagSize());
+        EXPECT_EQ(br.readShort(), tmpl.drops.at(0));  // a stack of beans grows by one
+        EXPECT_EQ(br.readInt(), 6);
+        auto others = only(b.sync(), -19);
+        ASSERT_EQ(others.size(), 1u);
+        ByteReader orr(others[0].payload);
+        EXPECT_EQ(orr.readShort(), itemId);
+        EXPECT_EQ(orr.readInt(), a.id);
+    }
+    auto bag = server->liveWorld()->bagOf(a.id);
+    ASSERT_TRUE(bag.at(0));
+    EXPECT_EQ(bag[0]->templateId, tmpl.drops.at(0));
+    EXPECT_EQ(bag[0]->quantity, 6);
+
+    // Back after its respawn time, counted from the death.
+    advance(tmpl.respawnMs - punch.coolDown - 100 - 200);
+    EXPECT_TRUE(only(a.sync(), -13).empty());
+    advance(300);
+    auto back = only(b.sync(), -13);
+    ASSERT_EQ(back.size(), 1u);
+    ByteReader rr(back[0].payload);
+    EXPECT_EQ(rr.readUnsignedByte(), 0);
+    rr.readByte(), rr.readByte();
+    EXPECT_EQ(rr.readLong(), spawn.hp);
+}
