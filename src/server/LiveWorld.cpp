@@ -383,7 +383,10 @@ void LiveWorld::request(uint64_t session, const Message& m) {
             return with([&](LivePlayer& p) { onAttackMobs(p, mobs); });
         }
         case -60:
-            return with([&](LivePlayer& p) { log(p, "attacks a player; players do not fight here"); });
+            return with([&](LivePlayer& p) {
+                platform::logf(-1, LogLevel::Debug, "server: #{} attacks a player; players do not fight here",
+                               p.session);
+            });
         case -15:
         case -16: {
             bool inPlace = m.command == -16;

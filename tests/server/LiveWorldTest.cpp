@@ -303,3 +303,203 @@ TEST_F(LiveWorldTest, AMonsterFoughtToDeathDropsAnItemPickedUpOnceAndComesBack) 
     rr.readByte(), rr.readByte();
     EXPECT_EQ(rr.readLong(), spawn.hp);
 }
+
+TEST_F(LiveWorldTest, MonstersAttackAPlayerNearThemUntilItDiesAndItRevives) {
+    WorldPlayer a, b;
+    toVillage(a, "victim01", "Victim01");
+    toVillage(b, "witness1", "Witness1");
+    const kvserver::MapMob& spawn = world->map(0)->mobs.at(0);
+    const kvserver::MobTemplate& tmpl = villageMonster();
+    const int64_t fullHp = world->classes().at(0).hp;
+
+    // Far from it nothing happens.
+    ASSERT_TRUE(a.move(spawn.x - tmpl.rangeMove - tmpl.attackRange - 100, spawn.y));
+    a.sync();
+    advance(5000);
+    EXPECT_TRUE(only(a.sync(), -11).empty());
+
+    // Near it the monster comes and attacks, once per attack delay.
+    ASSERT_TRUE(a.move(spawn.x - tmpl.rangeMove, spawn.y));
+    a.sync();
+    advance(tmpl.attackDelayMs);
+    auto hits = only(a.sync(), -11);
+    ASSERT_EQ(hits.size(), 1u);
+    ByteReader hr(hits[0].payload);
+    EXPECT_EQ(hr.readUnsignedByte(), 0);
+    EXPECT_EQ(hr.readLong(), fullHp - tmpl.damage);
+    auto seen = only(b.sync(), -10);
+    ASSERT_EQ(seen.size(), 1u);
+    ByteReader sr(seen[0].payload);
+    EXPECT_EQ(sr.readUnsignedByte(), 0);
+    EXPECT_EQ(sr.readInt(), a.id);
+    EXPECT_EQ(sr.readLong(), fullHp - tmpl.damage);
+
+    // Standing there it dies; a dead player is left alone.
+    int64_t attacksToDie = (fullHp - tmpl.damage + tmpl.damage - 1) / tmpl.damage;
+    advance(attacksToDie * tmpl.attackDelayMs + 10 * tmpl.attackDelayMs);
+    auto got = a.sync();
+    EXPECT_EQ(static_cast<int64_t>(only(got, -11).size()), attacksToDie);
+    auto died = only(got, -17);
+    ASSERT_EQ(died.size(), 1u);
+    EXPECT_EQ(idsOf(only(b.sync(), -8)), (std::vector<int32_t>{a.id}));
+    auto view = server->liveWorld()->player(a.id);
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(view->dead);
+    EXPECT_EQ(view->hp, 0);
+    // The dead cannot walk or fight.
+    ASSERT_TRUE(a.move(spawn.x, spawn.y));
+    ASSERT_TRUE(a.attackMobs({0}));
+    a.sync();
+    auto still = b.sync();
+    EXPECT_TRUE(movesIn(still).empty());
+    EXPECT_TRUE(only(still, -9).empty());
+
+    ASSERT_TRUE(a.revive());
+    EXPECT_EQ(only(a.sync(), -16).size(), 1u);
+    auto revived = only(b.sync(), 84);
+    ASSERT_EQ(revived.size(), 1u);
+    EXPECT_EQ(ByteReader(revived[0].payload).readInt(), a.id);
+    view = server->liveWorld()->player(a.id);
+    ASSERT_TRUE(view);
+    EXPECT_FALSE(view->dead);
+    EXPECT_EQ(view->hp, fullHp);
+}
+
+TEST_F(LiveWorldTest, WalkingIntoAWaypointLeadsIntoTheNextMap) {
+    WorldPlayer stay, there, walker;
+    ASSERT_TRUE(stay.enter(port, "stayer01", "Stayer01", 0));
+    toVillage(there, "there001", "There001");
+    ASSERT_TRUE(walker.enter(port, "walker01", "Walker01", 0));
+    stay.sync();
+
+    // Away from the waypoint nothing happens.
+    ASSERT_TRUE(walker.move(500, 240));
+    ASSERT_TRUE(walker.throughWaypoint());
+    EXPECT_TRUE(only(walker.sync(), -24).empty());
+
+    const kvserver::Waypoint& exit = world->map(21)->waypoints.at(0);
+    ASSERT_TRUE(walker.move(exit.maxX, exit.maxY));
+    ASSERT_TRUE(walker.throughWaypoint());
+    auto got = walker.sync();
+    auto maps = only(got, -24);
+    ASSERT_EQ(maps.size(), 1u);
+    MapSeen seen = readMap(maps[0]);
+    EXPECT_EQ(seen.mapId, exit.toMap);
+    EXPECT_EQ(seen.mobs.size(), world->map(exit.toMap)->mobs.size());
+    ByteReader pr(maps[0].payload);
+    pr.readUnsignedByte(), pr.readByte(), pr.readByte(), pr.readByte(), pr.readByte();
+    EXPECT_EQ(pr.readUTF(), world->map(exit.toMap)->name);
+    pr.readByte();
+    EXPECT_EQ(pr.readShort(), exit.arriveX);
+    EXPECT_EQ(pr.readShort(), exit.arriveY);
+    // The one already there is shown, after the map.
+    auto others = only(got, -5);
+    ASSERT_EQ(others.size(), 1u);
+    EXPECT_EQ(readEnter(others[0]).id, there.id);
+    EXPECT_EQ(idsOf(only(there.sync(), -5)), (std::vector<int32_t>{walker.id}));
+    EXPECT_EQ(idsOf(only(stay.sync(), -6)), (std::vector<int32_t>{walker.id}));
+
+    auto view = server->liveWorld()->player(walker.id);
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->mapId, exit.toMap);
+}
+
+TEST_F(LiveWorldTest, AnNpcNearbyAnswersWithItsMenuAndItsLines) {
+    WorldPlayer a;
+    ASSERT_TRUE(a.enter(port, "talker01", "Talker01", 0));
+    const kvserver::MapNpc& npc = world->map(21)->npcs.at(0);
+    const kvserver::NpcTemplate& t = world->npcTemplates().at(static_cast<size_t>(npc.templateId));
+
+    ASSERT_TRUE(a.move(npc.x + 40, npc.y));
+    ASSERT_TRUE(a.openMenu(npc.templateId));
+    auto menus = only(a.sync(), 32);
+    ASSERT_EQ(menus.size(), 1u);
+    ByteReader r(menus[0].payload);
+    EXPECT_EQ(r.readShort(), npc.templateId);
+    EXPECT_EQ(r.readUTF(), t.greeting);
+    std::vector<std::string> captions;
+    for (int i = 0, n = r.readByte(); i < n; ++i) captions.push_back(r.readUTF());
+    EXPECT_EQ(captions, (std::vector<std::string>{"Nói chuyện", "Nhiệm vụ", "Từ chối"}));
+    EXPECT_EQ(r.available(), 0u);  // the NPC is on the map: no avatar follows
+
+    // Line 0 says something over its head; the menu is then closed.
+    ASSERT_TRUE(a.confirmMenu(npc.templateId, 0));
+    ASSERT_TRUE(a.confirmMenu(npc.templateId, 1));
+    auto got = a.sync();
+    auto said = only(got, 38);
+    ASSERT_EQ(said.size(), 1u);
+    ByteReader sr(said[0].payload);
+    EXPECT_EQ(sr.readShort(), npc.templateId);
+    EXPECT_EQ(sr.readUTF(), t.answers.at(0).text);
+    EXPECT_TRUE(only(got, -70).empty());
+
+    // Line 1 opens a dialog box with the NPC's face.
+    ASSERT_TRUE(a.openMenu(npc.templateId));
+    ASSERT_TRUE(a.confirmMenu(npc.templateId, 1));
+    auto dialogs = only(a.sync(), -70);
+    ASSERT_EQ(dialogs.size(), 1u);
+    ByteReader dr(dialogs[0].payload);
+    EXPECT_EQ(dr.readShort(), npc.avatar);
+    EXPECT_EQ(dr.readUTF(), t.answers.at(1).text);
+    EXPECT_EQ(dr.readByte(), 0);
+
+    // An NPC of another map gets no answer; one too far away says so.
+    ASSERT_TRUE(a.openMenu(3));
+    EXPECT_TRUE(a.sync().empty());
+    ASSERT_TRUE(a.move(npc.x + 400, npc.y));
+    ASSERT_TRUE(a.openMenu(npc.templateId));
+    auto far = a.sync();
+    EXPECT_TRUE(only(far, 32).empty());
+    ASSERT_EQ(only(far, -25).size(), 1u);
+    EXPECT_EQ(textOf(only(far, -25)[0]), "Hãy lại gần hơn để nói chuyện");
+}
+
+TEST_F(LiveWorldTest, BadRequestsAreRefusedWithoutHarmToOthers) {
+    WorldPlayer a, b;
+    toVillage(a, "badguy01", "Badguy01");
+    toVillage(b, "goodguy1", "Goodguy1");
+    const kvserver::MapMob& spawn = world->map(0)->mobs.at(0);
+    ASSERT_TRUE(b.move(spawn.x, spawn.y));
+    b.sync();
+
+    struct Case {
+        const char* what;
+        std::function<bool()> act;
+        const char* info;  // the refusal shown, nullptr: none
+    };
+    const Case cases[] = {
+        {"a monster index beyond the map's", [&] { return a.move(spawn.x, spawn.y) && a.attackMobs({9}); },
+         nullptr},
+        {"a monster out of reach", [&] { return a.move(spawn.x - 400, spawn.y) && a.attackMobs({0}); },
+         nullptr},
+        {"a skill of another class", [&] { return a.selectSkill(2) && a.attackMobs({5}); }, nullptr},
+        {"an item that is not there", [&] { return a.pickUp(999); }, "Vật phẩm không còn ở đây"},
+        {"a zone that does not exist", [&] { return a.changeZone(9); }, "Khu vực không tồn tại"},
+        {"a menu line without its menu", [&] { return a.confirmMenu(3, 0); }, nullptr},
+        {"a waypoint it does not stand in", [&] { return a.move(500, 240) && a.throughWaypoint(); }, nullptr},
+        {"an empty chat", [&] { return a.chat(" \t "); }, nullptr},
+        {"reviving while alive", [&] { return a.revive(); }, nullptr},
+    };
+    for (const Case& k : cases) {
+        ASSERT_TRUE(k.act()) << k.what;
+        auto got = a.sync();
+        auto infos = only(got, -25);
+        if (k.info) {
+            ASSERT_EQ(infos.size(), 1u) << k.what;
+            EXPECT_EQ(textOf(infos[0]), k.info) << k.what;
+        } else {
+            EXPECT_TRUE(infos.empty()) << k.what;
+        }
+        for (int8_t c : {-9, -12, -24, 32, 38, 44, -16})
+            EXPECT_TRUE(only(got, c).empty()) << k.what << ": " << int(c);
+        auto seen = b.sync();
+        for (int8_t c : {-9, -12, 44, 84, 54}) EXPECT_TRUE(only(seen, c).empty()) << k.what << ": " << int(c);
+    }
+
+    // A malformed world request closes that connection only.
+    ASSERT_TRUE(a.c.send(54, {}));
+    EXPECT_TRUE(a.c.waitClosed(3000));
+    ASSERT_TRUE(b.selectSkill(0));
+    ASSERT_TRUE(b.attackMobs({0}));
+    EXPECT_EQ(only(b.sync(), -9).size(), 1u);
+}
