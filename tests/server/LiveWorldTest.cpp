@@ -503,3 +503,16 @@ TEST_F(LiveWorldTest, BadRequestsAreRefusedWithoutHarmToOthers) {
     ASSERT_TRUE(b.attackMobs({0}));
     EXPECT_EQ(only(b.sync(), -9).size(), 1u);
 }
+
+// Without a test stepping it, the world runs in real time.
+class LiveWorldRealTimeTest : public servertest::ServerFixture {};
+
+TEST_F(LiveWorldRealTimeTest, TheWorldTicksOnItsOwn) {
+    WorldPlayer a;
+    ASSERT_TRUE(a.enter(port, "realtime", "Realtime", 0));
+    ASSERT_TRUE(a.move(950, 240));
+    ASSERT_TRUE(a.throughWaypoint());
+    ASSERT_TRUE(a.c.readUntil(-24));
+    ASSERT_TRUE(a.move(820, 240));  // beside the village's monster
+    EXPECT_TRUE(a.c.readUntil(-11, -1, 5000));
+}
