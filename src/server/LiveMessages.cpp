@@ -306,12 +306,13 @@ Message pickedByOther(int itemId, int32_t charId) {
     return make(-19, w);
 }
 
-Message npcMenu(int npcId, const std::string& text, const std::vector<std::string>& captions) {
+Message npcMenu(int npcId, const std::string& text, const std::vector<std::string>& captions, int avatar) {
     ByteWriter w;
     w.writeShort(npcId);
     w.writeUTF(text);
     w.writeByte(static_cast<int>(std::min<size_t>(captions.size(), 127)));
     for (size_t i = 0; i < captions.size() && i < 127; ++i) w.writeUTF(captions[i]);
+    w.writeShort(avatar);
     return make(32, w);
 }
 

@@ -32,9 +32,11 @@ Message charRevive(int32_t charId, int x, int y);                               
 Message itemRemoved(int itemId);                                                         // -21
 Message pickedByMe(int itemId, const std::string& text, int quantity, bool withAmount);  // -20
 Message pickedByOther(int itemId, int32_t charId);                                       // -19
-Message npcMenu(int npcId, const std::string& text, const std::vector<std::string>& captions);  // 32
-Message npcChat(int npcId, const std::string& text);                                            // 38
-Message npcDialog(int avatar, const std::string& text);                                         // -70, kind 0
+// 32; the avatar is read only by a client that does not have the NPC on its map, and
+// ignored as a trailing field by one that has.
+Message npcMenu(int npcId, const std::string& text, const std::vector<std::string>& captions, int avatar);
+Message npcChat(int npcId, const std::string& text);     // 38
+Message npcDialog(int avatar, const std::string& text);  // -70, kind 0
 struct ZoneLoad {
     int zone = 0, players = 0, maxPlayers = 0;
 };

@@ -41,7 +41,7 @@ void LiveWorld::onOpenMenu(LivePlayer& p, int npcId) {
         captions.push_back(std::move(caption));
     }
     p.talkingTo = npcId;
-    sendTo(p, livemsg::npcMenu(npcId, t.greeting, captions));
+    sendTo(p, livemsg::npcMenu(npcId, t.greeting, captions, npc->avatar));
     log(p, fmt::format("talks to NPC {} ({})", npcId, t.name));
 }
 

@@ -420,7 +420,8 @@ TEST_F(LiveWorldTest, AnNpcNearbyAnswersWithItsMenuAndItsLines) {
     std::vector<std::string> captions;
     for (int i = 0, n = r.readByte(); i < n; ++i) captions.push_back(r.readUTF());
     EXPECT_EQ(captions, (std::vector<std::string>{"Nói chuyện", "Nhiệm vụ", "Từ chối"}));
-    EXPECT_EQ(r.available(), 0u);  // the NPC is on the map: no avatar follows
+    EXPECT_EQ(r.readShort(), npc.avatar);  // for a client that has not got the NPC yet
+    EXPECT_EQ(r.available(), 0u);
 
     // Line 0 says something over its head; the menu is then closed.
     ASSERT_TRUE(a.confirmMenu(npc.templateId, 0));
