@@ -21,6 +21,7 @@ struct Fixture {
     std::unique_ptr<kvserver::GameData> data;
     kvserver::ResourceCatalog resources;
     std::unique_ptr<kvserver::AccountStore> accounts;
+    std::unique_ptr<kvserver::LiveWorld> live;  // its clock stands still: no monster acts
     kvserver::ServerContext context;
 
     Fixture() {
@@ -36,6 +37,8 @@ struct Fixture {
         context.data = data.get();
         context.resources = &resources;
         context.accounts = accounts.get();
+        live = std::make_unique<kvserver::LiveWorld>(*world, accounts.get());
+        context.live = live.get();
         context.secondaryHost = "127.0.0.1";
         context.secondaryPort = 1;
         context.keySource = [](std::vector<uint8_t>& key) { key.assign(1, 0); };

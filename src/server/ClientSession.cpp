@@ -506,7 +506,9 @@ bool ClientSession::enterLiveWorld(const CharacterRecord& c) {
 
 void ClientSession::leaveLiveWorld() {
     if (!outlet_) return;
-    if (auto place = ctx_.live->leave(id_); place && character_) {
+    if (auto place = ctx_.live->leave(id_); !place) {
+        character_.reset();  // taken into the world by another connection, which saves it
+    } else if (character_) {
         character_->mapId = place->mapId;
         character_->x = place->x;
         character_->y = place->y;

@@ -212,6 +212,7 @@ void LiveWorld::dropBroken() {
         if (p->out->broken()) broken.push_back(s);
     for (uint64_t s : broken) {
         log(*players_[s], "does not take what is sent; out of the world");
+        savePosition(*players_[s]);
         removePlayer(s);
     }
 }
@@ -231,15 +232,29 @@ Bag& LiveWorld::bagFor(const CharacterRecord& c) {
 
 void LiveWorld::enter(uint64_t session, const CharacterRecord& c, std::shared_ptr<LiveOutlet> out) {
     locked([&] {
+        // The world knows better than the saved record where a character already in it stands.
+        CharacterRecord start = c;
         std::vector<uint64_t> stale;
         for (const auto& [s, p] : players_)
             if (s == session || p->c.id == c.id) stale.push_back(s);
-        for (uint64_t s : stale) removePlayer(s);
+        for (uint64_t s : stale) {
+            LivePlayer& old = *players_[s];
+            if (s != session) {
+                if (old.c.id == c.id) {
+                    start.mapId = old.c.mapId;
+                    start.x = old.c.x;
+                    start.y = old.c.y;
+                }
+                sendTo(old, msg::serverDialog("Nhân vật đã vào game từ nơi khác"));
+                savePosition(old);
+            }
+            removePlayer(s);
+        }
 
         auto owned = std::make_unique<LivePlayer>();
         LivePlayer& p = *owned;
         p.session = session;
-        p.c = c;
+        p.c = start;
         p.out = std::move(out);
         const auto& classes = world_.classes();
         const CharClass& cls =
@@ -253,11 +268,11 @@ void LiveWorld::enter(uint64_t session, const CharacterRecord& c, std::shared_pt
                 p.skillTemplate = t.id;
                 break;
             }
-        LiveZone* z = zoneWithRoom(c.mapId, 0);
-        if (!z) z = zoneOf(c.mapId, options_.zonesPerMap - 1);  // every zone full: squeeze in
+        LiveZone* z = zoneWithRoom(start.mapId, 0);
+        if (!z) z = zoneOf(start.mapId, options_.zonesPerMap - 1);  // every zone full: squeeze in
         if (!z) return;  // the caller checked the map; nothing to enter otherwise
         players_.emplace(session, std::move(owned));
-        place(p, *z, c.x, c.y);
+        place(p, *z, start.x, start.y);
         sendTo(p, livemsg::ownStats(p));
         sendTo(p, livemsg::bag(bagFor(p.c)));
         log(p, fmt::format("enters map {} zone {}", z->map->id, z->id));

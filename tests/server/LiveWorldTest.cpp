@@ -11,6 +11,7 @@
 using kvserver::ByteReader;
 using kvserver::Message;
 using servertest::only;
+using servertest::TestClient;
 using servertest::WorldPlayer;
 
 namespace {
@@ -516,4 +517,42 @@ TEST_F(LiveWorldRealTimeTest, TheWorldTicksOnItsOwn) {
     ASSERT_TRUE(a.c.readUntil(-24));
     ASSERT_TRUE(a.move(820, 240));  // beside the village's monster
     EXPECT_TRUE(a.c.readUntil(-11, -1, 5000));
+}
+
+TEST_F(LiveWorldTest, TheSameCharacterFromASecondConnectionTakesItsPlace) {
+    WorldPlayer first, other;
+    ASSERT_TRUE(first.enter(port, "twice001", "Twice001", 0));
+    ASSERT_TRUE(other.enter(port, "other001", "Other001", 0));
+    first.sync();
+    ASSERT_TRUE(first.move(333, 240));
+    first.sync();
+    other.sync();
+
+    TestClient second;
+    ASSERT_TRUE(servertest::connectAndLogin(second, port, "twice001", "pass123"));
+    ASSERT_TRUE(second.notInMap(13));
+    ASSERT_TRUE(second.readUntil(0));
+    ASSERT_TRUE(second.selectChar(first.id));
+    auto map = second.readUntil(-24);
+    ASSERT_TRUE(map);
+    ByteReader r(map->payload);
+    r.readUnsignedByte(), r.readByte(), r.readByte(), r.readByte(), r.readByte(), r.readUTF(), r.readByte();
+    EXPECT_EQ(r.readShort(), 333);  // where the first connection left it
+
+    auto told = first.c.readUntil(-26);  // out of the world: its zone-list request has no answer
+    ASSERT_TRUE(told);
+    EXPECT_EQ(textOf(*told), "Nhân vật đã vào game từ nơi khác");
+    auto seen = other.sync();
+    EXPECT_EQ(idsOf(only(seen, -6)), (std::vector<int32_t>{first.id}));
+    EXPECT_EQ(idsOf(only(seen, -5)), (std::vector<int32_t>{first.id}));
+    EXPECT_EQ(server->liveWorld()->playersIn(21, 0), 2);
+
+    // The first connection's requests no longer move the character.
+    ASSERT_TRUE(first.move(100, 240));
+    first.c.close();
+    ASSERT_TRUE(second.send(29));
+    ASSERT_TRUE(second.readUntil(29));
+    auto view = server->liveWorld()->player(first.id);
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->x, 333);
 }
