@@ -239,12 +239,10 @@ void LiveWorld::enter(uint64_t session, const CharacterRecord& c, std::shared_pt
             if (s == session || p->c.id == c.id) stale.push_back(s);
         for (uint64_t s : stale) {
             LivePlayer& old = *players_[s];
-            if (s != session) {
-                if (old.c.id == c.id) {
-                    start.mapId = old.c.mapId;
-                    start.x = old.c.x;
-                    start.y = old.c.y;
-                }
+            if (s != session) {  // the same character from another connection
+                start.mapId = old.c.mapId;
+                start.x = old.c.x;
+                start.y = old.c.y;
                 sendTo(old, msg::serverDialog("Nhân vật đã vào game từ nơi khác"));
                 savePosition(old);
             }
@@ -289,11 +287,6 @@ std::optional<LivePlace> LiveWorld::leave(uint64_t session) {
         removePlayer(session);
     });
     return place;
-}
-
-bool LiveWorld::contains(uint64_t session) const {
-    std::lock_guard lock(mutex_);
-    return players_.count(session) > 0;
 }
 
 std::optional<LiveWorld::PlayerView> LiveWorld::player(int32_t charId) const {

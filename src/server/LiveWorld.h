@@ -61,7 +61,6 @@ class LiveWorld {
     void enter(uint64_t session, const CharacterRecord& c, std::shared_ptr<LiveOutlet> out);
     // Takes the session's player out; nothing when it was not in the world.
     std::optional<LivePlace> leave(uint64_t session);
-    bool contains(uint64_t session) const;
 
     // The requests a player in the world sends.
     static bool handles(int8_t command);
