@@ -3,6 +3,11 @@
 // world clock is stepped by the tests, so every tick is theirs.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
+
 #include "LiveWorldClient.h"
 #include "ServerFixture.h"
 #include "server/ByteReader.h"
@@ -555,4 +560,37 @@ TEST_F(LiveWorldTest, TheSameCharacterFromASecondConnectionTakesItsPlace) {
     auto view = server->liveWorld()->player(first.id);
     ASSERT_TRUE(view);
     EXPECT_EQ(view->x, 333);
+}
+
+TEST_F(LiveWorldRealTimeTest, ManyPlayersActAtOnceWhileTheWorldTicks) {
+    constexpr int kPlayers = 8;
+    std::vector<std::thread> threads;
+    std::atomic<int> done{0};
+    for (int i = 0; i < kPlayers; ++i)
+        threads.emplace_back([&, i] {
+            WorldPlayer p;
+            std::string n = std::to_string(10 + i);
+            if (!p.enter(port, "busy00" + n, "Busy00" + n, 0) || !p.move(950, 240) || !p.throughWaypoint() ||
+                !p.c.readUntil(-24))
+                return;
+            for (int k = 0; k < 40; ++k) {
+                if (!p.move(760 + (k * 7 + i * 13) % 120, 240) || !p.chat("đánh nào") || !p.attackMobs({0}) ||
+                    !p.pickUp(k % 3))
+                    return;
+                if (k % 10 == 0) p.sync();
+            }
+            p.sync();
+            ++done;
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(done, kPlayers);
+    WorldPlayer last;
+    ASSERT_TRUE(last.enter(port, "lastone1", "Lastone1", 0));
+    ASSERT_TRUE(last.move(300, 240));
+    EXPECT_TRUE(only(last.sync(), -7).empty());
+    // The busy ones have gone; each left the village as its connection closed.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (server->liveWorld()->playersIn(0, 0) > 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(server->liveWorld()->playersIn(0, 0), 0);
 }
