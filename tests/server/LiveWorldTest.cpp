@@ -462,12 +462,19 @@ TEST_F(LiveWorldTest, AnNpcNearbyAnswersWithItsMenuAndItsLines) {
 }
 
 TEST_F(LiveWorldTest, BadRequestsAreRefusedWithoutHarmToOthers) {
-    WorldPlayer a, b;
+    WorldPlayer a, b, home;
     toVillage(a, "badguy01", "Badguy01");
     toVillage(b, "goodguy1", "Goodguy1");
     const kvserver::MapMob& spawn = world->map(0)->mobs.at(0);
     ASSERT_TRUE(b.move(spawn.x, spawn.y));
     b.sync();
+
+    // The village's monster 0 from the home map, which has none, standing where it stands.
+    ASSERT_TRUE(home.enter(port, "homebody", "Homebody", 0));
+    ASSERT_TRUE(home.move(spawn.x, spawn.y));
+    ASSERT_TRUE(home.attackMobs({0}));
+    EXPECT_TRUE(only(home.sync(), -9).empty());
+    EXPECT_TRUE(only(b.sync(), -9).empty());
 
     struct Case {
         const char* what;
@@ -479,7 +486,10 @@ TEST_F(LiveWorldTest, BadRequestsAreRefusedWithoutHarmToOthers) {
          nullptr},
         {"a monster out of reach", [&] { return a.move(spawn.x - 400, spawn.y) && a.attackMobs({0}); },
          nullptr},
-        {"a skill of another class", [&] { return a.selectSkill(2) && a.attackMobs({5}); }, nullptr},
+        // Out of the punch's reach, in that of the energy blast, which needs more power.
+        {"a skill not learnt yet",
+         [&] { return a.move(spawn.x - 240, spawn.y) && a.selectSkill(1) && a.attackMobs({0}); }, nullptr},
+        {"a skill of another class", [&] { return a.selectSkill(2) && a.attackMobs({0}); }, nullptr},
         {"an item that is not there", [&] { return a.pickUp(999); }, "Vật phẩm không còn ở đây"},
         {"a zone that does not exist", [&] { return a.changeZone(9); }, "Khu vực không tồn tại"},
         {"a menu line without its menu", [&] { return a.confirmMenu(3, 0); }, nullptr},
