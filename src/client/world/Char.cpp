@@ -179,6 +179,7 @@ void Char::update() {
         if (statusMe != A_FALL && std::abs(cx - cxSend) + std::abs(cy - cySend) >= kReportDistance &&
             cy <= cySend)
             Service::gI().charMove();
+        isKeyDriven = false;  // the keys drive one tick at a time
     }
 }
 
