@@ -141,7 +141,8 @@ std::vector<BuiltCase> builtCases() {
         {"monster attacks me", -11, Payload().b(0).l(80).i(20), stopped},
         {"monster attacks a character", -10, Payload().b(0).i(77).l(80).i(20), stopped},
         {"monster attacks a monster", 83, Payload().i(77).b(0), stopped},
-        {"attack on monsters and characters", -4, Payload().i(77).b(1).b(1).b(0).i(77), "Loi PLAYER_ATTACK_N_P "},
+        {"attack on monsters and characters", -4, Payload().i(77).b(1).b(1).b(0).i(77),
+         "Loi PLAYER_ATTACK_N_P "},
         {"skill on monsters", 54, Payload().i(77).b(1).b(0), nullptr},
         {"player attacks player", -60, Payload().i(77).b(1).b(1).i(77).b(1).b(0).l(5).b(0).b(1), stopped},
         {"character hurt", 56, Payload().i(77).l(50).l(5).b(0).b(-1), stopped},
@@ -159,7 +160,8 @@ std::vector<BuiltCase> builtCases() {
         {"item picked by another", -19, Payload().s(9).i(77), stopped},
         {"own pick-up", -20, Payload().s(9).t("Nhặt được").s(2), stopped},
         {"item removed", -21, Payload().s(9), stopped},
-        {"bag", -36, Payload().b(0).b(2).s(-1).add(Payload().s(5).i(1).t("i").t("c").b(1).i(1).i(2)), stopped},
+        {"bag", -36, Payload().b(0).b(2).s(-1).add(Payload().s(5).i(1).t("i").t("c").b(1).i(1).i(2)),
+         stopped},
         {"bag slot", -36, Payload().b(2).b(0).i(4), stopped},
         {"body", -37, Payload().b(0).s(3).b(1).s(-1), stopped},
         {"box", -35, Payload().b(0).b(1).s(-1).b(1), stopped},
@@ -183,10 +185,10 @@ TEST_F(CatalogueTest, TruncatedPayloadStopsThatHandlerOnly) {
         auto other = std::make_unique<Char>();
         other->charID = 77;
         GameScr::vCharInMap.push_back(std::move(other));
-        GameScr::vMob.push_back(Mob::create(0, false, false, false, false, false, 0, 0, 100, 1, 100, 40, 50,
-                                            Mob::MA_WALK, 0));
-        GameScr::vMob.push_back(Mob::create(1, false, false, false, false, false, 0, 0, 0, 1, 100, 60, 50,
-                                            Mob::MA_INHELL, 0));
+        GameScr::vMob.push_back(
+            Mob::create(0, false, false, false, false, false, 0, 0, 100, 1, 100, 40, 50, Mob::MA_WALK, 0));
+        GameScr::vMob.push_back(
+            Mob::create(1, false, false, false, false, false, 0, 0, 0, 1, 100, 60, 50, Mob::MA_INHELL, 0));
         GameScr::vItemMap.push_back(ItemMap::lying(-1, 9, 3, 40, 50, 0));
         TileMap::mapTileCache[5] = DataMapRMS{2, 2, {1, 2, 3, 4}};
         const auto& full = c.payload.bytes;

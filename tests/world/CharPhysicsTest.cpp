@@ -29,8 +29,8 @@ TEST_F(CharPhysicsTest, AFallAcceleratesToEightAndLandsOnTheGroundTop) {
 }
 
 TEST_F(CharPhysicsTest, AFallPassesThroughAPlatformEnteredFromBelow) {
-    ground(4, 0, 19);  // top at 96
-    ground(8, 0, 19);  // top at 192
+    ground(4, 0, 19);                         // top at 96
+    ground(8, 0, 19);                         // top at 192
     Char& me = meAt(100, 100, Char::A_FALL);  // feet already inside the upper platform's cell
     tick(me, 60);
     EXPECT_EQ(me.cy, 192);
@@ -86,7 +86,7 @@ TEST_F(CharPhysicsTest, AWallStopsTheRunFlushWithItsEdge) {
         setType(c.wallCol, 7, c.wallBits);  // the row just above the feet
         Char& me = meAt(c.startX, 192);
         for (int k = 0; k < 30; ++k) {
-            me.updateKeyMove(c.dir < 0, c.dir > 0, false);
+            me.updateKeyMove(c.dir<0, c.dir> 0, false);
             tick(me);
         }
         EXPECT_EQ(me.cx, c.expectX) << c.name;

@@ -12,7 +12,8 @@ class FocusTest : public WorldTest {
         ::KV_CLIENT_NS::GameCanvas::gameTick = 1;  // the search runs on odd ticks
     }
     static Npc& npc(int templateId, int x, int y) {
-        GameScr::vNpc.push_back(std::make_unique<Npc>(static_cast<int>(GameScr::vNpc.size()), 0, x, y, templateId, 0));
+        GameScr::vNpc.push_back(
+            std::make_unique<Npc>(static_cast<int>(GameScr::vNpc.size()), 0, x, y, templateId, 0));
         return *GameScr::vNpc.back();
     }
     static ItemMap& item(int id, int x, int y) {

@@ -45,8 +45,8 @@ TEST_F(ItemMapTest, PickingUpSendsWithinFortyByThirtyNineElseWalksThere) {
         bool sendsAtOnce;
     };
     const PickCase cases[] = {
-        {"40 across", 40, 0, true},  {"41 across", 41, 0, false}, {"39 up", 0, -39, true},
-        {"40 up", 0, -40, false},    {"left", -40, 0, true},
+        {"40 across", 40, 0, true}, {"41 across", 41, 0, false}, {"39 up", 0, -39, true},
+        {"40 up", 0, -40, false},   {"left", -40, 0, true},
     };
     for (const PickCase& c : cases) {
         main.sent.clear();

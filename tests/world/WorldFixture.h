@@ -34,7 +34,9 @@ class WorldTest : public DispatchTest {
         GameScr::cmy = 0;
     }
 
-    static void makeMap(int w, int h) { TileMap::setGrid(w, h, std::vector<int>(static_cast<size_t>(w * h), 0)); }
+    static void makeMap(int w, int h) {
+        TileMap::setGrid(w, h, std::vector<int>(static_cast<size_t>(w * h), 0));
+    }
     static void setType(int col, int row, int bits) {
         TileMap::types[static_cast<size_t>(row * TileMap::tmw + col)] |= bits;
     }
@@ -65,9 +67,9 @@ class WorldTest : public DispatchTest {
     }
     static Mob& mob(int x, int y, int templateId = 0, int status = Mob::MA_WALK) {
         const int index = static_cast<int>(GameScr::vMob.size());
-        GameScr::vMob.push_back(
-            Mob::create(index, false, false, false, false, false, templateId, 0, 100, 1, 100,
-                        static_cast<int16_t>(x), static_cast<int16_t>(y), status, 0));
+        GameScr::vMob.push_back(Mob::create(index, false, false, false, false, false, templateId, 0, 100, 1,
+                                            100, static_cast<int16_t>(x), static_cast<int16_t>(y), status,
+                                            0));
         return *GameScr::vMob.back();
     }
     static void mobTemplate(int type, int rangeMove, int speed) {
