@@ -52,6 +52,9 @@ class GameScr {
     // tables), by id.
     static inline std::vector<Part> parts;
     static inline std::vector<SkillPaint> sks;
+    // Builds both from the stored records "KV_part" and "KV_skill"; a broken record leaves its
+    // table empty (logged), and the characters are drawn without those pictures.
+    static void loadPartsAndSkillPaints();
 
     // Floating texts over the map and server effects started at a place (id, x, y, loops); the
     // effect layer plays and drops them.

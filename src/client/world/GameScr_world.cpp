@@ -5,6 +5,7 @@
 #include <random>
 
 #include "app/GameCanvas.h"
+#include "app/Rms.h"
 #include "app/mSystem.h"
 #include "net/Controller.h"
 #include "net/Service.h"
@@ -12,6 +13,29 @@
 #include "world/TileMap.h"
 
 namespace KV_CLIENT_NS {
+
+void GameScr::loadPartsAndSkillPaints() {
+    parts.clear();
+    sks.clear();
+    try {
+        if (auto data = Rms::loadRMS("KV_part")) {
+            myReader r(std::move(*data));
+            parts = Part::readTable(r);
+        }
+    } catch (const std::exception& e) {
+        parts.clear();
+        mSystem::println(std::string("Loi doc KV_part ") + e.what());
+    }
+    try {
+        if (auto data = Rms::loadRMS("KV_skill")) {
+            myReader r(std::move(*data));
+            sks = SkillPaint::readTable(r);
+        }
+    } catch (const std::exception& e) {
+        sks.clear();
+        mSystem::println(std::string("Loi doc KV_skill ") + e.what());
+    }
+}
 
 Mob* GameScr::findMobInMap(int mobId) {
     if (mobId < 0 || static_cast<size_t>(mobId) >= vMob.size()) return nullptr;
