@@ -83,7 +83,7 @@ inline constexpr CatalogueRow kCatalogue[] = {
     {-48, "Controller2", "giftCodeScreen", "gift code screen (not filed yet)"},
     {-47, "Controller", "clanSearchList", "social and ranking lists (not filed yet)"},
     {-46, "Controller", "clanEditResult", "social and ranking lists (not filed yet)"},
-    {-45, "Controller", "skillState", "characters (issue #10)"},
+    {-45, "Controller", "skillState", "characters (issue #10): the fields after the skill id"},
     {-44, "Controller", "shop", "dialogs, shop and tasks (not filed yet)"},
     {-43, "Controller", "itemRequest", "in-game panel (not filed yet)"},
     {-42, "Controller", "ownStats", nullptr},

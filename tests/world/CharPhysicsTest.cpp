@@ -216,7 +216,7 @@ TEST_F(CharPhysicsTest, WalkingIntoASideExitAsksForTheNextMap) {
     w.maxX = 480;
     w.minY = 0;
     w.maxY = 200;
-    TileMap::vGo.push_back(w);
+    TileMap::vGo.push_back(std::move(w));
     Char& me = meAt(420, 192);
     for (int k = 0; k < 10 && !me.ischangingMap; ++k) {
         me.updateKeyMove(false, true, false);
@@ -244,6 +244,26 @@ TEST_F(CharPhysicsTest, UpInTheAirFliesOnlyWithKi) {
     me.cMP = 50;
     me.updateKeyMove(false, false, true);
     EXPECT_EQ(me.statusMe, Char::A_JUMP);
+}
+
+TEST_F(CharPhysicsTest, ABridgeBendsUnderTheFeetOnly) {
+    ground(8, 0, 19);
+    setType(4, 8, mapq::T_BRIDGE);
+    setType(5, 8, mapq::T_BRIDGE);
+    Char& me = meAt(100, 192);
+    auto bent = [](int col) {
+        return (TileMap::types[static_cast<size_t>(8 * TileMap::tmw + col)] & 512) != 0;
+    };
+    tick(me);
+    EXPECT_TRUE(bent(4));
+    EXPECT_FALSE(bent(5));
+    for (int k = 0; k < 6; ++k) {
+        me.updateKeyMove(false, true, false);
+        tick(me);
+    }
+    EXPECT_EQ(me.cx / 24, 5);
+    EXPECT_FALSE(bent(4));
+    EXPECT_TRUE(bent(5));
 }
 
 TEST_F(CharPhysicsTest, HpReachingZeroThrowsTheCharacterDown) {

@@ -69,6 +69,25 @@ TEST_F(ItemMapTest, PickingUpSendsWithinFortyByThirtyNineElseWalksThere) {
     }
 }
 
+TEST_F(ItemMapTest, OneItemKindAsksBeforeItIsPickedUp) {
+    Char& me = meAt(200, 150);
+    GameScr::vItemMap.push_back(ItemMap::lying(-1, 9, GameScr::kAskBeforePicking, 210, 150, 0));
+    me.itemFocus = GameScr::vItemMap.back().get();
+    GameScr::pickItem();
+    EXPECT_TRUE(sentOf(-20).empty());
+    Npc* asker = GameScr::findNPCInMap(5);
+    ASSERT_TRUE(asker);
+    EXPECT_EQ(asker->cx, -100);
+    EXPECT_EQ(asker->idItem, GameScr::kAskBeforePicking);
+    auto& answers = ::KV_CLIENT_NS::GameCanvas::menu->menuItems;
+    ASSERT_EQ(answers.size(), 2u);
+    answers[1].performAction();  // NO
+    EXPECT_TRUE(sentOf(-20).empty());
+    answers[0].performAction();  // YES
+    ASSERT_EQ(sentOf(-20).size(), 1u);
+    EXPECT_EQ(sentOf(-20)[0].payload, "00 09");
+}
+
 TEST_F(ItemMapTest, ArrivingAtTheItemPicksItUp) {
     ground(8, 0, 19);
     Char& me = meAt(100, 192);

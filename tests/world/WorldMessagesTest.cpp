@@ -321,6 +321,9 @@ TEST_F(WorldMessagesTest, EachMessageLeavesItsState) {
          }},
         {"-2 yen", -2, Payload().i(7), [] { EXPECT_EQ(me().yen, 7); }},
         {"-2 no fly text for nothing", -2, Payload().i(0), [] { EXPECT_TRUE(GameScr::flyTexts.empty()); }},
+        {"-45 names the skill used", -45, Payload().b(3).i(77).s(41).b(1), [this] { EXPECT_TRUE(logged("id use= 41")); }},
+        {"-45 ignores a status beyond 21", -45, Payload().b(22).i(77).s(41),
+         [this] { EXPECT_FALSE(logged("id use=")); }},
         {"-3 both", -3, Payload().b(2).l(40),
          [] {
              EXPECT_EQ(me().cPower, 40);

@@ -699,7 +699,7 @@ void Controller::powerGain(Message& msg) {
     }
 }
 
-// ---- not fixed by the protocol yet: read by the features that show them ----
+// ---- payloads not fixed yet: read by the features that show them ----
 
 // -95: own summoned-monster actions
 void Controller::mobMeActions(Message& /*msg*/) {}
@@ -710,38 +710,25 @@ void Controller::serverMobTemplate(Message& /*msg*/) {}
 // -83: wish-dragon summon state
 void Controller::wishDragonState(Message& /*msg*/) {}
 
-// -82: tile type table
-void Controller::tileTypeTable(Message& /*msg*/) {}
-
-// -81: map object update
-void Controller::mapObjectUpdate(Message& /*msg*/) {}
-
 // -73: NPC visibility
 void Controller::npcVisibility(Message& /*msg*/) {}
 
-// -66: effect data
-void Controller::effectData(Message& /*msg*/) {}
-
-// -64: character effect
-void Controller::charEffect(Message& /*msg*/) {}
-
-// -45: status byte, character id int, skill id short, then by status
-void Controller::skillState(Message& /*msg*/) {}
+// -45: status byte (0 to 21), character id int, skill id short, then by status (the fields of the
+//      skill animations, not read yet)
+void Controller::skillState(Message& msg) {
+    myReader& r = msg.reader();
+    const int status = r.readByte();
+    if (status < 0 || status > 21) return;
+    r.readInt();
+    const int16_t skillId = r.readShort();
+    mSystem::println(fmt::format("id use= {}", skillId));
+}
 
 // -34: magic tree (guards its menu: "Loi MAGIC_TREE ")
 void Controller::magicTreeMsg(Message& /*msg*/) {}
 
-// -32: background-item image
-void Controller::bgItemImage(Message& /*msg*/) {}
-
-// -31: background-item templates
-void Controller::bgItemTemplates(Message& /*msg*/) {}
-
 // -23: NPC auras (LoadAuraNpcs)
 void Controller::npcAuras(Message& /*msg*/) {}
-
-// -22: map reset
-void Controller::mapReset(Message& /*msg*/) {}
 
 // 11: boss frame data (readFrameBoss)
 void Controller::bossFrameData(Message& /*msg*/) {}
@@ -754,5 +741,28 @@ void Controller::charInfoMessage(Message& /*msg*/) {}
 
 // 112: special skill
 void Controller::specialSkill(Message& /*msg*/) {}
+
+// ---- the map's tiles, decorations and effects (read with the map pictures) ----
+
+// -82: tile type table
+void Controller::tileTypeTable(Message& /*msg*/) {}
+
+// -81: map object update
+void Controller::mapObjectUpdate(Message& /*msg*/) {}
+
+// -66: effect data
+void Controller::effectData(Message& /*msg*/) {}
+
+// -64: character effect
+void Controller::charEffect(Message& /*msg*/) {}
+
+// -32: background-item image
+void Controller::bgItemImage(Message& /*msg*/) {}
+
+// -31: background-item templates
+void Controller::bgItemTemplates(Message& /*msg*/) {}
+
+// -22: map reset
+void Controller::mapReset(Message& /*msg*/) {}
 
 }  // namespace KV_CLIENT_NS

@@ -61,6 +61,11 @@ std::unique_ptr<Char>& myCharSlot() {
     return c;
 }
 
+std::unique_ptr<Char>& myPetSlot() {
+    static std::unique_ptr<Char> c;
+    return c;
+}
+
 // Walls: the map's left and right edges count as walls too, so nobody walks out of the grid.
 bool wallAt(int px, int py, int bit) {
     if (px < 0 || px >= TileMap::pxw) return true;
@@ -94,8 +99,33 @@ Char& Char::myCharz() {
     return *c;
 }
 
+Char& Char::myPetz() {
+    auto& c = myPetSlot();
+    if (!c) {
+        c = std::make_unique<Char>();
+        c->isPet = true;
+    }
+    return *c;
+}
+
 void Char::clearMyChar() {
     myCharSlot().reset();
+    myPetSlot().reset();
+}
+
+void Char::updateCharInBridge() {
+    constexpr int kBent = 512;
+    int cell = -1;
+    if (statusMe == A_STAND || statusMe == A_RUN) {
+        if (mapq::typeAt(cx, cy, mapq::T_BRIDGE))
+            cell = cy / TileMap::size * TileMap::tmw + cx / TileMap::size;
+    }
+    if (cell == bridgeCell) return;
+    auto& types = TileMap::types;
+    if (bridgeCell >= 0 && static_cast<size_t>(bridgeCell) < types.size())
+        types[static_cast<size_t>(bridgeCell)] &= ~kBent;
+    if (cell >= 0 && static_cast<size_t>(cell) < types.size()) types[static_cast<size_t>(cell)] |= kBent;
+    bridgeCell = cell;
 }
 
 bool Char::isOnGround() const {
@@ -173,6 +203,7 @@ void Char::update() {
         default:  // attacking, hurt, hidden: no movement step
             break;
     }
+    updateCharInBridge();
     if (me) {
         updateMovePoint();
         // Continuous reports: not falling, 70 pixels or more from the last report, not below it.

@@ -73,6 +73,8 @@ class Char {
     Char& operator=(const Char&) = delete;
 
     static Char& myCharz();
+    // The player's pet (a character of its own, shown and moved by the server).
+    static Char& myPetz();
     static void clearMyChar();
 
     // Identity and look.
@@ -106,6 +108,7 @@ class Char {
     bool ischangingMap = false, isTeleportSkill = false;  // changing map; a teleport skill is running
     bool cmtoChar = false;                                // the camera follows this character
     bool isDirtyPostion = false;
+    int bridgeCell = -1;  // the bridge cell this character bends, or -1
     std::deque<MovePoint> vMovePoints;
     std::optional<MovePoint> currentMovePoint;
     int endMovePointCommand = 0;  // run on arrival at the move point; 0: none
@@ -224,6 +227,8 @@ class Char {
     bool isInEnterOfflinePoint() const;
     bool isInEnterOnlinePoint() const;
     void checkDelayFallIfTooHigh();
+    // Bends the bridge cell under the feet (type bit 512 while stood on) and releases the last one.
+    void updateCharInBridge();
     bool isOnGround() const;
 
     // Targets.

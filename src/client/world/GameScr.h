@@ -112,6 +112,7 @@ class GameScr {
     // the selected skill.
     static void talkToNpc(Npc* npc);
     static void pickItem();
+    static constexpr int kAskBeforePicking = 673;  // the item template whose pick-up asks first
     static void attackFocus();
     // Drops every object of the current map.
     static void resetAllvector();

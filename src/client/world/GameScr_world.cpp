@@ -5,14 +5,33 @@
 #include <random>
 
 #include "app/GameCanvas.h"
+#include "app/IActionListener.h"
+#include "app/Menu.h"
 #include "app/Rms.h"
 #include "app/mSystem.h"
+#include "gfx/mResources.h"
 #include "net/Controller.h"
 #include "net/Service.h"
 #include "world/GameScr.h"
 #include "world/TileMap.h"
 
 namespace KV_CLIENT_NS {
+namespace {
+// The answer to "pick this item up?": YES sends the pick-up of the item map id it carries.
+class PickConfirm : public IActionListener {
+  public:
+    static constexpr int kYes = 1, kNo = 0;
+    void perform(int idAction, std::any p) override {
+        if (idAction == kYes) {
+            if (const int* id = std::any_cast<int>(&p)) Service::gI().pickItem(*id);
+        }
+    }
+};
+PickConfirm& pickConfirm() {
+    static PickConfirm listener;
+    return listener;
+}
+}  // namespace
 
 void GameScr::loadPartsAndSkillPaints() {
     parts.clear();
@@ -137,7 +156,22 @@ void GameScr::pickItem() {
     GameCanvas::clearKeyHold();
     GameCanvas::clearKeyPressed();
     if (std::abs(me.cx - it->x) <= 40 && std::abs(me.cy - it->y) <= 39) {
-        Service::gI().pickItem(it->itemMapID);
+        if (it->templateId != kAskBeforePicking) {
+            Service::gI().pickItem(it->itemMapID);
+            return;
+        }
+        // This item asks first, through a menu of a stand-in NPC off the map.
+        Npc* asker = findNPCInMap(5);
+        if (!asker) {
+            vNpc.push_back(std::make_unique<Npc>(5, 0, -100, 100, 5, 0));
+            asker = vNpc.back().get();
+        }
+        asker->idItem = kAskBeforePicking;
+        asker->addChat(mResources::nhatvatpham);
+        std::vector<Command> answers;
+        answers.emplace_back(mResources::YES, &pickConfirm(), PickConfirm::kYes, std::any(it->itemMapID));
+        answers.emplace_back(mResources::NO, &pickConfirm(), PickConfirm::kNo, std::any(it->itemMapID));
+        GameCanvas::menu->startAt(std::move(answers), 0);
         return;
     }
     me.setMovePoint(it->x, it->y, Char::CMD_OPEN_NPC_MENU);
