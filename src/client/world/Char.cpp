@@ -839,8 +839,4 @@ void Char::applyCharLevelPercent() {
     cLevelPercent = static_cast<int>(cPower * 10000 / step % 10000);
 }
 
-void Char::paint(mGraphics& /*g*/) {}
-void Char::paintCharBody(mGraphics& /*g*/, int /*x*/, int /*y*/, int /*dir*/, int /*frame*/,
-                         bool /*isPaintBag*/) {}
-
 }  // namespace KV_CLIENT_NS

@@ -2,6 +2,7 @@
 // The in-map game screen. The foundation holds the shared pictures it loads at start; the
 // dispatcher fills the map's object lists, the data versions and the template tables.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,6 +56,14 @@ class GameScr {
     // Builds both from the stored records "KV_part" and "KV_skill"; a broken record leaves its
     // table empty (logged), and the characters are drawn without those pictures.
     static void loadPartsAndSkillPaints();
+
+    // The drawers of pictures the world objects are made of: a small image (id, x, y, transform,
+    // anchor), one frame of a small-image strip (id, frame, x, y, cell w, cell h, transform,
+    // anchor), and a monster's sprite frame (x, y, transform). The picture layer sets them;
+    // without them the objects draw only their bars, names and bubbles.
+    static inline std::function<void(mGraphics&, int, int, int, int, int)> drawSmallImage;
+    static inline std::function<void(mGraphics&, int, int, int, int, int, int, int, int)> drawSmallImageFrame;
+    static inline std::function<void(mGraphics&, const Mob&, int, int, int)> drawMobFrame;
 
     // Floating texts over the map and server effects started at a place (id, x, y, loops); the
     // effect layer plays and drops them.

@@ -104,7 +104,4 @@ void ItemMap::setAuraItem() {
     }
 }
 
-void ItemMap::paint(mGraphics& /*g*/) {}
-void ItemMap::paintAuraItemEff(mGraphics& /*g*/) {}
-
 }  // namespace KV_CLIENT_NS

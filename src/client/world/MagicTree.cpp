@@ -56,6 +56,4 @@ void MagicTree::perform(int idAction, int /*p*/) {
     if (idAction == 1) Service::gI().magicTree(1);  // harvest
 }
 
-void MagicTree::paint(mGraphics& /*g*/) {}
-
 }  // namespace KV_CLIENT_NS

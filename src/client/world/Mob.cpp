@@ -286,6 +286,4 @@ void Mob::updateInjure() {
     }
 }
 
-void Mob::paint(mGraphics& /*g*/) {}
-
 }  // namespace KV_CLIENT_NS

@@ -36,7 +36,4 @@ void Npc::setStatus(int s, int sc) {
     if (sc >= 0) statusMe = sc;
 }
 
-void Npc::paint(mGraphics& /*g*/) {}
-void Npc::paintName(mGraphics& /*g*/) {}
-
 }  // namespace KV_CLIENT_NS

@@ -49,6 +49,4 @@ void PetFollow::SetImg(int fimg_, std::vector<int> frame_, int wimg_, int himg_)
     himg = himg_;
 }
 
-void PetFollow::paint(mGraphics& /*g*/, int /*gameTick*/) {}
-
 }  // namespace KV_CLIENT_NS
