@@ -1,4 +1,5 @@
 // Monsters between the server's messages: patrol, knock-back, attack, death fly-off, hovering.
+#include "world/MagicTree.h"
 #include "world/WorldFixture.h"
 
 namespace worldtest {
@@ -179,6 +180,35 @@ TEST_F(MobTest, BossTemplatesMakeTheirKinds) {
         EXPECT_EQ(m->isBigBoss(), c.kind != Mob::Kind::Normal);
     }
     EXPECT_EQ(Mob::create(0, false, false, false, false, false, 72, 0, 1, 1, 1, 0, 0, 5, 0)->level, 3);
+}
+
+}  // namespace
+}  // namespace worldtest
+
+namespace worldtest {
+namespace {
+
+class MagicTreeTest : public WorldTest {};
+
+TEST_F(MagicTreeTest, ADueBeanAsksForTheTreeTwentyTicksLaterAndNotAgainAtOnce) {
+    ::KV_CLIENT_NS::MagicTree tree(0, 0, 100, 192, ::KV_CLIENT_NS::Npc::kMagicTreeTemplate, 0);
+    tree.maxPeas = 5;
+    tree.currPeas = 2;
+    EXPECT_EQ(tree.beansDrawn(), 2 * 8 / 5);
+    for (int k = 0; k < 20; ++k) tree.update();
+    EXPECT_TRUE(sentOf(-34).empty());
+    tree.update();
+    ASSERT_EQ(sentOf(-34).size(), 1u);
+    EXPECT_EQ(sentOf(-34)[0].payload, "02");
+    for (int k = 0; k < 200; ++k) tree.update();
+    EXPECT_EQ(sentOf(-34).size(), 1u);  // waits for the answer's countdown
+    // A full tree that is not growing asks nothing.
+    main.sent.clear();
+    ::KV_CLIENT_NS::MagicTree full(0, 0, 100, 192, ::KV_CLIENT_NS::Npc::kMagicTreeTemplate, 0);
+    full.maxPeas = full.currPeas = 5;
+    for (int k = 0; k < 50; ++k) full.update();
+    EXPECT_TRUE(sentOf(-34).empty());
+    EXPECT_EQ(full.label(), " 5/5");
 }
 
 }  // namespace

@@ -95,6 +95,7 @@ Char& Char::myCharz() {
     if (!c) {
         c = std::make_unique<Char>();
         c->me = true;
+        c->cmtoChar = true;  // the camera follows the own character
     }
     return *c;
 }

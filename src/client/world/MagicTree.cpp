@@ -30,22 +30,22 @@ void MagicTree::update() {
     cur = mSystem::currentTimeMillis();
     if (cur - last >= 1000) {
         last = cur;
-        if (seconds > 0) {
-            --seconds;
-            if (seconds == 0 && isUpdate) waitToUpdate = false;  // grown: ask below
-        }
+        if (seconds > 0) --seconds;
     }
     num = beansDrawn();
     if (waitToUpdate) {
         if (--delay <= 0) {
             waitToUpdate = false;
             Service::gI().getMagicTree(2);
+            // Until the server's answer sets a new countdown, ask again only after a while.
+            if (seconds == 0) seconds = kRetrySeconds;
         }
         return;
     }
-    const bool missingBeans = !isUpdate && currPeas < maxPeas && seconds == 0;
+    // A bean is due (not growing and not full, or grown): ask for the tree's state.
+    const bool beanDue = !isUpdate && currPeas < maxPeas && seconds == 0;
     const bool grown = isUpdate && seconds == 0;
-    if (missingBeans || grown) {
+    if (beanDue || grown) {
         waitToUpdate = true;
         delay = kRefreshDelay;
         if (grown) isUpdate = false;

@@ -32,7 +32,7 @@ class MagicTree : public Npc {
     int delay = 0;  // ticks until the state is asked for
     static inline bool isPaint = true;
 
-    static constexpr int kRefreshDelay = 20;
+    static constexpr int kRefreshDelay = 20, kRetrySeconds = 10;
 };
 
 }  // namespace KV_CLIENT_NS
