@@ -12,7 +12,9 @@
 #include "world/Npc.h"
 #include "world/TileMap.h"
 
+// One set per client copy, as the dispatch fixture.
 namespace worldtest {
+inline namespace KV_CLIENT_NS {
 using namespace ::dispatchtest;
 using ::KV_CLIENT_NS::Char;
 using ::KV_CLIENT_NS::GameScr;
@@ -94,4 +96,5 @@ class WorldTest : public DispatchTest {
     }
 };
 
+}  // namespace KV_CLIENT_NS
 }  // namespace worldtest
