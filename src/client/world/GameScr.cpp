@@ -64,6 +64,10 @@ void GameScr::resetState() {
     isAutoPlay = canAutoPlay = isPaintOther = false;
     lockTick = 0;
     hpPotion = 0;
+    mobCapcha.reset();
+    imgCapcha.reset();
+    keyInput.clear();
+    MobCapcha::resetState();
     KSkill.clear();
     OSkill.clear();
     CSkill.clear();

@@ -16,6 +16,7 @@
 #include "world/ItemMap.h"
 #include "world/MapObjects.h"
 #include "world/Mob.h"
+#include "world/MobCapcha.h"
 #include "world/Npc.h"
 #include "world/Part.h"
 #include "world/SkillPaint.h"
@@ -85,8 +86,12 @@ class GameScr {
     static inline int auto_ = 0;             // the automatic-play setting ("auto")
     static constexpr int cmdBarH = 39;
     static inline bool isPaintOther = false;
-    static inline bool isBoxOpenRequested = false;  // -35 asked for the box panel
-    static inline std::vector<std::string> info1;   // the on-screen information list
+    static inline bool isBoxOpenRequested = false;
+    // The server's typed-answer check: its monster while open, the check picture, the answer so far.
+    static inline std::unique_ptr<MobCapcha> mobCapcha;
+    static inline ImagePtr imgCapcha;
+    static inline std::string keyInput;            // -35 asked for the box panel
+    static inline std::vector<std::string> info1;  // the on-screen information list
 
     // The zone list of the current map.
     static inline std::vector<int> zones, pts, numPlayer, maxPlayer, rank1, rank2;
