@@ -137,5 +137,23 @@ TEST_F(PartsAndSkillsTest, TheOwnAttackSendsTheTargetAndStartsTheCoolDown) {
     me.myskill = nullptr;
 }
 
+TEST_F(PartsAndSkillsTest, ASkillWithoutATargetIsUsedAtOnce) {
+    ground(8, 0, 19);
+    Char& me = meAt(150, 192);
+    ::KV_CLIENT_NS::SkillTemplate t;
+    t.id = 6;
+    t.type = 3;  // used alone
+    ::KV_CLIENT_NS::Skill s;
+    s.template_ = &t;
+    s.coolDown = 100000;
+    me.myskill = &s;
+    GameScr::attackFocus();
+    ASSERT_EQ(sentOf(-45).size(), 1u);
+    EXPECT_EQ(sentOf(-45)[0].payload.substr(0, 5), "14 06");
+    GameScr::attackFocus();
+    EXPECT_EQ(sentOf(-45).size(), 1u);  // cooling down
+    me.myskill = nullptr;
+}
+
 }  // namespace
 }  // namespace worldtest

@@ -193,12 +193,21 @@ void GameScr::attackFocus() {
     const SkillPaint* paint = s->skillId >= 0 && static_cast<size_t>(s->skillId) < sks.size()
                                   ? &sks[static_cast<size_t>(s->skillId)]
                                   : nullptr;
+    const int64_t now = mSystem::currentTimeMillis();
+    if (s->template_ && s->template_->isUseAlone()) {
+        // A skill without a target is used at once, where the character stands.
+        if (s->coolDownLeft(now) > 0) return;
+        s->lastTimeUseThisSkill = now;
+        me.setSkillPaint(paint, me.attackStance());
+        Service::gI().new_skill_not_focus(s->template_->id, me.cdir, static_cast<int16_t>(me.cx),
+                                          static_cast<int16_t>(me.cy));
+        return;
+    }
     if (!me.focusToAttack()) {
         // No target: the skill plays in the air when standing on ground.
         if (me.isOnGround()) me.setSkillPaint(paint, SkillTemplate::ATT_STAND);
         return;
     }
-    const int64_t now = mSystem::currentTimeMillis();
     if (s->coolDownLeft(now) > 0) return;
     const int tx = me.mobFocus ? me.mobFocus->getX() : me.charFocus->cx;
     const int ty = me.mobFocus ? me.mobFocus->getY() : me.charFocus->cy;
