@@ -59,7 +59,7 @@ void BM_DispatchMix(benchmark::State& state) {
         c->charID = id;
         GameScr::vCharInMap.push_back(std::move(c));
     }
-    for (int k = 0; k < 20; ++k) GameScr::vMob.emplace_back();
+    for (int k = 0; k < 20; ++k) GameScr::vMob.push_back(std::make_unique<Mob>());
 
     // 6 moves, 3 monster hp changes, 1 chat in every 10 messages.
     struct Kind {
@@ -77,6 +77,7 @@ void BM_DispatchMix(benchmark::State& state) {
         const Kind& k = mix[n++ % mix.size()];
         Message m(static_cast<int8_t>(k.command), k.payload);
         c.onMessage(m);
+        if (GameScr::flyTexts.size() > 1000) GameScr::flyTexts.clear();  // the game screen ages them out
     }
     state.SetItemsProcessed(static_cast<int64_t>(n));
     platform::setLogSink({});

@@ -124,6 +124,52 @@ std::vector<BuiltCase> builtCases() {
         {"-74/3 end", -74, Payload().b(3).i(4), stopped},
         {"-74/4 music", -74, Payload().b(4).t("m").i(2).raw({1, 2}), stopped},
         {"-74/5 bundle", -74, Payload().b(5).t("x").i(2).raw({1, 2}), stopped},
+        // World updates: monster 0 lives, monster 1 is gone, item 9 lies on the ground.
+        {"monster hit", -9, Payload().b(0).l(90).l(10).b(1).b(-1), stopped},
+        {"monster dies", -12, Payload().b(0).l(10).b(0).b(1).s(20).s(3).s(40).s(50).i(-1), stopped},
+        {"monster respawns", -13, Payload().b(1).b(2).b(0).l(300), stopped},
+        {"monster hp", 45, Payload().b(0).i(70), stopped},
+        {"monster max hp", -84, Payload().b(0).i(700), stopped},
+        {"monster boss level", -75, Payload().b(0).b(1), stopped},
+        {"monster body", -112, Payload().b(1).b(0).s(12), stopped},
+        {"monster flag 1", 81, Payload().b(0).b(1), stopped},
+        {"monster flag 2", 82, Payload().b(0).b(1), stopped},
+        {"monster flag 3", 85, Payload().b(0).b(1), stopped},
+        {"monster flag 4", 86, Payload().b(0).b(1), stopped},
+        {"monster flag 5", 87, Payload().b(0).b(1), stopped},
+        {"monster leaves an item", 74, Payload().b(0).s(21).s(3).s(40).s(50), stopped},
+        {"monster attacks me", -11, Payload().b(0).l(80).i(20), stopped},
+        {"monster attacks a character", -10, Payload().b(0).i(77).l(80).i(20), stopped},
+        {"monster attacks a monster", 83, Payload().i(77).b(0), stopped},
+        {"attack on monsters and characters", -4, Payload().i(77).b(1).b(1).b(0).i(77),
+         "Loi PLAYER_ATTACK_N_P "},
+        {"skill on monsters", 54, Payload().i(77).b(1).b(0), nullptr},
+        {"player attacks player", -60, Payload().i(77).b(1).b(1).i(77).b(1).b(0).l(5).b(0).b(1), stopped},
+        {"character hurt", 56, Payload().i(77).l(50).l(5).b(0).b(-1), stopped},
+        {"character waits to die", -8, Payload().i(77).b(1).s(10).s(20), stopped},
+        {"character revives", 84, Payload().i(77).s(10).s(20), stopped},
+        {"character positions", 18, Payload().b(1).i(77).s(10).s(20).i(30), stopped},
+        {"fast move", 58, Payload().i(77).s(10).s(20).i(77), "Loi MOVE_FAST "},
+        {"teleport", -65, Payload().i(77).b(2), stopped},
+        {"own kill target", 63, Payload().i(77), stopped},
+        {"clear kill target", 64, Payload().i(77), "Loi CLEAR_CUU_SAT "},
+        {"kill count", 19, Payload().s(3).s(10), stopped},
+        {"item lies", 68, Payload().s(22).s(3).s(40).s(50).i(-2).s(100), stopped},
+        {"item dropped by a character", -14, Payload().i(77).s(23).s(3).s(40).s(50), stopped},
+        {"own item thrown", -18, Payload().b(0).s(24).s(40).s(50), stopped},
+        {"item picked by another", -19, Payload().s(9).i(77), stopped},
+        {"own pick-up", -20, Payload().s(9).t("Nhặt được").s(2), stopped},
+        {"item removed", -21, Payload().s(9), stopped},
+        {"bag", -36, Payload().b(0).b(2).s(-1).add(Payload().s(5).i(1).t("i").t("c").b(1).i(1).i(2)),
+         stopped},
+        {"bag slot", -36, Payload().b(2).b(0).i(4), stopped},
+        {"body", -37, Payload().b(0).s(3).b(1).s(-1), stopped},
+        {"box", -35, Payload().b(0).b(1).s(-1).b(1), stopped},
+        {"box slot", -35, Payload().b(2).b(0).i(4), stopped},
+        {"money", 6, Payload().l(1).i(2).i(3), stopped},
+        {"gold exchange", -1, Payload().i(5), stopped},
+        {"yen", -2, Payload().i(5), stopped},
+        {"power", -3, Payload().b(2).l(5), stopped},
     };
 }
 
@@ -139,6 +185,11 @@ TEST_F(CatalogueTest, TruncatedPayloadStopsThatHandlerOnly) {
         auto other = std::make_unique<Char>();
         other->charID = 77;
         GameScr::vCharInMap.push_back(std::move(other));
+        GameScr::vMob.push_back(
+            Mob::create(0, false, false, false, false, false, 0, 0, 100, 1, 100, 40, 50, Mob::MA_WALK, 0));
+        GameScr::vMob.push_back(
+            Mob::create(1, false, false, false, false, false, 0, 0, 0, 1, 100, 60, 50, Mob::MA_INHELL, 0));
+        GameScr::vItemMap.push_back(ItemMap::lying(-1, 9, 3, 40, 50, 0));
         TileMap::mapTileCache[5] = DataMapRMS{2, 2, {1, 2, 3, 4}};
         const auto& full = c.payload.bytes;
         for (size_t cut = 0; cut < full.size(); ++cut) {

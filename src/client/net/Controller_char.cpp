@@ -85,19 +85,13 @@ void Controller::charEnter(Message& msg) {
         c->teleportKind = static_cast<int8_t>(teleport);
         c->isTeleport = teleport != 2;
     }
-    auto& list = GameScr::vCharInMap;
-    list.erase(
-        std::remove_if(list.begin(), list.end(), [&](const auto& o) { return o->charID == c->charID; }),
-        list.end());
-    list.push_back(std::move(c));
+    GameScr::removeChar(c->charID);
+    GameScr::vCharInMap.push_back(std::move(c));
 }
 
 // -6: charID int
 void Controller::charLeave(Message& msg) {
-    const int id = msg.reader().readInt();
-    auto& list = GameScr::vCharInMap;
-    list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& o) { return o->charID == id; }),
-               list.end());
+    GameScr::removeChar(msg.reader().readInt());
 }
 
 // -7: charID int, x short, y short
@@ -118,9 +112,13 @@ void Controller::meDie(Message& msg) {
         const int x = r.readShort();
         const int y = r.readShort();
         me.cPower = msg.readLong();
-        me.statusMe = 14;
+        me.statusMe = Char::A_DEAD;
         me.cx = x;
         me.cy = y;
+        me.cvx = me.cvy = 0;
+        me.currentMovePoint.reset();
+        me.countKill = 0;
+        me.meDead = true;
     } catch (const std::exception& e) {
         mSystem::println(std::string("Loi tai ME_DIE ") + e.what());
     }
@@ -169,7 +167,7 @@ void Controller::charChat(Message& msg) {
     myReader& r = msg.reader();
     const int id = r.readInt();
     std::string text = r.readUTF();
-    if (Char* c = findChar(id)) c->chat = std::move(text);
+    if (Char* c = findChar(id)) c->addChat(std::move(text));
 }
 
 // ---- channel -30 ----
@@ -425,7 +423,6 @@ void Controller::playerInjure(Message& msg) {
     const int64_t hp = msg.readLong();
     r.readByte();
     msg.readLong();
-    // The hurt animation (doInjure) comes with the characters' drawing.
     if (Char* c = findChar(id)) c->cHP = hp;
 }
 

@@ -85,6 +85,7 @@ void Controller::checkAllDataLoaded() {
         GameScr::vcSkill != GameScr::vsSkill || GameScr::vcItem != GameScr::vsItem)
         return;
     // The game screen builds its dart, effect, arrow and skill-paint tables from KV_* here.
+    GameScr::loadPartsAndSkillPaints();
     GameScr::isLoadAllData = true;
     isLoadingData = false;
     Service::gI().clientOk();

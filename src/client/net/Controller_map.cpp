@@ -9,6 +9,7 @@
 #include "net/Service.h"
 #include "world/Char.h"
 #include "world/GameScr.h"
+#include "world/MagicTree.h"
 #include "world/TileMap.h"
 
 namespace KV_CLIENT_NS {
@@ -66,44 +67,48 @@ void Controller::loadInfoMap(Message& msg) {
     }
     GameScr::vMob.clear();
     for (int i = 0, n = r.readByte(); i < n; ++i) {
-        Mob m;
-        m.mobId = i;
-        m.isDisable = r.readBool();
-        m.isDontMove = r.readBool();
-        m.isFire = r.readBool();
-        m.isIce = r.readBool();
-        m.isWind = r.readBool();
-        m.templateId = r.readByte();
-        m.sys = r.readByte();
-        m.hp = msg.readLong();
-        m.level = r.readByte();
-        m.maxHp = msg.readLong();
-        m.x = m.xFirst = r.readShort();
-        m.y = m.yFirst = r.readShort();
-        m.status = r.readByte();
-        m.levelBoss = r.readByte();
-        m.isBoss = r.readBool();
-        GameScr::vMob.push_back(m);
+        const bool isDisable = r.readBool();
+        const bool isDontMove = r.readBool();
+        const bool isFire = r.readBool();
+        const bool isIce = r.readBool();
+        const bool isWind = r.readBool();
+        const int templateId = r.readByte();
+        const int sys = r.readByte();
+        const int64_t hp = msg.readLong();
+        const int level = r.readByte();
+        const int64_t maxHp = msg.readLong();
+        const int16_t x = r.readShort();
+        const int16_t y = r.readShort();
+        const int status = r.readByte();
+        const int levelBoss = r.readByte();
+        auto m = Mob::create(i, isDisable, isDontMove, isFire, isIce, isWind, templateId, sys, hp, level,
+                             maxHp, x, y, status, levelBoss);
+        m->isBoss = r.readBool();
+        m->placeInMap(i);
+        GameScr::vMob.push_back(std::move(m));
     }
     GameScr::vNpc.clear();
     for (int i = 0, n = r.readByte(); i < n; ++i) {
-        Npc npc;
-        npc.status = r.readByte();
-        npc.cx = r.readShort();
-        npc.cy = r.readShort();
-        npc.templateId = r.readByte();
-        npc.avatar = r.readShort();
-        GameScr::vNpc.push_back(std::move(npc));
+        const int status = r.readByte();
+        const int x = r.readShort();
+        const int y = r.readShort();
+        const int templateId = r.readByte();
+        const int avatar = r.readShort();
+        if (templateId == Npc::kMagicTreeTemplate) {
+            GameScr::vNpc.push_back(std::make_unique<MagicTree>(i, status, x, y, templateId, avatar));
+            Service::gI().getMagicTree(2);
+        } else {
+            GameScr::vNpc.push_back(std::make_unique<Npc>(i, status, x, y, templateId, avatar));
+        }
     }
     GameScr::vItemMap.clear();
     for (int i = 0, n = r.readByte(); i < n; ++i) {
-        ItemMap it;
-        it.itemMapID = r.readShort();
-        it.templateId = r.readShort();
-        it.x = r.readShort();
-        it.y = r.readShort();
-        it.playerId = r.readInt();
-        GameScr::vItemMap.push_back(it);
+        const int id = r.readShort();
+        const int templateId = r.readShort();
+        const int x = r.readShort();
+        const int y = r.readShort();
+        const int owner = r.readInt();
+        GameScr::vItemMap.push_back(ItemMap::lying(owner, id, templateId, x, y, 0));
     }
     TileMap::vCurrItem.clear();
     for (int i = 0, n = r.readShort(); i < n; ++i) {
@@ -131,6 +136,9 @@ void Controller::loadCurrMap(int teleport) {
     me.teleportKind = static_cast<int8_t>(teleport);
     me.cvx = 0;
     me.statusMe = 4;
+    me.clearAllFocus();
+    me.currentMovePoint.reset();
+    me.skillPaint = nullptr;
     if (TileMap::pxh > 0 && me.cy >= TileMap::pxh - 100) {
         me.isFlyUp = true;
         static thread_local std::mt19937 rng{std::random_device{}()};
@@ -224,11 +232,9 @@ void Controller::npcDialog(Message& msg) {
     for (int i = 0, n = r.readByte(); i < n; ++i) captions.push_back(r.readUTF());
     Npc* npc = GameScr::findNPCInMap(npcId);
     if (!npc) {
-        Npc made;
-        made.templateId = static_cast<int8_t>(npcId);
-        made.avatar = r.readShort();
-        GameScr::vNpc.push_back(std::move(made));
-        npc = &GameScr::vNpc.back();
+        const int avatar = r.readShort();
+        GameScr::vNpc.push_back(std::make_unique<Npc>(npcId, 0, 0, 0, npcId, avatar));
+        npc = GameScr::vNpc.back().get();
     }
     npc->chat = std::move(text);
     npc->menu = std::move(captions);

@@ -20,6 +20,12 @@ class SkillOptionTemplate {
     std::string name;
 };
 
+class SkillOption {
+  public:
+    int param = 0;
+    const SkillOptionTemplate* optionTemplate = nullptr;  // not owned
+};
+
 class Skill {
   public:
     const SkillTemplate* template_ = nullptr;  // not owned: the template that holds this skill
@@ -32,6 +38,17 @@ class Skill {
     int16_t damage = 0;
     int16_t price = 0;
     std::string moreInfo;
+    // Own use of the skill.
+    int64_t lastTimeUseThisSkill = 0;
+    bool paintCanNotUseSkill = false;
+    int16_t curExp = 0;
+    std::vector<SkillOption> options;
+
+    // Milliseconds of cool-down still to run at `now`.
+    int64_t coolDownLeft(int64_t now) const {
+        const int64_t left = lastTimeUseThisSkill + coolDown - now;
+        return left > 0 ? left : 0;
+    }
 };
 
 class SkillTemplate {
@@ -43,6 +60,14 @@ class SkillTemplate {
     std::string damInfo;
     std::vector<std::string> description;  // display lines
     std::vector<std::unique_ptr<Skill>> skills;
+
+    static constexpr int SKILL_AUTO_USE = 0, SKILL_CLICK_USE_ATTACK = 1, SKILL_CLICK_USE_BUFF = 2,
+                         SKILL_CLICK_NPC = 3, SKILL_CLICK_LIVE = 4;
+    static constexpr int ATT_STAND = 0, ATT_FLY = 1;
+    bool isAttackSkill() const { return type == 1; }
+    bool isBuffToPlayer() const { return type == 2; }
+    bool isUseAlone() const { return type == 3; }
+    bool isSkillSpec() const { return type == 4; }
 };
 
 class NClass {

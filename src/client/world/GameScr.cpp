@@ -22,15 +22,18 @@ Char* GameScr::findCharInMap(int charId) {
 
 Npc* GameScr::findNPCInMap(int16_t templateId) {
     for (auto& n : vNpc)
-        if (n.templateId == templateId) return &n;
+        if (n && n->templateId == templateId) return n.get();
     return nullptr;
 }
 
 void GameScr::resetAllvector() {
+    Char::myCharz().clearAllFocus();
     vCharInMap.clear();
     vMob.clear();
     vNpc.clear();
     vItemMap.clear();
+    flyTexts.clear();
+    serverEffects.clear();
 }
 
 void GameScr::resetState() {
@@ -56,6 +59,15 @@ void GameScr::resetState() {
     rank2.clear();
     rankName1.clear();
     rankName2.clear();
+    parts.clear();
+    sks.clear();
+    isAutoPlay = canAutoPlay = isPaintOther = false;
+    lockTick = 0;
+    hpPotion = 0;
+    mobCapcha.reset();
+    imgCapcha.reset();
+    keyInput.clear();
+    MobCapcha::resetState();
     KSkill.clear();
     OSkill.clear();
     CSkill.clear();

@@ -1,0 +1,161 @@
+// Drawing of the map's characters, NPCs, monsters, items and pets, inside the camera translation
+// of the game screen. Pictures go through the game screen's drawers; names, bubbles and health
+// bars are drawn here directly.
+#include <algorithm>
+
+#include "app/GameCanvas.h"
+#include "gfx/mFont.h"
+#include "gfx/mGraphics.h"
+#include "net/ItemTemplates.h"
+#include "world/GameScr.h"
+#include "world/ItemMap.h"
+#include "world/MagicTree.h"
+#include "world/Mob.h"
+#include "world/Npc.h"
+#include "world/PetFollow.h"
+
+namespace KV_CLIENT_NS {
+namespace {
+constexpr int kTransNone = 0, kTransMirror = 2;
+
+void drawSmall(mGraphics& g, int id, int x, int y, int trans, int anchor) {
+    if (GameScr::drawSmallImage) GameScr::drawSmallImage(g, id, x, y, trans, anchor);
+}
+
+// A speech bubble: the text on white, above (x, y).
+void paintBubble(mGraphics& g, const std::string& text, int x, int y) {
+    const mFont* font = mFont::tahoma_7.get();
+    if (!font || text.empty()) return;
+    const int w = std::min(font->getWidth(text), 160) + 8, h = 14;
+    g.setColor(0xFFFFFF);
+    g.fillRect(x - w / 2, y - h, w, h);
+    g.setColor(0x000000);
+    g.drawRect(x - w / 2, y - h, w, h);
+    font->drawString(g, text, x, y - h + 2, 2);
+}
+
+void paintNameAt(mGraphics& g, const std::string& name, int x, int y, const mFont* font) {
+    if (font && !name.empty()) font->drawStringBorder(g, name, x, y, 2);
+}
+}  // namespace
+
+// ---- characters ----
+
+void Char::paintCharBody(mGraphics& g, int x, int y, int dir, int frame, bool /*isPaintBag*/) {
+    frame = std::clamp(frame, 0, 32);
+    const Part* ph = partOf(Part::HEAD);
+    const Part* pl = partOf(Part::LEG);
+    const Part* pb = partOf(Part::BODY);
+    const int trans = dir == 1 ? kTransNone : kTransMirror;
+    const int anchor = mGraphics::TOP | (dir == 1 ? mGraphics::LEFT : mGraphics::RIGHT);
+    auto draw = [&](const Part* part, int entry) {
+        if (!part) return;
+        const int* e = CharInfo[frame][entry];
+        if (e[0] < 0 || static_cast<size_t>(e[0]) >= part->pi.size()) return;
+        const PartImage& pi = part->pi[static_cast<size_t>(e[0])];
+        drawSmall(g, pi.id, x + (e[1] + pi.dx) * dir, y - e[2] + pi.dy, trans, anchor);
+    };
+    // Head, leg, body, and the head again on top of the body.
+    draw(ph, 0);
+    draw(pl, 1);
+    draw(pb, 2);
+    draw(ph, 0);
+}
+
+void Char::paint(mGraphics& g) {
+    if (statusMe == A_HIDE || (isInvisiblez && !me)) return;
+    if (tShadowOld > 0) {
+        // Where it stood before being placed: a fading mark.
+        g.setColor(0x000000, tShadowOld / 20.0f);
+        g.fillRect(xShadowOld - chw, yShadowOld - 3, cw, 3);
+    }
+    if (statusMe == A_DEAD) {
+        g.setColor(0x808080);
+        g.fillRect(cx - 5, cy - 14, 10, 14);  // the grave marker
+        g.fillRect(cx - 8, cy - 10, 16, 3);
+    }
+    paintCharBody(g, cx, cy, cdir, cf, true);
+    if (petFollow) petFollow->paint(g, GameCanvas::gameTick);
+    if (!me) paintNameAt(g, cName, cx, cy - ch - 14, mFont::tahoma_7_yellow.get());
+    if (!chat.empty()) paintBubble(g, chat, cx, cy - ch - (me ? 6 : 18));
+}
+
+// ---- NPCs ----
+
+void Npc::paint(mGraphics& g) {
+    if (!isVisible()) return;
+    paintCharBody(g, cx, cy, cdir, cf, false);
+    if (!chat.empty()) paintBubble(g, chat, cx, cy - ch - 18);
+}
+
+void Npc::paintName(mGraphics& g) {
+    if (!isVisible()) return;
+    paintNameAt(g, cName, cx, cy - ch - 12,
+                (isFocus ? mFont::tahoma_7b_yellow : mFont::tahoma_7_yellow).get());
+}
+
+void MagicTree::paint(mGraphics& g) {
+    if (!isPaint || !isVisible()) return;
+    Npc::paint(g);
+    // The beans hang at their positions, as many as the tree holds.
+    g.setColor(0x2E9E2E);
+    for (int k = 0; k < num && static_cast<size_t>(k) < peaPostionX.size(); ++k)
+        g.fillRect(x + peaPostionX[static_cast<size_t>(k)] - 2, y + peaPostionY[static_cast<size_t>(k)] - 2,
+                   5, 5);
+    paintNameAt(g, label(), x, y - 70, mFont::tahoma_7_yellow.get());
+}
+
+// ---- monsters ----
+
+void Mob::paint(mGraphics& g) {
+    if (isHide || status == MA_INHELL) return;
+    if (!isPaint()) return;
+    if (status == MA_DEADFLY && p3 > 0 && GameCanvas::gameTick % 3 == 0) return;  // blinking
+    if (!GameScr::mobTemplates.empty() && !getTemplate()) {
+        // A monster of a kind the client does not know is dropped.
+        startDie();
+        return;
+    }
+    const int trans = dir == 1 ? kTransNone : kTransMirror;
+    if (changBody)
+        drawSmall(g, smallBody, x, y + fy - 9, trans, mGraphics::BOTTOM | mGraphics::HCENTER);
+    else if (GameScr::drawMobFrame)
+        GameScr::drawMobFrame(g, *this, x, y + fy, trans);
+    // The health bar while targeted or lately hurt.
+    const bool focused = Char::myCharz().mobFocus == this;
+    if (isAlive() && (focused || hurtTicks < 60)) {
+        const int bx = x - w_hp_bar / 2, by = y + fy - getH() - 8;
+        g.setColor(0x000000);
+        g.fillRect(bx - 1, by - 1, w_hp_bar + 2, h_hp_bar + 2);
+        g.setColor(0xE02020);
+        g.fillRect(bx, by, len, h_hp_bar);
+    }
+}
+
+// ---- items ----
+
+void ItemMap::paint(mGraphics& g) {
+    const ItemTemplate* t = getTemplate();
+    if (!t) return;
+    drawSmall(g, t->iconID, x, y, kTransNone, mGraphics::BOTTOM | mGraphics::HCENTER);
+}
+
+void ItemMap::paintAuraItemEff(mGraphics& g) {
+    if (!isAura()) return;
+    g.setColor(0xFFE070);
+    for (int k = 0; k < 6; ++k) g.fillRect(xDot[k] - 1, yDot[k] - 1, 2, 2);
+}
+
+// ---- pets ----
+
+void PetFollow::paint(mGraphics& g, int gameTick) {
+    const bool custom = fimg > 0;
+    const int bob = !custom && gameTick % 10 >= 5 ? 1 : 0;
+    const int cell = frame.empty() ? 0 : frame[static_cast<size_t>(f) % frame.size()];
+    if (GameScr::drawSmallImageFrame)
+        GameScr::drawSmallImageFrame(g, custom ? fimg : smallID, cell, cmx, cmy + 3 + bob, custom ? wimg : 32,
+                                     custom ? himg : 32, dir == -1 ? kTransMirror : kTransNone,
+                                     mGraphics::VCENTER | mGraphics::HCENTER);
+}
+
+}  // namespace KV_CLIENT_NS
