@@ -19,8 +19,6 @@ void Controller::mobMaxHp(Message& /*msg*/) {}
 // -83: wish-dragon summon state
 void Controller::wishDragonState(Message& /*msg*/) {}
 
-// -82: tile type table
-void Controller::tileTypeTable(Message& /*msg*/) {}
 
 // -81: map object update
 void Controller::mapObjectUpdate(Message& /*msg*/) {}
@@ -31,14 +29,10 @@ void Controller::mobBossLevel(Message& /*msg*/) {}
 // -73: NPC visibility
 void Controller::npcVisibility(Message& /*msg*/) {}
 
-// -66: effect data
-void Controller::effectData(Message& /*msg*/) {}
 
 // -65: character id int, kind byte
 void Controller::charTeleport(Message& /*msg*/) {}
 
-// -64: character effect
-void Controller::charEffect(Message& /*msg*/) {}
 
 // -60: attacker id int, skill id ubyte, n byte, n x victim id int, flag byte, ...
 void Controller::playerAttackResult(Message& /*msg*/) {}
@@ -58,11 +52,7 @@ void Controller::ownBoxItems(Message& /*msg*/) {}
 // -34: magic tree (guards its menu: "Loi MAGIC_TREE ")
 void Controller::magicTreeMsg(Message& /*msg*/) {}
 
-// -32: background-item image
-void Controller::bgItemImage(Message& /*msg*/) {}
 
-// -31: background-item templates
-void Controller::bgItemTemplates(Message& /*msg*/) {}
 
 // -23: NPC auras (LoadAuraNpcs)
 void Controller::npcAuras(Message& /*msg*/) {}

@@ -2,18 +2,29 @@
 // The objects a map-info message places in the map, as plain data: exits, monsters, NPCs,
 // items on the ground and background decorations. The drawing code builds on these.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/PopUp.h"
 #include "app/TabTraits.h"
+#include "world/BgItem.h"
 
 namespace KV_CLIENT_NS {
 
+// An exit of the map: its trigger rectangle and the sign that names the destination.
 class Waypoint {
   public:
     int16_t minX = 0, minY = 0, maxX = 0, maxY = 0;
     bool isEnter = false, isOffline = false;
     std::string name;  // the destination shown on its sign
+    std::unique_ptr<PopUp> popup;
+
+    Waypoint() = default;
+    // Makes the sign just above the rectangle, kept inside the map; in the maps that float in
+    // the air it stands at the rectangle's bottom, and rectangles lower than 150 get none.
+    Waypoint(int16_t minX, int16_t minY, int16_t maxX, int16_t maxY, bool isEnter, bool isOffline,
+             std::string name);
 };
 
 class Mob {
@@ -48,12 +59,6 @@ class ItemMap {
     int16_t templateId = 0;
     int16_t x = 0, y = 0;
     int playerId = 0;  // the owner
-};
-
-class BgItem {
-  public:
-    int16_t id = 0;
-    int16_t x = 0, y = 0;  // tile column and row
 };
 
 }  // namespace KV_CLIENT_NS
