@@ -75,6 +75,8 @@ class ClientSession {
     bool onMove(ByteReader& r);
     bool onChangeMap();
     bool onNamedImage(const std::string& name);
+    bool onEffectData(int id);
+    bool onBgItemImage(int id);
     bool sendCharacterScreen();
 
     const ServerContext& ctx_;

@@ -48,6 +48,7 @@ class GameServer {
     const std::string& error() const { return error_; }
 
     static std::string defaultWorldDir();
+    static std::string defaultResourceDir(const std::string& worldDir);
 
   private:
     struct Connection;

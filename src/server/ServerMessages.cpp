@@ -257,7 +257,12 @@ Message mapInfo(const GameMap& map, int zone, int x, int y) {
         w.writeShort(n.avatar);
     }
     w.writeByte(0);   // map items
-    w.writeShort(0);  // background items
+    w.writeShort(static_cast<int>(map.bgItems.size()));
+    for (const MapBgItem& b : map.bgItems) {
+        w.writeShort(b.templateId);
+        w.writeShort(b.column);
+        w.writeShort(b.row);
+    }
     w.writeShort(0);  // key-value pairs
     w.writeByte(map.bgType);
     w.writeByte(map.transportType);

@@ -52,6 +52,7 @@ Small* SmallImage::entry(int id) {
 }
 
 void SmallImage::createImage(int id) {
+    if (imgNew.empty() && newSmallVersion.empty()) imgNew.resize(kDefaultMaxSmall);
     if (id < 0 || static_cast<size_t>(id) >= imgNew.size()) return;
     if (!imgEmpty) loadBigImage();
     auto& slot = imgNew[static_cast<size_t>(id)];
