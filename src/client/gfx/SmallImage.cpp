@@ -51,8 +51,13 @@ Small* SmallImage::entry(int id) {
     return imgNew[static_cast<size_t>(id)].get();
 }
 
-void SmallImage::createImage(int id) {
+void SmallImage::ensureEntries() {
+    // Until the version message says how many ids there are.
     if (imgNew.empty() && newSmallVersion.empty()) imgNew.resize(kDefaultMaxSmall);
+}
+
+void SmallImage::createImage(int id) {
+    ensureEntries();
     if (id < 0 || static_cast<size_t>(id) >= imgNew.size()) return;
     if (!imgEmpty) loadBigImage();
     auto& slot = imgNew[static_cast<size_t>(id)];
@@ -111,6 +116,7 @@ void SmallImage::onIcon(int id, const std::vector<int8_t>& png) {
     ImagePtr img = Image::createImage(png);
     if (!img || id < 0) return;
     if (mGraphics::zoomLevel > 1) imageRaw[id] = img;
+    ensureEntries();
     if (static_cast<size_t>(id) >= imgNew.size()) return;
     auto& slot = imgNew[static_cast<size_t>(id)];
     if (slot)

@@ -58,6 +58,7 @@ class SmallImage {
 
   private:
     static Small* entry(int id);
+    static void ensureEntries();
 };
 
 }  // namespace KV_CLIENT_NS
