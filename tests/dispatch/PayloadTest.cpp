@@ -66,7 +66,7 @@ TEST_F(PayloadTest, MapInfoWithoutTileDataWaitsForTheTemplate) {
     deliver(-24, mapHeader(5).add(mapContents()).b(0));
     EXPECT_EQ(main.sent.size(), 1u);
     EXPECT_EQ(TileMap::maps.size(), 400u);
-    EXPECT_EQ(TileMap::maps[1], -56);  // signed in the stored copy
+    EXPECT_EQ(TileMap::maps[1], 200);  // stored as the byte C8, read back as the tile number
 }
 
 TEST_F(PayloadTest, ArrivingNearTheBottomFliesUpAndReportsThePosition) {

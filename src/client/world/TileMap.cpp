@@ -46,7 +46,9 @@ bool TileMap::loadMapFromRMS(myReader& r) {
         const int w = r.readByte(), h = r.readByte();
         if (w < 0 || h < 0 || static_cast<int64_t>(w) * h > r.available()) return false;
         std::vector<int> cells(static_cast<size_t>(w * h));
-        for (int& c : cells) c = r.readByte();
+        // Tile numbers run to 255: a signed reading would turn the upper half negative and
+        // lose those tiles on every visit after the first.
+        for (int& c : cells) c = r.readUnsignedByte();
         setGrid(w, h, cells);
     } catch (const std::exception&) {
         return false;
