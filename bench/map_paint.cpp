@@ -93,6 +93,18 @@ void BM_MapFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_MapFrame)->Unit(benchmark::kMicrosecond);
 
+// The tile pass alone, for the comparison with the plain copies below.
+void BM_MapTilesOnly(benchmark::State& state) {
+    Scene& s = scene();
+    for (auto _ : state) {
+        s.g->translate(-GameScr::cmx, -GameScr::cmy);
+        TileMap::paintTilemap(*s.g);
+        s.g->translate(GameScr::cmx, GameScr::cmy);
+    }
+    state.counters["tiles"] = s.tiles;
+}
+BENCHMARK(BM_MapTilesOnly)->Unit(benchmark::kMicrosecond);
+
 // The baseline: as many plain copies of 48 x 48 tile pictures straight on the renderer.
 void BM_PlainTileCopies(benchmark::State& state) {
     Scene& s = scene();
