@@ -65,7 +65,8 @@ struct Scene {
         GameScr::gH = kH;
         TileMap::setVisibleRange(GameScr::cmx, GameScr::cmy, kW, kH);
         for (int a = std::max(TileMap::gssx, 1); a < TileMap::gssxe && a < kCols - 1; ++a)
-            for (int b = TileMap::gssy; b < TileMap::gssye; ++b) tiles += TileMap::maps[static_cast<size_t>(b * kCols + a)] != 0;
+            for (int b = TileMap::gssy; b < TileMap::gssye; ++b)
+                tiles += TileMap::maps[static_cast<size_t>(b * kCols + a)] != 0;
     }
     ~Scene() {
         g.reset();
@@ -120,7 +121,8 @@ void BM_PlainTileCopies(benchmark::State& state) {
         for (int i = 0; i < s.tiles; ++i) {
             const auto& tex = pictures[static_cast<size_t>(i) % 2];
             r.copy(*tex, nullptr,
-                   platform::FRect{static_cast<float>((i % 22) * 48), static_cast<float>((i / 22) % 13 * 48), 48, 48});
+                   platform::FRect{static_cast<float>((i % 22) * 48), static_cast<float>((i / 22) % 13 * 48),
+                                   48, 48});
         }
     }
     state.counters["tiles"] = s.tiles;

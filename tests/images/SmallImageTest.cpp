@@ -67,8 +67,10 @@ TEST_F(SmallImageTest, AnEntryWiderThan255IsDrawnFromItsOwnPicture) {
     const auto px = frame();
     EXPECT_EQ(litBox(std::vector<uint32_t>(px)).empty(), false);
     // The sheet's cell is 16 wide; the individual picture is the 24-pixel icon.
-    const auto sheetPart = boxOf(px, [](uint32_t c) { return c != 0; }, 0, 0, 50, 50);
-    const auto ownPart = boxOf(px, [](uint32_t c) { return c != 0; }, 90, 0, 200, 50);
+    const auto sheetPart = boxOf(
+        px, [](uint32_t c) { return c != 0; }, 0, 0, 50, 50);
+    const auto ownPart = boxOf(
+        px, [](uint32_t c) { return c != 0; }, 90, 0, 200, 50);
     EXPECT_LE(sheetPart.width(), 16);
     EXPECT_EQ(ownPart.x0, 100);
     EXPECT_EQ(ownPart.width(), 24);

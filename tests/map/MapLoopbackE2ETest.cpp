@@ -65,7 +65,8 @@ TEST_F(MapLoopbackE2ETest, EnteringTheFirstMapDrawsItsGroundSkyTreesAndExit) {
     service.createChar("Walker1", 0, 64);
     ASSERT_TRUE(pump([&] { return !Controller::playerData.empty(); }));
     service.finishUpdate(Controller::playerData[0].playerID);
-    ASSERT_TRUE(pump([&] { return TileMap::tmw > 0 && !Controller::gI().messWait && !TileMap::vGo.empty(); }));
+    ASSERT_TRUE(
+        pump([&] { return TileMap::tmw > 0 && !Controller::gI().messWait && !TileMap::vGo.empty(); }));
 
     EXPECT_EQ(TileMap::mapID, 21);  // the home of gender 0
     EXPECT_FALSE(TileMap::tileType.empty());
@@ -90,7 +91,8 @@ TEST_F(MapLoopbackE2ETest, EnteringTheFirstMapDrawsItsGroundSkyTreesAndExit) {
     auto logical = [&](int x, int y) { return at(px, x * kZoom + 1, y * kZoom + 1); };
     const int groundY = TileMap::groundTop - cmy;
     EXPECT_EQ(TileMap::groundTop, 10 * 24);
-    const uint32_t grass = logical(200, groundY + 2), earth = logical(200, groundY + 36), sky = logical(200, 4);
+    const uint32_t grass = logical(200, groundY + 2), earth = logical(200, groundY + 36),
+                   sky = logical(200, 4);
     EXPECT_GT((grass >> 8) & 255, ((grass >> 16) & 255) + 30) << std::hex << grass;
     EXPECT_GT((earth >> 16) & 255, (earth >> 8) & 255) << std::hex << earth;
     EXPECT_GT(sky & 255, 180u) << std::hex << sky;

@@ -27,12 +27,20 @@ TEST_F(TileMapTest, TypeQueriesAtCellEdgesAndOutsideTheMap) {
         int px, py, type;
     };
     const Case cases[] = {
-        {-1, 0, 1000},  {0, -1, 1000},  {96, 48, 1000}, {95, 72, 1000}, {0, 48, TileBits::T_TOP},
-        {95, 71, TileBits::T_TOP}, {23, 24, 0}, {24, 24, TileBits::T_TOP | TileBits::T_BRIDGE},
-        {47, 47, TileBits::T_TOP | TileBits::T_BRIDGE}, {48, 24, TileBits::T_TOP | TileBits::T_BRIDGE},
+        {-1, 0, 1000},
+        {0, -1, 1000},
+        {96, 48, 1000},
+        {95, 72, 1000},
+        {0, 48, TileBits::T_TOP},
+        {95, 71, TileBits::T_TOP},
+        {23, 24, 0},
+        {24, 24, TileBits::T_TOP | TileBits::T_BRIDGE},
+        {47, 47, TileBits::T_TOP | TileBits::T_BRIDGE},
+        {48, 24, TileBits::T_TOP | TileBits::T_BRIDGE},
         {72, 24, 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(TileMap::tileTypeAtPixel(c.px, c.py), c.type) << c.px << "," << c.py;
+    for (const Case& c : cases)
+        EXPECT_EQ(TileMap::tileTypeAtPixel(c.px, c.py), c.type) << c.px << "," << c.py;
     EXPECT_FALSE(TileMap::tileTypeAt(-1, 50, TileBits::T_TOP));
     EXPECT_FALSE(TileMap::tileTypeAt(96, 50, TileBits::T_TOP));
     EXPECT_TRUE(TileMap::tileTypeAt(30, 30, TileBits::T_TOP | TileBits::T_BRIDGE));
@@ -79,7 +87,8 @@ TEST_F(TileMapTest, FiveItemsOfOneTemplateMirrorOnlyTheFourthOne) {
     TileMap::vItemBg = {t};
     for (int k = 0; k < 5; ++k) TileMap::placeBgItem(7, k, 1, k);
     ASSERT_EQ(TileMap::vCurrItem.size(), 5u);
-    for (int k = 0; k < 5; ++k) EXPECT_EQ(TileMap::vCurrItem[static_cast<size_t>(k)].trans, k == 3 ? 2 : 0) << k;
+    for (int k = 0; k < 5; ++k)
+        EXPECT_EQ(TileMap::vCurrItem[static_cast<size_t>(k)].trans, k == 3 ? 2 : 0) << k;
     TileMap::placeBgItem(99, 0, 0, 0);  // an unknown template places nothing
     EXPECT_EQ(TileMap::vCurrItem.size(), 5u);
 }
@@ -94,8 +103,10 @@ TEST_F(TileMapTest, WithTheCameraAtZeroTheFirstColumnShowsTheSecondColumnsPictur
     TileMap::setVisibleRange(0, 0, 96, 24);
     TileMap::paintTilemap(*g);
     const auto px = frame();
-    const auto first = boxOf(px, [](uint32_t c) { return c != 0; }, 0, 0, 24, 24);
-    const auto second = boxOf(px, [](uint32_t c) { return c != 0; }, 24, 0, 48, 24);
+    const auto first = boxOf(
+        px, [](uint32_t c) { return c != 0; }, 0, 0, 24, 24);
+    const auto second = boxOf(
+        px, [](uint32_t c) { return c != 0; }, 24, 0, 48, 24);
     EXPECT_EQ(first.width(), 24);
     EXPECT_EQ(second.width(), 24);
     EXPECT_EQ(at(px, 5, 5), at(px, 29, 5));

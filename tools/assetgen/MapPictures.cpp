@@ -30,9 +30,9 @@ struct Palette {
 
 Palette paletteOf(int tileSet) {
     if (tileSet == 2)
-        return {{214, 196, 120, 255}, {170, 150, 80, 255}, {176, 126, 76, 255},
+        return {{214, 196, 120, 255}, {170, 150, 80, 255},  {176, 126, 76, 255},
                 {132, 90, 52, 255},   {150, 150, 160, 255}, {150, 96, 50, 255}};
-    return {{82, 180, 64, 255},  {48, 130, 40, 255},  {150, 100, 56, 255},
+    return {{82, 180, 64, 255}, {48, 130, 40, 255},   {150, 100, 56, 255},
             {112, 72, 38, 255}, {128, 132, 140, 255}, {166, 110, 56, 255}};
 }
 
@@ -84,7 +84,8 @@ void tile(Canvas& c, int z, int ox, int oy, int tileSet, int n) {
             for (int row = 0; row < 3; ++row) {
                 c.fillRect(ox, oy + row * 8 * z, 24 * z, z, shade(p.stone, -45));
                 const int off = row % 2 ? 6 : 0;
-                for (int x = off; x < 24; x += 12) c.fillRect(ox + x * z, oy + row * 8 * z, z, 8 * z, shade(p.stone, -45));
+                for (int x = off; x < 24; x += 12)
+                    c.fillRect(ox + x * z, oy + row * 8 * z, z, 8 * z, shade(p.stone, -45));
             }
             break;
         case 5:  // still water
@@ -94,8 +95,10 @@ void tile(Canvas& c, int z, int ox, int oy, int tileSet, int n) {
         case 6:  // flowers in front of the ground
             for (int k = 0; k < 3; ++k) {
                 const float fx = (4 + k * 8) * z, fy = (18 - (k % 2) * 3) * z;
-                c.fillRect(static_cast<int>(fx), static_cast<int>(fy), z, 24 * z - static_cast<int>(fy), p.grassDark);
-                c.fillCircle(fx + 0.5f * z, fy, 2.2f * z, k == 1 ? Rgba{250, 230, 60, 255} : Rgba{240, 80, 120, 255});
+                c.fillRect(static_cast<int>(fx), static_cast<int>(fy), z, 24 * z - static_cast<int>(fy),
+                           p.grassDark);
+                c.fillCircle(fx + 0.5f * z, fy, 2.2f * z,
+                             k == 1 ? Rgba{250, 230, 60, 255} : Rgba{240, 80, 120, 255});
             }
             break;
         case 7:
@@ -133,7 +136,7 @@ void ridge(Canvas& c, int z, Rgba col, int peaks, float height, float seed) {
         const float t = static_cast<float>(x) / w;
         float y = 0.5f + 0.5f * std::sin(t * peaks * 2 * kPi + seed);
         y = y * 0.7f + 0.3f * (0.5f + 0.5f * std::sin(t * peaks * 6 * kPi + seed * 3));
-        const int top = static_cast<int>(h - height * h * y) ;
+        const int top = static_cast<int>(h - height * h * y);
         c.fillRect(x, std::max(0, top), 1, h - std::max(0, top), col);
         if (top > 0 && top < h) c.fillRect(x, top, 1, std::max(1, z), shade(col, 25));
     }
@@ -142,9 +145,9 @@ void ridge(Canvas& c, int z, Rgba col, int peaks, float height, float seed) {
 constexpr Rgba kFar[kBackgrounds] = {{120, 160, 200, 255}, {130, 170, 150, 255}, {190, 120, 100, 255},
                                      {60, 60, 110, 255},   {150, 180, 210, 255}, {150, 180, 210, 255},
                                      {150, 180, 210, 255}, {110, 130, 140, 255}, {170, 90, 60, 255}};
-constexpr Rgba kNear[kBackgrounds] = {{70, 150, 80, 255},  {90, 160, 70, 255},  {160, 110, 60, 255},
-                                      {40, 70, 70, 255},   {230, 240, 250, 255}, {230, 240, 250, 255},
-                                      {230, 240, 250, 255}, {80, 100, 90, 255},  {130, 70, 40, 255}};
+constexpr Rgba kNear[kBackgrounds] = {{70, 150, 80, 255},   {90, 160, 70, 255},   {160, 110, 60, 255},
+                                      {40, 70, 70, 255},    {230, 240, 250, 255}, {230, 240, 250, 255},
+                                      {230, 240, 250, 255}, {80, 100, 90, 255},   {130, 70, 40, 255}};
 
 void tree(Canvas& c, int z) {
     c.fillRect(21 * z, 40 * z, 6 * z, 32 * z, Rgba{110, 70, 35, 255});
@@ -159,7 +162,8 @@ void tree(Canvas& c, int z) {
 void pine(Canvas& c, int z) {
     c.fillRect(15 * z, 62 * z, 6 * z, 18 * z, Rgba{100, 64, 32, 255});
     for (int k = 0; k < 3; ++k) {
-        const float top = (4 + k * 18) * static_cast<float>(z), base = top + 26 * z, half = (10 + k * 4) * static_cast<float>(z);
+        const float top = (4 + k * 18) * static_cast<float>(z), base = top + 26 * z,
+                    half = (10 + k * 4) * static_cast<float>(z);
         float pts[6] = {18.0f * z, top, 18.0f * z + half, base, 18.0f * z - half, base};
         c.fillPolygon(pts, 3, Rgba{30, static_cast<uint8_t>(110 - k * 10), 60, 255});
     }
@@ -187,7 +191,9 @@ void icon(Canvas& c, int z, int id) {
 
 // Effect sheets: four bursts of growing size side by side, 16 x 16 cells.
 void effectSheet(Canvas& c, int z, int id) {
-    const Rgba col = id == 1 ? Rgba{255, 220, 80, 255} : id == 2 ? Rgba{120, 200, 255, 255} : Rgba{255, 110, 80, 255};
+    const Rgba col = id == 1   ? Rgba{255, 220, 80, 255}
+                     : id == 2 ? Rgba{120, 200, 255, 255}
+                               : Rgba{255, 110, 80, 255};
     for (int k = 0; k < 4; ++k) {
         const float cx = (k * 16 + 8) * static_cast<float>(z), cy = 8.0f * z, r = (2.5f + k * 1.6f) * z;
         c.fillCircle(cx, cy, r, Rgba{col.r, col.g, col.b, static_cast<uint8_t>(240 - k * 40)});
@@ -230,9 +236,11 @@ std::vector<uint8_t> effectData() {
 void addMapPictures(std::vector<Picture>& p) {
     for (int set : kTileSets) {
         // Zoom 1 takes one strip, the others one picture per tile.
-        p.push_back({fmt::format("/t/{}.png", set), 24, 24 * kTilesPerSet, [set](Canvas& c, const Context& ctx) {
-                         for (int n = 1; n <= kTilesPerSet; ++n) tile(c, ctx.zoom, 0, (n - 1) * 24 * ctx.zoom, set, n);
-                     }});
+        p.push_back(
+            {fmt::format("/t/{}.png", set), 24, 24 * kTilesPerSet, [set](Canvas& c, const Context& ctx) {
+                 for (int n = 1; n <= kTilesPerSet; ++n)
+                     tile(c, ctx.zoom, 0, (n - 1) * 24 * ctx.zoom, set, n);
+             }});
         for (int n = 1; n <= kTilesPerSet; ++n)
             p.push_back({fmt::format("/t/{}/{}.png", set, n), 24, 24,
                          [set, n](Canvas& c, const Context& ctx) { tile(c, ctx.zoom, 0, 0, set, n); }});
@@ -267,12 +275,14 @@ void addMapPictures(std::vector<Picture>& p) {
 std::vector<Picture> serverPictures() {
     std::vector<Picture> p;
     for (int id = 0; id < kIcons; ++id)
-        p.push_back({fmt::format("icon/{}.png", id), 24, 24, [id](Canvas& c, const Context& ctx) { icon(c, ctx.zoom, id); }});
-    p.push_back({"image/banner.png", 120, 30, [](Canvas& c, const Context& ctx) {
-                     c.verticalGradient(0, 0, c.width(), c.height(), Rgba{250, 200, 60, 255}, Rgba{200, 90, 20, 255});
-                     c.text("KAVIRA", ctx.font(true), 16 * ctx.zoom, c.width() / 2.0f, c.height() / 2.0f,
-                            Rgba{255, 255, 255, 255}, Rgba{80, 30, 0, 255});
-                 }});
+        p.push_back({fmt::format("icon/{}.png", id), 24, 24,
+                     [id](Canvas& c, const Context& ctx) { icon(c, ctx.zoom, id); }});
+    p.push_back(
+        {"image/banner.png", 120, 30, [](Canvas& c, const Context& ctx) {
+             c.verticalGradient(0, 0, c.width(), c.height(), Rgba{250, 200, 60, 255}, Rgba{200, 90, 20, 255});
+             c.text("KAVIRA", ctx.font(true), 16 * ctx.zoom, c.width() / 2.0f, c.height() / 2.0f,
+                    Rgba{255, 255, 255, 255}, Rgba{80, 30, 0, 255});
+         }});
     for (int id : kEffects)
         p.push_back({fmt::format("effect/{}/img.png", id), 64, 16,
                      [id](Canvas& c, const Context& ctx) { effectSheet(c, ctx.zoom, id); }});

@@ -53,7 +53,8 @@ void ImgByName::checkDelHash(Table& table, int minute, bool clearAll) {
         return;
     }
     const int64_t now = mSystem::currentTimeMillis() / 1000;
-    std::erase_if(table, [&](const auto& kv) { return now - kv.second.count > static_cast<int64_t>(minute) * 60; });
+    std::erase_if(table,
+                  [&](const auto& kv) { return now - kv.second.count > static_cast<int64_t>(minute) * 60; });
 }
 
 void ImgByName::onImage(const std::string& name, int8_t nFrame, const std::vector<int8_t>& png) {

@@ -13,7 +13,8 @@ void Small::paint(mGraphics& g, int transform, int f, int x, int y, int w, int h
     paint(g, transform, f, x, y, w, h, anchor, false);
 }
 
-void Small::paint(mGraphics& g, int transform, int f, int x, int y, int w, int h, int anchor, bool isClip) const {
+void Small::paint(mGraphics& g, int transform, int f, int x, int y, int w, int h, int anchor,
+                  bool isClip) const {
     if (!img || (img->w <= 1 && img->h <= 1)) return;
     g.drawRegion(img, 0, f * w, w, h, transform, x, y, anchor, isClip);
 }

@@ -18,8 +18,7 @@ class Small {
     // Frame f of a picture whose w x h frames are stacked vertically at a stride of w pixels.
     // The 1 x 1 placeholder draws nothing here.
     void paint(mGraphics& g, int transform, int f, int x, int y, int w, int h, int anchor) const;
-    void paint(mGraphics& g, int transform, int f, int x, int y, int w, int h, int anchor,
-               bool isClip) const;
+    void paint(mGraphics& g, int transform, int f, int x, int y, int w, int h, int anchor, bool isClip) const;
 };
 
 }  // namespace KV_CLIENT_NS

@@ -100,7 +100,8 @@ void SmallImage::drawSmallImage(mGraphics& g, int id, int f, int x, int y, int w
         const bool small = e[1] <= 255 && e[2] <= 255 && e[3] <= 255 && e[4] <= 255;
         if (small && e[0] >= 0 && e[0] < 4 && imgbig[static_cast<size_t>(e[0])]) {
             // Frames of a packed entry stack inside its own rectangle.
-            g.drawRegion(imgbig[static_cast<size_t>(e[0])], e[1], e[2] + f * w, w, h, transform, x, y, anchor);
+            g.drawRegion(imgbig[static_cast<size_t>(e[0])], e[1], e[2] + f * w, w, h, transform, x, y,
+                         anchor);
             return;
         }
     } else if (bigLoaded && !hasTable && ClientHooks::ask(ClientHooks::isGameScrCurrent)) {

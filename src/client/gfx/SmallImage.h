@@ -24,7 +24,7 @@ class SmallImage {
     static constexpr int kDefaultMaxSmall = 4000;
 
     static inline std::vector<std::array<int, 5>> smallImg;  // sheet, x, y, w, h per id
-    static inline bool hasTable = false;                      // the packed table was read
+    static inline bool hasTable = false;                     // the packed table was read
     static inline std::array<ImagePtr, 5> imgbig{};
     static inline bool bigLoaded = false;
     static inline std::vector<std::unique_ptr<Small>> imgNew;

@@ -14,8 +14,8 @@
 #include "net/Service.h"
 #include "platform/Files.h"
 #include "world/Char.h"
-#include "world/GameScr.h"
 #include "world/Effect.h"
+#include "world/GameScr.h"
 #include "world/ServerEffect.h"
 #include "world/TileMap.h"
 

@@ -10,7 +10,8 @@
 
 namespace KV_CLIENT_NS {
 
-Effect::Effect(int id, int x, int y, int layer, bool loop, int loopCount) : x(x), y(y), loop(loop), layer(layer) {
+Effect::Effect(int id, int x, int y, int layer, bool loop, int loopCount)
+    : x(x), y(y), loop(loop), layer(layer) {
     start(id, loopCount);
 }
 
@@ -57,7 +58,8 @@ EffectData* Effect::loadEffData(int id) {
     if (EffectData* d = getEffDataById(id)) return d;
     auto data = std::make_unique<EffectData>();
     data->ID = id;
-    const std::string file = "res/x" + std::to_string(mGraphics::zoomLevel) + "/effectdata/" + std::to_string(id) + "/data";
+    const std::string file =
+        "res/x" + std::to_string(mGraphics::zoomLevel) + "/effectdata/" + std::to_string(id) + "/data";
     const bool found = id >= 101 && id <= 199 ? data->readData2(file) : data->readData(file);
     if (found)
         data->img = GameCanvas::loadImage("/effectdata/" + std::to_string(id) + "/img.png");

@@ -25,7 +25,8 @@ void EffectData::readInfosAndFrames(myReader& r, bool wideOrigin) {
         imgInfo.push_back(info);
     }
     const int nFrame = r.readShort();
-    if (nFrame < 0 || nFrame > r.available()) throw ReadError(fmt::format("{} frames with {} bytes left", nFrame, r.available()));
+    if (nFrame < 0 || nFrame > r.available())
+        throw ReadError(fmt::format("{} frames with {} bytes left", nFrame, r.available()));
     for (int i = 0; i < nFrame; ++i) {
         Frame f;
         f.id = i;
@@ -54,7 +55,8 @@ void EffectData::readInfosAndFrames(myReader& r, bool wideOrigin) {
 
 std::vector<int16_t> EffectData::readSequence(myReader& r) {
     const int n = r.readShort();
-    if (n < 0 || n * 2 > r.available()) throw ReadError(fmt::format("sequence of {} with {} bytes left", n, r.available()));
+    if (n < 0 || n * 2 > r.available())
+        throw ReadError(fmt::format("sequence of {} with {} bytes left", n, r.available()));
     std::vector<int16_t> seq(static_cast<size_t>(n));
     for (auto& v : seq) v = r.readShort();
     return seq;

@@ -95,8 +95,10 @@ void ServerEffect::paint(mGraphics& g) {
         px = GameScr::vMob[static_cast<size_t>(mobIndex)].x;
         py = GameScr::vMob[static_cast<size_t>(mobIndex)].y + EffectData::transY;
     }
-    const EffectInfoPaint& f = eff->arrEfInfo[static_cast<size_t>(std::clamp<int>(i0, 0, static_cast<int>(eff->arrEfInfo.size()) - 1))];
-    SmallImage::drawSmallImage(g, f.idImg, px + f.dx, py + f.dy, trans, mGraphics::VCENTER | mGraphics::HCENTER);
+    const EffectInfoPaint& f = eff->arrEfInfo[static_cast<size_t>(
+        std::clamp<int>(i0, 0, static_cast<int>(eff->arrEfInfo.size()) - 1))];
+    SmallImage::drawSmallImage(g, f.idImg, px + f.dx, py + f.dy, trans,
+                               mGraphics::VCENTER | mGraphics::HCENTER);
 }
 
 void ServerEffect::updateAll() {

@@ -258,12 +258,15 @@ void TileMap::paintTilemap(mGraphics& g) {
             if (t & TileBits::T_OUTSIDE) continue;
             const int x = a * size, y = b * size;
             if (t & TileBits::T_WATERFALL) {
-                if (imgWaterfall) g.drawRegion(imgWaterfall, 0, k * size, size, size, 0, x, y, mGraphics::TOP | mGraphics::LEFT);
+                if (imgWaterfall)
+                    g.drawRegion(imgWaterfall, 0, k * size, size, size, 0, x, y,
+                                 mGraphics::TOP | mGraphics::LEFT);
                 continue;
             }
             if (t & TileBits::T_TOPFALL) {
                 if (imgTopWaterfall)
-                    g.drawRegion(imgTopWaterfall, 0, k * size, size, size, 0, x, y, mGraphics::TOP | mGraphics::LEFT);
+                    g.drawRegion(imgTopWaterfall, 0, k * size, size, size, 0, x, y,
+                                 mGraphics::TOP | mGraphics::LEFT);
                 continue;
             }
             const int n = maps[i];
@@ -289,15 +292,17 @@ void TileMap::paintTilemap(mGraphics& g) {
             }
             if (cmx > cmxLim - size) {
                 const int n = maps[cell(tmw - 2, b)];
-                if (n > 0 && !(types[cell(tmw - 2, b)] & TileBits::T_OUTSIDE)) drawTileAt(g, n, (tmw - 1) * size, b * size);
+                if (n > 0 && !(types[cell(tmw - 2, b)] & TileBits::T_OUTSIDE))
+                    drawTileAt(g, n, (tmw - 1) * size, b * size);
             }
         }
     }
 }
 
 void TileMap::paintOutTilemap(mGraphics& g) {
-    const ImagePtr& water = (tileID == 5 || tileID == 8) ? (GameCanvas::gameTick % 2 ? imgWaterlowN2 : imgWaterlowN)
-                                                         : imgWaterflow;
+    const ImagePtr& water = (tileID == 5 || tileID == 8)
+                                ? (GameCanvas::gameTick % 2 ? imgWaterlowN2 : imgWaterlowN)
+                                : imgWaterflow;
     if (!water) return;
     const int k = (((GameCanvas::gameTick % 8) + 8) % 8) / 2;
     for (int a = gssx; a < gssxe; ++a)
@@ -312,8 +317,12 @@ bool TileMap::isVoDaiMap() {
         if (mapID == id) return true;
     return false;
 }
-bool TileMap::isTrainingMap() { return mapID >= 39 && mapID <= 41; }
-bool TileMap::isInAirMap() { return mapID == 45 || mapID == 46 || mapID == 48; }
+bool TileMap::isTrainingMap() {
+    return mapID >= 39 && mapID <= 41;
+}
+bool TileMap::isInAirMap() {
+    return mapID == 45 || mapID == 46 || mapID == 48;
+}
 bool TileMap::isOfflineMap() {
     return std::find(offlineId.begin(), offlineId.end(), mapID) != offlineId.end();
 }

@@ -56,8 +56,8 @@ class TileMap {
     static inline int transportType = 0;
     static inline std::string mapName;
     static inline std::vector<Waypoint> vGo;
-    static inline std::vector<BgItem> vItemBg;    // templates (-31)
-    static inline std::vector<BgItem> vCurrItem;  // placed in the current map
+    static inline std::vector<BgItem> vItemBg;                                 // templates (-31)
+    static inline std::vector<BgItem> vCurrItem;                               // placed in the current map
     static inline std::vector<std::pair<std::string, std::string>> keyValues;  // for keyValueAction
     static inline std::vector<std::string> mapNames;                           // every map's name by id
     static inline std::map<int, DataMapRMS> mapTileCache;
@@ -86,14 +86,14 @@ class TileMap {
     static constexpr int kBackgroundTypes = 9;
     // Sky colours (top, bottom) by background id.
     static constexpr std::array<std::array<int, 2>, kBackgroundTypes> kSky{{{0x5FB4F0, 0xCFEFFF},
-                                                                             {0x7BC8F6, 0xF2F9D8},
-                                                                             {0xF49A5A, 0xFFE2A8},
-                                                                             {0x2C3E7A, 0x8A7FC0},
-                                                                             {0x8FD3E8, 0xFFFFFF},
-                                                                             {0x8FD3E8, 0xFFFFFF},
-                                                                             {0x8FD3E8, 0xFFFFFF},
-                                                                             {0x6E8FA8, 0xC8D8E0},
-                                                                             {0xE07A3C, 0xF8C878}}};
+                                                                            {0x7BC8F6, 0xF2F9D8},
+                                                                            {0xF49A5A, 0xFFE2A8},
+                                                                            {0x2C3E7A, 0x8A7FC0},
+                                                                            {0x8FD3E8, 0xFFFFFF},
+                                                                            {0x8FD3E8, 0xFFFFFF},
+                                                                            {0x8FD3E8, 0xFFFFFF},
+                                                                            {0x6E8FA8, 0xC8D8E0},
+                                                                            {0xE07A3C, 0xF8C878}}};
 
     // Replaces the grid; the cell types are rebuilt empty for the tile set to fill.
     static void setGrid(int w, int h, std::vector<int> cells);
@@ -158,7 +158,9 @@ class TileMap {
 
   private:
     static bool inGrid(int x, int y) { return x >= 0 && y >= 0 && x < tmw && y < tmh; }
-    static size_t cell(int x, int y) { return static_cast<size_t>(y) * static_cast<size_t>(tmw) + static_cast<size_t>(x); }
+    static size_t cell(int x, int y) {
+        return static_cast<size_t>(y) * static_cast<size_t>(tmw) + static_cast<size_t>(x);
+    }
     static void drawTileAt(mGraphics& g, int n, int x, int y);
 };
 

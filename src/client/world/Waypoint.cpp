@@ -7,7 +7,12 @@ namespace KV_CLIENT_NS {
 
 Waypoint::Waypoint(int16_t minX, int16_t minY, int16_t maxX, int16_t maxY, bool isEnter, bool isOffline,
                    std::string name)
-    : minX(minX), minY(minY), maxX(maxX), maxY(maxY), isEnter(isEnter), isOffline(isOffline),
+    : minX(minX),
+      minY(minY),
+      maxX(maxX),
+      maxY(maxY),
+      isEnter(isEnter),
+      isOffline(isOffline),
       name(std::move(name)) {
     if (this->name.empty()) return;
     const bool inAir = TileMap::isInAirMap();
