@@ -92,5 +92,26 @@ TEST_F(EffectTest, ServerEffectsRunTheirLoopsAndEnd) {
     EXPECT_TRUE(ServerEffect::vEffect2.empty());
 }
 
+TEST_F(EffectTest, AnEffectOnACharacterThatLeftTheMapIsDroppedWithoutTouchingIt) {
+    Payload table = Payload().s(1).s(1).b(2).s(5).s(0).s(0).s(6).s(0).s(0);
+    EffectCharPaint::readTable(table.bytes);
+    auto other = std::make_unique<Char>();
+    other->charID = 77;
+    other->cx = 60;
+    other->cy = 60;
+    ServerEffect::addServerEffect(1, other.get(), 100);
+    EffecMn::addEff(std::make_unique<Effect>(7, other.get(), 1, true, 0, true));
+    GameScr::vCharInMap.push_back(std::move(other));
+    ServerEffect::paintAll(*g);
+    GameScr::vCharInMap.clear();  // the character leaves: its object is freed
+    ServerEffect::paintAll(*g);
+    EffecMn::update();
+    EXPECT_TRUE(EffecMn::vEff.empty());
+    GameCanvas::gameTick = 22;
+    ServerEffect::updateAll();
+    EXPECT_TRUE(ServerEffect::vEffect2.empty());
+    GameCanvas::gameTick = 0;
+}
+
 }  // namespace
 }  // namespace imagetest

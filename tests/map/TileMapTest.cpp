@@ -1,3 +1,4 @@
+#include "gfx/mFont.h"
 #include "images/ImageFixture.h"
 #include "net/myReader.h"
 #include "world/TileMap.h"
@@ -110,6 +111,34 @@ TEST_F(TileMapTest, WithTheCameraAtZeroTheFirstColumnShowsTheSecondColumnsPictur
     EXPECT_EQ(first.width(), 24);
     EXPECT_EQ(second.width(), 24);
     EXPECT_EQ(at(px, 5, 5), at(px, 29, 5));
+}
+
+TEST_F(TileMapTest, AnEntranceSignGoesThroughFromInsideAndWalksThereFromOutside) {
+    mFont::init();
+    TileMap::setGrid(40, 12, std::vector<int>(480, 0));
+    TileMap::vGo.emplace_back(int16_t{100}, int16_t{168}, int16_t{124}, int16_t{240}, true, false, "Nhà Aru");
+    TileMap::vGo.emplace_back(int16_t{936}, int16_t{168}, int16_t{960}, int16_t{240}, false, false,
+                              "Làng Aru");
+    ASSERT_TRUE(TileMap::vGo[1].popup && TileMap::vGo[1].popup->command);
+    // The right exit's sign stays inside the map, above the rectangle.
+    const PopUp& sign = *TileMap::vGo[1].popup;
+    EXPECT_LE(sign.cx + sign.cw, TileMap::pxw);
+    EXPECT_LE(sign.cy + sign.ch, 168);
+    std::vector<std::pair<int, int>> walks;
+    Waypoint::walkTo = [&](int x, int y) { walks.emplace_back(x, y); };
+
+    Char::myCharz().cx = 500;
+    Char::myCharz().cy = 240;
+    TileMap::vGo[0].popup->command->performAction();
+    TileMap::vGo[1].popup->command->performAction();
+    EXPECT_EQ(walks, (std::vector<std::pair<int, int>>{{112, 240}, {948, 240}}));
+    EXPECT_EQ(sentOf(-23), 0);
+
+    Char::myCharz().cx = 110;
+    TileMap::vGo[0].popup->command->performAction();
+    EXPECT_EQ(sentOf(-7), 1);
+    EXPECT_EQ(sentOf(-23), 1);
+    Waypoint::walkTo = nullptr;
 }
 
 }  // namespace

@@ -190,7 +190,7 @@ void Controller::charEffect(Message& msg) {
     const int effId = r.readUnsignedByte();
     Char* c = charId == Char::myCharz().charID ? &Char::myCharz() : GameScr::findCharInMap(charId);
     if (effId == 255) {
-        if (c) ServerEffect::removeOn(c);
+        ServerEffect::removeOn(charId);
         return;
     }
     const int loops = r.readByte();

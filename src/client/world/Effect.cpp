@@ -7,6 +7,7 @@
 #include "net/Service.h"
 #include "net/myReader.h"
 #include "world/Char.h"
+#include "world/GameScr.h"
 
 namespace KV_CLIENT_NS {
 
@@ -16,7 +17,7 @@ Effect::Effect(int id, int x, int y, int layer, bool loop, int loopCount)
 }
 
 Effect::Effect(int id, Char* c, int layer, bool loop, int loopCount, bool isStand)
-    : c(c), loop(loop), layer(layer), isStand(isStand) {
+    : followsChar(c != nullptr), charId(c ? c->charID : 0), loop(loop), layer(layer), isStand(isStand) {
     typeEff = 2;
     start(id, loopCount);
 }
@@ -86,23 +87,35 @@ void Effect::onEffData(int id, const std::vector<int8_t>& bytes, const std::vect
     d->img = Image::createImage(png);
 }
 
+Char* Effect::followed() const {
+    if (!followsChar) return nullptr;
+    if (Char::myCharz().charID == charId) return &Char::myCharz();
+    return GameScr::findCharInMap(charId);
+}
+
 const std::vector<int16_t>* Effect::sequence() const {
     const EffectData* d = getEffDataById(dataId);
     if (!d || !d->isLoaded) return nullptr;
-    if (typeEff == 5 && c) return &d->get(c->statusMe);
+    if (typeEff == 5)
+        if (const Char* c = followed()) return &d->get(c->statusMe);
     return &d->arrFrame;
 }
 
 void Effect::update() {
     if (isEnd) return;
-    const std::vector<int16_t>* seq = sequence();
-    if (!seq) return;  // the data has not arrived
-    if (c) {
+    if (followsChar) {
+        const Char* c = followed();
+        if (!c) {
+            isEnd = true;  // the character left the map
+            return;
+        }
         // Behind the followed character, above its feet.
         x = c->cdir == 1 ? c->cx - 15 : c->cx + 15;
         trans = c->cdir == 1 ? 0 : 1;
         y = c->cy - (c->isMonkey ? 35 : 25);
     }
+    const std::vector<int16_t>* seq = sequence();
+    if (!seq) return;  // the data has not arrived
     // Sequence markers (negative values) are skipped.
     while (t < static_cast<int>(seq->size()) && (*seq)[static_cast<size_t>(t)] < 0) ++t;
     if (t >= static_cast<int>(seq->size())) {

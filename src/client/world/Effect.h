@@ -19,7 +19,10 @@ class Effect {
 
     int effId = 0, typeEff = 1, indexFrom = -1, indexTo = -1;
     bool isNearPlayer = false;
-    Char* c = nullptr;  // not owned
+    // The followed character by id (looked up each tick, so one that left the map is never
+    // touched), or none.
+    bool followsChar = false;
+    int charId = 0;
     int t = 0, currFrame = 0, x = 0, y = 0;
     bool loop = false;
     int tLoop = 0, tLoopCount = 0;
@@ -56,6 +59,7 @@ class Effect {
     static void resetState();
 
   private:
+    Char* followed() const;
     void start(int id, int loopCount);
     const std::vector<int16_t>* sequence() const;
 };

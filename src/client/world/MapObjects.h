@@ -2,6 +2,7 @@
 // The objects a map-info message places in the map, as plain data: exits, monsters, NPCs,
 // items on the ground and background decorations. The drawing code builds on these.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,15 @@ class Waypoint {
     // the air it stands at the rectangle's bottom, and rectangles lower than 150 get none.
     Waypoint(int16_t minX, int16_t minY, int16_t maxX, int16_t maxY, bool isEnter, bool isOffline,
              std::string name);
+
+    // The sign's command: action 1 (a plain exit) walks the player there; action 2 (an
+    // entrance or an offline exit) goes through at once when the player stands inside, else
+    // walks there first.
+    static constexpr int kWalkTo = 1, kEnter = 2;
+    void perform(int action);
+    bool contains(int x, int y) const { return x >= minX && x <= maxX && y >= minY && y <= maxY; }
+    // Set by the game screen: walks the own character toward a point of the map.
+    static inline std::function<void(int x, int y)> walkTo;
 };
 
 class Mob {

@@ -61,11 +61,21 @@ void ServerEffect::addServerEffectOnMob(int id, int mobIndex, int loopCount) {
 }
 
 void ServerEffect::addServerEffect(int id, Char* c, int loopCount) {
-    if (ServerEffect* e = add(id, loopCount)) e->c = c;
+    if (!c) return;
+    if (ServerEffect* e = add(id, loopCount)) {
+        e->followsChar = true;
+        e->charId = c->charID;
+    }
 }
 
-void ServerEffect::removeOn(const Char* c) {
-    std::erase_if(vEffect2, [c](const auto& e) { return e->c == c; });
+void ServerEffect::removeOn(int charId) {
+    std::erase_if(vEffect2, [charId](const auto& e) { return e->followsChar && e->charId == charId; });
+}
+
+Char* ServerEffect::followed() const {
+    if (!followsChar) return nullptr;
+    if (Char::myCharz().charID == charId) return &Char::myCharz();
+    return GameScr::findCharInMap(charId);
 }
 
 void ServerEffect::update() {
@@ -79,15 +89,16 @@ void ServerEffect::update() {
             isEnd = true;
         }
     }
-    if (c && GameCanvas::gameTick % 11 == 0 && c != &Char::myCharz() && !GameScr::findCharInMap(c->charID))
-        isEnd = true;
+    if (followsChar && GameCanvas::gameTick % 11 == 0 && !followed()) isEnd = true;
 }
 
 void ServerEffect::paint(mGraphics& g) {
     if (!eff || isEnd || eff->arrEfInfo.empty()) return;
     if (mGraphics::zoomLevel == 1 && ++paintedThisFrame > kMaxPaintedAtZoom1) return;
     int px = x, py = y;
-    if (c) {
+    if (followsChar) {
+        const Char* c = followed();
+        if (!c) return;
         px = c->cx;
         py = c->cy + EffectData::transY;
     } else if (mobIndex >= 0) {

@@ -35,7 +35,10 @@ class ServerEffect {
 
     const EffectCharPaint* eff = nullptr;
     int i0 = 0, dx0 = 0, dy0 = 0, x = 0, y = 0;
-    Char* c = nullptr;  // followed character, or null
+    // The followed character by id (looked up each time: a character that left the map is
+    // gone, and a pointer to it would dangle), or none.
+    bool followsChar = false;
+    int charId = 0;
     int mobIndex = -1;  // followed monster (index in the map's list), or -1
     int16_t loopCount = 0;
     int64_t endTime = 0;
@@ -50,7 +53,8 @@ class ServerEffect {
     static void addServerEffectOnMob(int id, int mobIndex, int loopCount);
     static void addServerEffect(int id, Char* c, int loopCount);
     // Removes the effects that follow a character.
-    static void removeOn(const Char* c);
+    static void removeOn(int charId);
+    Char* followed() const;
     static void updateAll();
     static void paintAll(mGraphics& g);
 

@@ -1,9 +1,40 @@
 #include <algorithm>
 
+#include "app/IActionListener.h"
+#include "net/Service.h"
+#include "world/Char.h"
 #include "world/MapObjects.h"
 #include "world/TileMap.h"
 
 namespace KV_CLIENT_NS {
+namespace {
+
+// The signs' commands carry the waypoint's index in the map's list, which stays valid while
+// the list moves its elements.
+class WaypointActions : public IActionListener {
+  public:
+    void perform(int idAction, std::any p) override {
+        const size_t* index = std::any_cast<size_t>(&p);
+        if (index && *index < TileMap::vGo.size()) TileMap::vGo[*index].perform(idAction);
+    }
+};
+WaypointActions actions;
+
+}  // namespace
+
+void Waypoint::perform(int action) {
+    Char& me = Char::myCharz();
+    const int x = (minX + maxX) / 2, y = maxY;
+    if (action == kEnter && contains(me.cx, me.cy)) {
+        Service::gI().charMove();
+        if (isOffline)
+            Service::gI().getMapOffline();
+        else
+            Service::gI().requestChangeMap();
+        return;
+    }
+    if (walkTo) walkTo(x, y);
+}
 
 Waypoint::Waypoint(int16_t minX, int16_t minY, int16_t maxX, int16_t maxY, bool isEnter, bool isOffline,
                    std::string name)
@@ -24,6 +55,8 @@ Waypoint::Waypoint(int16_t minX, int16_t minY, int16_t maxX, int16_t maxY, bool 
     if (TileMap::pxw > 0) x = std::clamp(x, half + 4, std::max(half + 4, TileMap::pxw - half - 4));
     const int y = inAir ? maxY : minY - 6;
     popup->updateXYWH(this->name, x, y);
+    popup->command = std::make_unique<Command>(this->name, &actions, isEnter || isOffline ? kEnter : kWalkTo,
+                                               std::any(TileMap::vGo.size()));
 }
 
 }  // namespace KV_CLIENT_NS
