@@ -1,7 +1,9 @@
 #pragma once
 // The local world, read once at start from the JSON files of the world directory:
 //   map_names.json  the 165 built-in map names (shared with the client's route finder)
-//   maps.json       maps with size, tiles, spawn point, waypoints, NPCs and monster spawns
+//   maps.json       maps with size, tiles, spawn point, waypoints, background items, NPCs and
+//                   monster spawns
+//   tilesets.json   tile type tables by tile set and the background-item templates
 //   npcs.json       NPC templates with their menus
 //   monsters.json   monster templates
 //   items.json      item option templates, item templates, head arrays
