@@ -1,4 +1,5 @@
 #include "images/ImageFixture.h"
+#include "world/Teleport.h"
 
 namespace imagetest {
 namespace {
@@ -111,6 +112,39 @@ TEST_F(EffectTest, AnEffectOnACharacterThatLeftTheMapIsDroppedWithoutTouchingIt)
     ServerEffect::updateAll();
     EXPECT_TRUE(ServerEffect::vEffect2.empty());
     GameCanvas::gameTick = 0;
+}
+
+}  // namespace
+}  // namespace imagetest
+
+namespace imagetest {
+namespace {
+
+class TeleportTest : public ImageTest {};
+
+TEST_F(TeleportTest, TheOwnArrivalShipLandsLeavesAndEndsTheDeliveryHold) {
+    Controller::isStopReadMessage = true;
+    Char::myCharz().isTeleport = true;
+    Teleport::addTeleport(std::make_unique<Teleport>(100, 100, 10, 1, 0, true, 0, true, -60));
+    ASSERT_EQ(Teleport::vTeleport.size(), 1u);
+    bool landed = false;
+    int lowest = -1000;
+    for (int tick = 0; tick < 400 && !Teleport::vTeleport.empty(); ++tick) {
+        const Teleport& t = *Teleport::vTeleport[0];
+        lowest = std::max(lowest, t.y);
+        if (t.tHole && !landed) {
+            clear();
+            Teleport::paintAll(*g);
+            EXPECT_GT(litPixels(), 0);
+        }
+        landed |= t.tHole;
+        Teleport::updateAll();
+    }
+    EXPECT_TRUE(Teleport::vTeleport.empty());
+    EXPECT_TRUE(landed);
+    EXPECT_EQ(lowest, 100);
+    EXPECT_FALSE(Controller::isStopReadMessage);
+    EXPECT_FALSE(Char::myCharz().isTeleport);
 }
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include "world/GameScr.h"
 #include "world/EffecMn.h"
 #include "world/ServerEffect.h"
+#include "world/Teleport.h"
 #include "world/TileMap.h"
 
 namespace KV_CLIENT_NS {
@@ -225,6 +226,7 @@ void Main::resetClientState() {
     EffecMn::resetState();
     ServerEffect::resetState();
     Effect::resetState();
+    Teleport::resetState();
     Char::clearMyChar();
     Controller::resetState();
     Service::resetInstance();

@@ -1,6 +1,7 @@
 // Entering a map: the map-info message, its contents, the map template and the map's lists.
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <random>
 
 #include "app/GameCanvas.h"
@@ -10,6 +11,7 @@
 #include "world/Char.h"
 #include "world/GameScr.h"
 #include "world/ServerEffect.h"
+#include "world/Teleport.h"
 #include "world/TileMap.h"
 
 namespace KV_CLIENT_NS {
@@ -132,8 +134,18 @@ void Controller::loadCurrMap(int teleport) {
         me.cx += static_cast<int>(rng() % 81);
         Service::gI().charMove();
     }
-    if (me.cy < 11 && teleport != 0) {
-        if (teleport != 2) me.isTeleport = true;
+    if (me.cy < 11 && teleport != 0 && teleport != 2) {
+        // An arrival ship brings the character down (kind 1: the ship of its gender).
+        const int type = teleport == 1 ? std::min<int>(me.cgender, 1) : 0;
+        int landY = me.cy;  // on the first ground below the character
+        for (int py = std::max(0, me.cy); py < TileMap::pxh; py += TileMap::size)
+            if (TileMap::tileTypeAt(me.cx, py, TileBits::T_TOP)) {
+                landY = TileMap::tileYofPixel(py);
+                break;
+            }
+        Teleport::addTeleport(std::make_unique<Teleport>(me.cx, landY, me.head, me.cdir, type, true,
+                                                         TileMap::planetID, true, GameScr::cmy - 60));
+        me.isTeleport = true;
     }
     Char::isLoadingMap = false;
     me.ischangingMap = false;
