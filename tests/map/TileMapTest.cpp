@@ -143,3 +143,23 @@ TEST_F(TileMapTest, AnEntranceSignGoesThroughFromInsideAndWalksThereFromOutside)
 
 }  // namespace
 }  // namespace imagetest
+
+namespace imagetest {
+namespace {
+
+TEST_F(TileMapTest, AVisibleRangeLeftFromALargerMapDrawsOnlyTheNewGrid) {
+    TileMap::tileID = 1;
+    TileMap::setGrid(30, 20, std::vector<int>(600, 2));
+    TileMap::loadMap(1);
+    TileMap::loadMainTile();
+    TileMap::setVisibleRange(0, 0, 720, 480);
+    TileMap::setGrid(3, 2, std::vector<int>(6, 2));  // the next map, before the camera moved
+    TileMap::loadMap(1);
+    GameScr::gW = 200;
+    TileMap::paintTilemap(*g);
+    TileMap::paintOutTilemap(*g);
+    EXPECT_LE(litBox(frame()).x1, 3 * 24 - 1);
+}
+
+}  // namespace
+}  // namespace imagetest

@@ -41,10 +41,10 @@ void BgItem::onImage(int16_t idImage, const std::vector<int8_t>& png) {
 }
 
 bool BgItem::isVisible(int cmx, int cmy, int w, int h) const {
-    const int16_t pic = idImage;
-    auto it = imgNew.find(std::to_string(pic));
-    const int iw = it != imgNew.end() && it->second ? it->second->getWidth() : 0;
-    const int ih = it != imgNew.end() && it->second ? it->second->getHeight() : 0;
+    // An item whose picture is not loaded yet counts as visible, so it is loaded or asked for.
+    auto it = imgNew.find(std::to_string(idImage));
+    if (it == imgNew.end() || !it->second) return true;
+    const int iw = it->second->getWidth(), ih = it->second->getHeight();
     const int left = x + dx, top = y + dy;
     return left + iw >= cmx && left <= cmx + w && top + ih >= cmy && top <= cmy + h;
 }

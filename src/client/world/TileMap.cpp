@@ -223,8 +223,10 @@ void TileMap::setVisibleRange(int cmx, int cmy, int w, int h) {
 }
 
 void TileMap::paintBgItem(mGraphics& g, int layer) {
+    const bool cull = GameScr::gW > 0 && GameScr::gH > 0;
     for (const BgItem& b : vCurrItem)
-        if (b.layer == layer) b.paint(g);
+        if (b.layer == layer && (!cull || b.isVisible(GameScr::cmx, GameScr::cmy, GameScr::gW, GameScr::gH)))
+            b.paint(g);
 }
 
 void TileMap::paintTile(mGraphics& g, int frame, int column, int row) {
@@ -252,7 +254,7 @@ void TileMap::paintTilemap(mGraphics& g) {
     const int k = (((tick % 8) + 8) % 8) / 2;
     const int cmx = GameScr::cmx, gW2 = GameScr::gW / 2;
     for (int a = std::max(gssx, 1); a < gssxe && a < tmw - 1; ++a) {
-        for (int b = gssy; b < gssye; ++b) {
+        for (int b = gssy; b < gssye && b < tmh; ++b) {
             const size_t i = cell(a, b);
             const int t = types[i];
             if (t & TileBits::T_OUTSIDE) continue;
@@ -285,7 +287,7 @@ void TileMap::paintTilemap(mGraphics& g) {
     // The edge columns repeat their neighbours while the camera shows them.
     const int cmxLim = pxw - GameScr::gW;
     if (tmw >= 2) {
-        for (int b = gssy; b < gssye; ++b) {
+        for (int b = gssy; b < gssye && b < tmh; ++b) {
             if (cmx < size) {
                 const int n = maps[cell(1, b)];
                 if (n > 0 && !(types[cell(1, b)] & TileBits::T_OUTSIDE)) drawTileAt(g, n, 0, b * size);
@@ -305,8 +307,9 @@ void TileMap::paintOutTilemap(mGraphics& g) {
                                 : imgWaterflow;
     if (!water) return;
     const int k = (((GameCanvas::gameTick % 8) + 8) % 8) / 2;
-    for (int a = gssx; a < gssxe; ++a)
-        for (int b = gssy; b < gssye; ++b)
+    // The visible range may still be that of a larger map until the camera moves.
+    for (int a = std::max(gssx, 0); a < gssxe && a < tmw; ++a)
+        for (int b = std::max(gssy, 0); b < gssye && b < tmh; ++b)
             if (types[cell(a, b)] & TileBits::T_WATERFLOW)
                 g.drawRegion(water, 0, k * size, size, size, 0, a * size, b * size + yWater,
                              mGraphics::TOP | mGraphics::LEFT);
