@@ -7,6 +7,9 @@
 
 namespace KV_CLIENT_NS {
 
+std::vector<ImageSource> ImageSource::vSource;
+std::vector<ImageSource> ImageSource::vRms;
+
 std::vector<int8_t> ImageSource::encode(const std::vector<ImageSource>& list) {
     myWriter w;
     w.writeShort(static_cast<int16_t>(list.size()));

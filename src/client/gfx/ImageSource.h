@@ -13,7 +13,7 @@ class ImageSource {
     std::string ID;
     int8_t version = 0;
 
-    static inline std::vector<ImageSource> vSource, vRms;
+    static std::vector<ImageSource> vSource, vRms;  // defined in the .cpp: the class is complete there
 
     // Reads the stored list and sends the image-source request with an empty id list.
     static void checkRMS();

@@ -13,6 +13,8 @@
 
 namespace KV_CLIENT_NS {
 
+std::vector<EffectCharPaint> EffectCharPaint::efs;
+
 void EffectCharPaint::readTable(const std::vector<int8_t>& data) {
     efs.clear();
     if (data.size() < 2) return;

@@ -25,7 +25,7 @@ class EffectCharPaint {
     // The templates, by id - 1, from the effect table of the general data ("KV_effect"):
     //   count short; per template: idEf short, frames byte; per frame: idImg short (a small
     //   image), dx short, dy short.
-    static inline std::vector<EffectCharPaint> efs;
+    static std::vector<EffectCharPaint> efs;  // defined in the .cpp: the class is complete there
     static void readTable(const std::vector<int8_t>& data);
 };
 
