@@ -32,7 +32,7 @@ void EffecMn::paintLayer(mGraphics& g, int layer) {
 void EffecMn::paintBackGroundUnderLayer(mGraphics& g, int x, int y, int layer) {
     if (hideEffects) return;
     for (const auto& e : vEff)
-        if (e->layer == -layer) e->paintUnderBackground(g, x, y);
+        if (e->layer == layer) e->paintUnderBackground(g, x, y);
 }
 
 void EffecMn::resetState() {

@@ -24,6 +24,7 @@ class EffecMn {
     static void paintLayer2(mGraphics& g) { paintLayer(g, 2); }
     static void paintLayer3(mGraphics& g) { paintLayer(g, 3); }
     static void paintLayer4(mGraphics& g) { paintLayer(g, 4); }
+    // The effects of one layer shifted by (x, y), for the scenery layers of the background.
     static void paintBackGroundUnderLayer(mGraphics& g, int x, int y, int layer);
     static void resetState();
 
