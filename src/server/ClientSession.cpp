@@ -1,5 +1,7 @@
 #include "server/ClientSession.h"
 
+#include "server/MapMessages.h"
+
 #include <openssl/rand.h>
 
 #include <algorithm>
@@ -181,6 +183,10 @@ bool ClientSession::handle(const Message& m) {
                 return onIcon(r.readInt());
             case 66:
                 return onNamedImage(r.readUTF());
+            case -66:
+                return onEffectData(r.readShort());
+            case -32:
+                return onBgItemImage(r.readShort());
             case 126: {
                 std::string package = r.readUTF();
                 platform::logf(-1, LogLevel::Debug, "server: #{} device package \"{}\"", id_,
@@ -431,7 +437,9 @@ bool ClientSession::onSelectCharacter(const Message& m) {
     character_ = c;
     platform::logf(-1, LogLevel::Info, "server: #{} \"{}\" enters map {} as \"{}\"", id_, account_->username,
                    map->id, c->name);
-    if (!send(msg::ownCharacter(*ctx_.world, *c))) return false;
+    if (!send(msg::ownCharacter(*ctx_.world, *c)) || !send(msg::tileTypeTable(*ctx_.world)) ||
+        !send(msg::bgItemTemplates(*ctx_.world)))
+        return false;
     if (ctx_.live) return enterLiveWorld(*character_);  // live world
     return send(msg::mapInfo(*map, 0, c->x, c->y));
 }
@@ -460,6 +468,24 @@ bool ClientSession::onNamedImage(const std::string& name) {
         return true;
     }
     return send(msg::namedImage(name, 1, f->bytes));
+}
+
+// Effect data: effect/<id>/data and its sheet effect/<id>/img.png of the session's zoom.
+bool ClientSession::onEffectData(int id) {
+    const ResourceFile* data = id >= 0 ? ctx_.resources->find(zoom_, fmt::format("effect/{}/data", id)) : nullptr;
+    const ResourceFile* sheet = id >= 0 ? ctx_.resources->find(zoom_, fmt::format("effect/{}/img.png", id)) : nullptr;
+    if (!data || !sheet) {
+        platform::logf(-1, LogLevel::Debug, "server: #{} no effect data {}", id_, id);
+        return true;
+    }
+    return send(msg::effectData(id, data->bytes, sheet->bytes));
+}
+
+// Background-item pictures the client has not packaged: bgitem/<id>.png.
+bool ClientSession::onBgItemImage(int id) {
+    const ResourceFile* f = id >= 0 ? ctx_.resources->find(zoom_, fmt::format("bgitem/{}.png", id)) : nullptr;
+    if (!f) return true;
+    return send(msg::bgItemImage(id, f->bytes));
 }
 
 bool ClientSession::onResource(ByteReader& r) {

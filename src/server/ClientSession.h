@@ -78,6 +78,8 @@ class ClientSession {
     bool onResource(ByteReader& r);
     bool onIcon(int32_t id);
     bool onNamedImage(const std::string& name);
+    bool onEffectData(int id);
+    bool onBgItemImage(int id);
     bool sendCharacterScreen();
 
     // Live world: the selected character enters it, requests in the map go to it, and the

@@ -25,20 +25,53 @@ void writeItemTemplate(ByteWriter& w, const ItemTemplate& t) {
     w.writeBool(t.isUpToUp);
 }
 
-// General data: version byte, then six byte arrays (each an int length and its bytes).
-// Until the pictures they describe are served, each table is just its count:
-//   dart, arrow, effect, skill paint: count short (0)
+// General data: version byte, then six byte arrays (each an int length and its bytes), in the
+// layouts the client's readers document beside its general-data handler:
+//   dart, arrow, part, skill paint: count short (0: the local world has none yet)
+//   effect: count short; per template idEf short, frames byte, per frame idImg short, dx, dy short
 //   image (packed small-image table): count short, per entry sheet ubyte, x, y, w, h shorts
-//   part: count short, per part type byte, picture count byte, per picture id short, dx, dy byte
-// The client reads none of them with fewer than 2 bytes, so an empty table is 00 00.
 std::vector<uint8_t> buildGeneralData() {
     ByteWriter w;
     w.writeByte(0);  // version, patched below
-    for (int table = 0; table < 6; ++table) {
+    auto empty = [] {
         ByteWriter t;
         t.writeShort(0);
-        w.writeByteArray(t.bytes());
+        return t.take();
+    };
+    w.writeByteArray(empty());  // dart
+    w.writeByteArray(empty());  // arrow
+    {
+        // Server effects: a rising sparkle of three small images per template.
+        ByteWriter t;
+        constexpr int kTemplates = 3;
+        t.writeShort(kTemplates);
+        for (int id = 1; id <= kTemplates; ++id) {
+            t.writeShort(id);
+            t.writeByte(3);
+            for (int f = 0; f < 3; ++f) {
+                t.writeShort(id * 3 + f);
+                t.writeShort(0);
+                t.writeShort(-10 - 6 * f);
+            }
+        }
+        w.writeByteArray(t.take());
     }
+    {
+        // The four 256 x 256 sheets of 16 x 16 cells, row by row: ids 0 to 1023.
+        ByteWriter t;
+        constexpr int kSheets = 4, kCells = 16, kCell = 16;
+        t.writeShort(kSheets * kCells * kCells);
+        for (int k = 0; k < kSheets * kCells * kCells; ++k) {
+            t.writeByte(k / (kCells * kCells));
+            t.writeShort((k % kCells) * kCell);
+            t.writeShort((k / kCells) % kCells * kCell);
+            t.writeShort(kCell);
+            t.writeShort(kCell);
+        }
+        w.writeByteArray(t.take());
+    }
+    w.writeByteArray(empty());  // part
+    w.writeByteArray(empty());  // skill paint
     return w.take();
 }
 

@@ -38,6 +38,14 @@ std::string GameServer::defaultWorldDir() {
     return KAVIRA_WORLD_DIR;
 }
 
+// The generated pictures of the build tree when they exist, else the world's own folder.
+std::string GameServer::defaultResourceDir(const std::string& worldDir) {
+#ifdef KAVIRA_SERVER_RES_DIR
+    if (platform::files::exists(KAVIRA_SERVER_RES_DIR)) return KAVIRA_SERVER_RES_DIR;
+#endif
+    return worldDir + "/res";
+}
+
 bool GameServer::start(int port) {
     if (running_) {
         error_ = "already running";
@@ -53,7 +61,7 @@ bool GameServer::start(int port) {
     world_ = std::make_unique<World>(std::move(*world));
     data_ = std::make_unique<GameData>(GameData::build(*world_));
     resources_ = std::make_unique<ResourceCatalog>(
-        ResourceCatalog::load(options_.resourceDir.empty() ? worldDir + "/res" : options_.resourceDir));
+        ResourceCatalog::load(options_.resourceDir.empty() ? defaultResourceDir(worldDir) : options_.resourceDir));
 
     std::string dataDir =
         options_.dataDir.empty() ? platform::files::dataDir() + "/server" : options_.dataDir;

@@ -53,6 +53,7 @@ class GameServer {
     LiveWorld* liveWorld() { return live_.get(); }
 
     static std::string defaultWorldDir();
+    static std::string defaultResourceDir(const std::string& worldDir);
 
   private:
     struct Connection;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "server/ByteWriter.h"
+#include "server/ServerMessages.h"
 
 namespace kvserver::livemsg {
 namespace {
@@ -43,7 +44,7 @@ void writeDrop(ByteWriter& w, const GroundItem& item) {
 
 }  // namespace
 
-// -24: map header, own position, waypoints, monsters, NPCs, map items, no background items,
+// -24: map header, own position, waypoints, monsters, NPCs, map items, background items,
 // no key-value pairs, background type, transport type, then the teleport kind (0). A dead
 // monster is listed gone (state 0) and comes back with its respawn message.
 Message mapInfo(const LiveZone& zone, int x, int y) {
@@ -93,7 +94,7 @@ Message mapInfo(const LiveZone& zone, int x, int y) {
     size_t items = std::min<size_t>(zone.items.size(), 127);
     w.writeByte(static_cast<int>(items));
     for (size_t i = 0; i < items; ++i) writeDrop(w, zone.items[i]);
-    w.writeShort(0);  // background items
+    msg::writeBgItems(w, map);
     w.writeShort(0);  // key-value pairs
     w.writeByte(map.bgType);
     w.writeByte(map.transportType);

@@ -31,7 +31,8 @@ ResourceCatalog ResourceCatalog::load(const std::string& dir) {
             auto bytes = platform::files::readAll(it->path().string());
             if (!bytes) continue;
             std::string path = fs::relative(it->path(), root, ec).generic_string();
-            bool picture = path.rfind("icon/", 0) == 0 || path.rfind("image/", 0) == 0;
+            bool picture = path.rfind("icon/", 0) == 0 || path.rfind("image/", 0) == 0 ||
+                           path.rfind("effect/", 0) == 0 || path.rfind("bgitem/", 0) == 0;
             (picture ? c.pictures_[zoom - 1] : list).push_back({std::move(path), std::move(*bytes)});
         }
         auto byPath = [](const auto& a, const auto& b) { return a.path < b.path; };

@@ -1,7 +1,7 @@
 #pragma once
 // The downloadable resource files, one set per drawing zoom: <dir>/x<zoom>/..., read once at
-// start. The folders icon/ and image/ hold the pictures sent one by one on request (icons by
-// id, named pictures); everything else goes out in the bulk resource download. The resource
+// start. The folders icon/, image/, effect/ and bgitem/ hold what is sent one by one on request
+// (icons by id, named pictures, effect data, background-item pictures); everything else goes out in the bulk resource download. The resource
 // version is derived from the bulk files' paths and bytes.
 #include <cstdint>
 #include <string>
@@ -23,7 +23,7 @@ class ResourceCatalog {
 
     // The bulk files of a zoom (1..4; other values fall back to 1), sorted by path.
     const std::vector<ResourceFile>& files(int zoom) const;
-    // A picture of icon/ or image/ by its path ("icon/12.png"), or nothing.
+    // A file of the on-request folders by its path ("icon/12.png"), or nothing.
     const ResourceFile* find(int zoom, const std::string& path) const;
     int32_t version() const { return version_; }
 

@@ -213,6 +213,15 @@ Message ownCharacter(const World& world, const CharacterRecord& c) {
 
 // -24: map header, own position, waypoints, monsters, NPCs, no map items, no background
 // items, no key-value pairs, background type, transport type, then the teleport kind (0).
+void writeBgItems(ByteWriter& w, const GameMap& map) {
+    w.writeShort(static_cast<int>(map.bgItems.size()));
+    for (const MapBgItem& b : map.bgItems) {
+        w.writeShort(b.templateId);
+        w.writeShort(b.column);
+        w.writeShort(b.row);
+    }
+}
+
 Message mapInfo(const GameMap& map, int zone, int x, int y) {
     ByteWriter w;
     w.writeByte(map.id);
@@ -257,7 +266,7 @@ Message mapInfo(const GameMap& map, int zone, int x, int y) {
         w.writeShort(n.avatar);
     }
     w.writeByte(0);   // map items
-    w.writeShort(0);  // background items
+    writeBgItems(w, map);
     w.writeShort(0);  // key-value pairs
     w.writeByte(map.bgType);
     w.writeByte(map.transportType);

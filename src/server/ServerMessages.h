@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "server/AccountStore.h"
+#include "server/ByteWriter.h"
 #include "server/GameData.h"
 #include "server/Message.h"
 #include "server/ResourceCatalog.h"
@@ -57,6 +58,8 @@ Message namedImage(const std::string& name, int frames, const std::vector<uint8_
 
 Message ownCharacter(const World& world, const CharacterRecord& c);  // -30/0
 Message mapInfo(const GameMap& map, int zone, int x, int y);         // -24
+// The background items of a map as -24 carries them: count short, then template, column, row.
+void writeBgItems(ByteWriter& w, const GameMap& map);
 Message mapTemplate(const GameMap& map);                             // -28/10
 
 }  // namespace msg

@@ -305,6 +305,13 @@ std::optional<World> World::load(const std::string& dir, std::string& error) {
                 mob.hp = longOr(s, "hp", w.mobs_[static_cast<size_t>(mob.templateId)].hp);
                 g.mobs.push_back(mob);
             }
+            for (const json& b : m.value("bgItems", json::array())) {
+                MapBgItem item;
+                item.templateId = intIn(b, "id", 0, 32767, 0, where);
+                item.column = intIn(b, "x", 0, g.width - 1, 0, where);
+                item.row = intIn(b, "y", 0, g.height - 1, 0, where);
+                g.bgItems.push_back(item);
+            }
             if (g.waypoints.size() > 127 || g.npcs.size() > 127 || g.mobs.size() > 127)
                 throw LoadError(where + ": more than 127 waypoints, NPCs or monsters");
             w.maps_.emplace(g.id, std::move(g));
@@ -317,6 +324,42 @@ std::optional<World> World::load(const std::string& dir, std::string& error) {
                         fmt::format("map {}: waypoint to map {} which is not defined", id, p.toMap));
                 if (p.arriveX > target->width * kTileSize || p.arriveY > target->height * kTileSize)
                     throw LoadError(fmt::format("map {}: waypoint arrives outside map {}", id, p.toMap));
+            }
+
+        // Tile sets and background-item templates.
+        json art = readJson(dir, "tilesets.json");
+        for (const json& t : art.at("tileSets")) {
+            TileSetTypes set;
+            set.id = intIn(t, "id", 1, 255, 0, "tilesets.json");
+            if (set.id != static_cast<int>(w.tileSets_.size()) + 1)
+                throw LoadError("tilesets.json: tile sets must be numbered 1, 2, ... in order");
+            for (const json& e : t.at("types")) {
+                std::vector<int> tiles;
+                for (const json& n : e.at("tiles")) {
+                    int v = n.get<int>();
+                    if (v < 0 || v > 255) throw LoadError("tilesets.json: tile number outside 0..255");
+                    tiles.push_back(v);
+                }
+                if (tiles.size() > 255) throw LoadError("tilesets.json: more than 255 tiles in an entry");
+                set.entries.emplace_back(e.at("type").get<int32_t>(), std::move(tiles));
+            }
+            if (set.entries.size() > 255) throw LoadError("tilesets.json: more than 255 entries in a set");
+            w.tileSets_.push_back(std::move(set));
+        }
+        for (const json& b : art.at("bgItems")) {
+            BgItemTemplate t;
+            t.id = intIn(b, "id", 0, 32767, 0, "tilesets.json");
+            t.image = intIn(b, "image", -1, 32767, -1, "tilesets.json");
+            t.layer = intIn(b, "layer", -128, 127, 1, "tilesets.json");
+            t.dx = intIn(b, "dx", -32768, 32767, 0, "tilesets.json");
+            t.dy = intIn(b, "dy", -32768, 32767, 0, "tilesets.json");
+            w.bgTemplates_.push_back(t);
+        }
+        for (const auto& [id, g] : w.maps_)
+            for (const MapBgItem& b : g.bgItems) {
+                bool known = false;
+                for (const auto& t : w.bgTemplates_) known |= t.id == b.templateId;
+                if (!known) throw LoadError(fmt::format("map {}: unknown background item {}", id, b.templateId));
             }
 
         // New characters.

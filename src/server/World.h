@@ -1,7 +1,9 @@
 #pragma once
 // The local world, read once at start from the JSON files of the world directory:
 //   map_names.json  the 165 built-in map names (shared with the client's route finder)
-//   maps.json       maps with size, tiles, spawn point, waypoints, NPCs and monster spawns
+//   maps.json       maps with size, tiles, spawn point, waypoints, background items, NPCs and
+//                   monster spawns
+//   tilesets.json   tile type tables by tile set and the background-item templates
 //   npcs.json       NPC templates with their menus
 //   monsters.json   monster templates
 //   items.json      item option templates, item templates, head arrays
@@ -40,6 +42,23 @@ struct MapMob {
     int64_t hp = 0;  // full hp; 0 takes the template's
 };
 
+// A background decoration placed in a map: template id and tile position.
+struct MapBgItem {
+    int templateId = 0;
+    int column = 0, row = 0;
+};
+
+// A background-item template: picture id, drawing layer and the picture's offset.
+struct BgItemTemplate {
+    int id = 0, image = -1, layer = 1, dx = 0, dy = 0;
+};
+
+// The type table of one tile set: each entry a type-bit value and the tile numbers carrying it.
+struct TileSetTypes {
+    int id = 0;
+    std::vector<std::pair<int32_t, std::vector<int>>> entries;
+};
+
 struct GameMap {
     int id = 0;
     std::string name;
@@ -50,6 +69,7 @@ struct GameMap {
     std::vector<Waypoint> waypoints;
     std::vector<MapNpc> npcs;
     std::vector<MapMob> mobs;
+    std::vector<MapBgItem> bgItems;
 };
 
 // What an NPC does when a line of its menu is chosen: says a line over its head, or opens a
@@ -153,6 +173,9 @@ class World {
     const std::vector<std::vector<int>>& headArrays() const { return heads_; }
     const std::vector<std::string>& skillOptions() const { return skillOptions_; }
     const std::vector<CharClass>& classes() const { return classes_; }
+    // tilesets.json: tile type tables by tile set id (1, 2, ...) and background-item templates.
+    const std::vector<TileSetTypes>& tileSets() const { return tileSets_; }
+    const std::vector<BgItemTemplate>& bgItemTemplates() const { return bgTemplates_; }
     const GenderStart* genderStart(int gender) const;
     int bagSize() const { return bagSize_; }
     int boxSize() const { return boxSize_; }
@@ -167,6 +190,8 @@ class World {
     std::vector<ItemTemplate> items_;
     std::vector<std::vector<int>> heads_;
     std::vector<std::string> skillOptions_;
+    std::vector<TileSetTypes> tileSets_;
+    std::vector<BgItemTemplate> bgTemplates_;
     std::vector<CharClass> classes_;
     std::vector<GenderStart> genders_;
     int bagSize_ = 20, boxSize_ = 20, bodySize_ = 10;

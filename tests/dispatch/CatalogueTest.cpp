@@ -66,6 +66,9 @@ std::vector<BuiltCase> builtCases() {
     for (int k = 0; k < 6; ++k) generalData.i(2).raw({k, k});
     Payload playerPart = Payload().i(77).i(1).i(2).s(3).s(4).s(5);
     const char* stopped = "stopped at";
+    // Sprite data of one image info, one frame of one part and a sequence of one frame.
+    Payload sprite = Payload().b(1).b(0).b(0).b(0).b(8).b(8).s(1).b(1).s(0).s(0).b(0).s(1).s(0);
+    Payload effect = Payload().s(7).i(static_cast<int32_t>(sprite.bytes.size())).add(sprite).i(2).raw({1, 2});
     const char* channel28 = "LOI TAI messageNotMap";
     return {
         {"character list", 0, Payload().b(1).i(7).t("An").s(1).s(2).s(3).l(99), stopped},
@@ -118,6 +121,16 @@ std::vector<BuiltCase> builtCases() {
         {"-30/35 PK type", -30, Payload().b(35).i(77).b(1), stopped},
         {"-30/61 shortcuts", -30, Payload().b(61).t("OSkill").i(2).raw({1, 2}), stopped},
         {"-30/63 player menu", -30, Payload().b(63).b(1).t("a").t("b").s(1), stopped},
+        {"tile type table", -82, Payload().b(1).b(1).i(2).b(2).b(1).b(4), stopped},
+        {"background-item templates", -31, Payload().s(1).s(0).s(3).b(1).s(-12).s(-72), stopped},
+        {"background-item image", -32, Payload().s(3).i(2).raw({1, 2}), stopped},
+        {"background-item versions", -93, Payload().s(2).b(1).b(2), stopped},
+        {"small-image versions", -77, Payload().s(2).b(1).b(2), stopped},
+        {"image by name", 66, Payload().t("banner").b(1).i(2).raw({1, 2}), stopped},
+        {"effect data", -66, effect, stopped},
+        {"character effect", -64, Payload().i(77).b(1).b(2), stopped},
+        {"image sources", -111, Payload().s(1).t("ui").b(1), "Controller2"},
+        {"map effect", 113, Payload().b(0).b(0).b(1).s(10).s(20).s(2), "Controller2"},
         {"-74/0 version", -74, Payload().b(0).i(1), stopped},
         {"-74/1 count", -74, Payload().b(1).s(2), stopped},
         {"-74/2 file", -74, Payload().b(2).t("a/b.png").i(2).raw({1, 2}), stopped},

@@ -14,6 +14,8 @@ Payload item(int templateId, std::initializer_list<std::pair<int, int>> options)
 }
 
 TEST_F(PayloadTest, MapInfoWithoutTileDataWaitsForTheTemplate) {
+    // The background item of the contents needs its template; it has no picture to ask for.
+    deliver(-31, Payload().s(1).s(4).s(-1).b(2).s(0).s(-10));
     deliver(-24, mapHeader(5).add(mapContents()).b(0));
     ASSERT_EQ(main.sent.size(), 1u);
     EXPECT_EQ(main.sent[0].command, -28);
@@ -42,6 +44,9 @@ TEST_F(PayloadTest, MapInfoWithoutTileDataWaitsForTheTemplate) {
     ASSERT_EQ(GameScr::vItemMap.size(), 1u);
     EXPECT_EQ(GameScr::vItemMap[0]->playerId, -1);
     ASSERT_EQ(TileMap::vCurrItem.size(), 1u);
+    EXPECT_EQ(TileMap::vCurrItem[0].x, 48);
+    EXPECT_EQ(TileMap::vCurrItem[0].y, 72);
+    EXPECT_EQ(TileMap::vCurrItem[0].layer, 2);
     EXPECT_EQ(TileMap::bgType, 1);
     EXPECT_EQ(Char::myCharz().cx, 120);
     EXPECT_FALSE(Char::myCharz().isFlyUp);
@@ -61,7 +66,7 @@ TEST_F(PayloadTest, MapInfoWithoutTileDataWaitsForTheTemplate) {
     deliver(-24, mapHeader(5).add(mapContents()).b(0));
     EXPECT_EQ(main.sent.size(), 1u);
     EXPECT_EQ(TileMap::maps.size(), 400u);
-    EXPECT_EQ(TileMap::maps[1], -56);  // signed in the stored copy
+    EXPECT_EQ(TileMap::maps[1], 200);  // stored as the byte C8, read back as the tile number
 }
 
 TEST_F(PayloadTest, ArrivingNearTheBottomFliesUpAndReportsThePosition) {

@@ -198,6 +198,13 @@ TEST_F(GameServerTest, CharacterListSelectionAndTheFirstMap) {
     EXPECT_EQ(r.readShort(), 29);  // head = the chosen hair
     EXPECT_EQ(r.readUTF(), "Gina01");
 
+    // The tile type table and the background-item templates come before the first map.
+    auto types = c.read();
+    ASSERT_TRUE(types);
+    EXPECT_EQ(types->command, -82);
+    auto bg = c.read();
+    ASSERT_TRUE(bg);
+    EXPECT_EQ(bg->command, -31);
     auto map = c.read();
     ASSERT_TRUE(map);
     ASSERT_EQ(map->command, -24);

@@ -108,7 +108,7 @@ MapSeen readMap(const Message& m) {
         s.items.push_back(r.readShort());
         r.readShort(), r.readShort(), r.readShort(), r.readInt();
     }
-    EXPECT_EQ(r.readShort(), 0);  // background items
+    for (int i = 0, n = r.readShort(); i < n; ++i) r.readShort(), r.readShort(), r.readShort();  // background items
     EXPECT_EQ(r.readShort(), 0);  // key-value pairs
     r.readByte(), r.readByte(), r.readByte();
     EXPECT_EQ(r.available(), 0u);

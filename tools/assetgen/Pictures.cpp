@@ -1,5 +1,7 @@
 #include "Pictures.h"
 
+#include "MapPictures.h"
+
 #include <fmt/format.h>
 
 #include <cmath>
@@ -287,6 +289,7 @@ std::vector<Picture> build() {
     for (int i = 0; i < 20; ++i)
         p.push_back({fmt::format("/tick/tick_{}", i), 14, 14,
                      [i](Canvas& c, const Context& ctx) { tick(c, ctx, i); }});
+    addMapPictures(p);
     return p;
 }
 }  // namespace

@@ -6,8 +6,10 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
 #include "Fonts.h"
+#include "MapPictures.h"
 #include "Pictures.h"
 
 namespace fs = std::filesystem;
@@ -39,6 +41,25 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "kavira_assetgen: cannot write %s\n", file.c_str());
                 ++failures;
             }
+        }
+    }
+    // The local server's folder: pictures and data it sends on request, per zoom.
+    for (int zoom = 1; zoom <= 4; ++zoom) {
+        ctx.zoom = zoom;
+        const fs::path dir = out / "server" / ("x" + std::to_string(zoom));
+        for (const auto& pic : assetgen::serverPictures()) {
+            fs::path file = dir / pic.path;
+            fs::create_directories(file.parent_path());
+            assetgen::Canvas canvas(pic.w * zoom, pic.h * zoom);
+            pic.draw(canvas, ctx);
+            if (!canvas.savePng(file.string())) ++failures;
+        }
+        for (const auto& f : assetgen::serverDataFiles()) {
+            fs::path file = dir / f.path;
+            fs::create_directories(file.parent_path());
+            std::FILE* fp = std::fopen(file.c_str(), "wb");
+            if (!fp || std::fwrite(f.bytes.data(), 1, f.bytes.size(), fp) != f.bytes.size()) ++failures;
+            if (fp) std::fclose(fp);
         }
     }
     failures += assetgen::writeFontAtlases(out.string(), ctx.fontDir);

@@ -14,6 +14,9 @@
 #include "app/mSystem.h"
 #include "automation/ModFunc.h"
 #include "gfx/Paint.h"
+#include "gfx/ImageSource.h"
+#include "gfx/ImgByName.h"
+#include "gfx/SmallImage.h"
 #include "gfx/mFont.h"
 #include "gfx/ScaleGUI.h"
 #include "gfx/mGraphics.h"
@@ -27,6 +30,9 @@
 #include "platform/Keys.h"
 #include "world/Char.h"
 #include "world/GameScr.h"
+#include "world/EffecMn.h"
+#include "world/ServerEffect.h"
+#include "world/Teleport.h"
 #include "world/TileMap.h"
 
 namespace KV_CLIENT_NS {
@@ -214,6 +220,13 @@ void Main::resetClientState() {
     GameScr::imgTab.reset();
     GameScr::resetState();
     TileMap::resetState();
+    SmallImage::resetState();
+    ImgByName::hashImagePath.clear();
+    ImageSource::resetState();
+    EffecMn::resetState();
+    ServerEffect::resetState();
+    Effect::resetState();
+    Teleport::resetState();
     Char::clearMyChar();
     Controller::resetState();
     Service::resetInstance();

@@ -106,6 +106,7 @@ class Controller : public IMessageHandler {
     void readArrHead(myReader& r);
     // Sends clientOk and builds the tables once all four stored versions match the announced.
     void checkAllDataLoaded();
+    static void loadGeneralTables();
     static void loadStoredVersions();
 
     // Sub-command channels.

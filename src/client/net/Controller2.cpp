@@ -3,7 +3,9 @@
 #include <fmt/format.h>
 
 #include "app/mSystem.h"
+#include "gfx/ImageSource.h"
 #include "net/Service.h"
+#include "world/ServerEffect.h"
 
 namespace KV_CLIENT_NS {
 namespace {
@@ -142,7 +144,19 @@ void Controller2::powerInfo(Message& /*msg*/) {}
 void Controller2::skillShortcuts(Message& /*msg*/) {}
 
 // -111: count short, count x [name text, version byte]
-void Controller2::imageSourceVersions(Message& /*msg*/) {}
+void Controller2::imageSourceVersions(Message& msg) {
+    myReader& r = msg.reader();
+    std::vector<ImageSource> list;
+    for (int i = 0, n = r.readShort(); i < n; ++i) {
+        ImageSource s;
+        s.ID = r.readUTF();
+        s.version = r.readByte();
+        list.push_back(std::move(s));
+    }
+    ImageSource::vSource = std::move(list);
+    ImageSource::saveRMS();
+    ImageSource::vRms = ImageSource::vSource;
+}
 
 // -110: action byte; 0: id int, length short, bytes; 1: id int
 void Controller2::storedServerData(Message& /*msg*/) {}
@@ -202,7 +216,15 @@ void Controller2::bigBoss(Message& /*msg*/) {}
 void Controller2::bossActions(Message& /*msg*/) {}
 
 // 113: byte, byte, effect id ubyte, x short, y short, short
-void Controller2::mapEffect(Message& /*msg*/) {}
+void Controller2::mapEffect(Message& msg) {
+    myReader& r = msg.reader();
+    r.readByte();
+    r.readByte();
+    const int id = r.readUnsignedByte();
+    const int x = r.readShort(), y = r.readShort();
+    const int loops = r.readShort();
+    ServerEffect::addServerEffect(id, x, y, loops);
+}
 
 // 114: text, current byte, maximum byte
 void Controller2::purchaseCounters(Message& /*msg*/) {}

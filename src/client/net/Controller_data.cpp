@@ -7,12 +7,16 @@
 #include "app/GameCanvas.h"
 #include "app/Rms.h"
 #include "app/mSystem.h"
+#include "gfx/ImgByName.h"
+#include "gfx/SmallImage.h"
 #include "gfx/mGraphics.h"
 #include "net/Controller.h"
 #include "net/Service.h"
 #include "platform/Files.h"
 #include "world/Char.h"
+#include "world/Effect.h"
 #include "world/GameScr.h"
+#include "world/ServerEffect.h"
 #include "world/TileMap.h"
 
 namespace KV_CLIENT_NS {
@@ -84,11 +88,19 @@ void Controller::checkAllDataLoaded() {
     if (GameScr::vcData != GameScr::vsData || GameScr::vcMap != GameScr::vsMap ||
         GameScr::vcSkill != GameScr::vsSkill || GameScr::vcItem != GameScr::vsItem)
         return;
-    // The game screen builds its dart, effect, arrow and skill-paint tables from KV_* here.
+    // The pictures, effects, parts and skill paints are built from their KV_* records here.
+    loadGeneralTables();
     GameScr::loadPartsAndSkillPaints();
     GameScr::isLoadAllData = true;
     isLoadingData = false;
     Service::gI().clientOk();
+}
+
+// The tables of the general data that the pictures and effects read: the packed small-image
+// table ("KV_image") and the server-effect templates ("KV_effect").
+void Controller::loadGeneralTables() {
+    SmallImage::init();
+    if (auto effects = Rms::loadRMS("KV_effect")) EffectCharPaint::readTable(*effects);
 }
 
 // ---- the version exchange (-28/4) ----
@@ -140,7 +152,15 @@ void Controller::versionAnnouncement(Message& msg) {
 
 // ---- the four bodies ----
 
-// -87: the general data: version byte, six byte arrays (dart, arrow, effect, image, part, skill)
+// -87: the general data: version byte, six byte arrays (dart, arrow, effect, image, part, skill).
+// The arrays, each stored whole under its KV_ record and read by its table:
+//   dart:   count short; per dart: id short, frames byte, per frame small-image id short
+//   arrow:  count short; per arrow: id short, frames byte, per frame small-image id short
+//   effect: count short; per template: idEf short, frames byte, per frame idImg short, dx short,
+//           dy short (EffectCharPaint::readTable)
+//   image:  count short; per id: sheet ubyte, x, y, w, h short (SmallImage::readImage)
+//   part:   the part table, laid out beside Part::readTable
+//   skill paint: the skill-paint table, laid out beside SkillPaint::readTable
 void Controller::gameData(Message& msg) {
     createData(msg.reader(), true);
     isUpdateData = false;
@@ -480,7 +500,39 @@ void Controller::iconImage(Message& msg) {
     const int id = r.readInt();
     auto data = readByteArray(r);
     mSystem::println("GET ICON: " + std::to_string(id));
-    if (data) icons[id] = std::move(*data);
+    if (!data) return;
+    SmallImage::onIcon(id, *data);
+    icons[id] = std::move(*data);
+}
+
+// -77: n short, n x version byte
+void Controller::smallImageVersions(Message& msg) {
+    myReader& r = msg.reader();
+    const int n = r.readShort();
+    if (n < 0 || n > r.available())
+        throw ReadError(fmt::format("{} versions with {} bytes left", n, r.available()));
+    std::vector<int8_t> versions(static_cast<size_t>(n));
+    r.read(std::span<int8_t>(versions));
+    SmallImage::setVersions(std::move(versions));
+}
+
+// 66: name text, nFrame byte, image bytes (int length + bytes)
+void Controller::imageByName(Message& msg) {
+    myReader& r = msg.reader();
+    const std::string name = r.readUTF();
+    const int8_t nFrame = r.readByte();
+    auto data = readByteArray(r);
+    if (data) ImgByName::onImage(name, nFrame, *data);
+}
+
+// -66: data id short, sprite data (int length + bytes), sheet image (int length + bytes)
+void Controller::effectData(Message& msg) {
+    myReader& r = msg.reader();
+    const int id = r.readShort();
+    auto data = readByteArray(r);
+    auto png = readByteArray(r);
+    if (!data) throw ReadError(fmt::format("effect data {} without frames", id));
+    Effect::onEffData(id, *data, png.value_or(std::vector<int8_t>{}));
 }
 
 // 99: kind ubyte, then the fields of that kind (the welfare panel reads them)

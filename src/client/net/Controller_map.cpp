@@ -1,6 +1,7 @@
 // Entering a map: the map-info message, its contents, the map template and the map's lists.
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <random>
 
 #include "app/GameCanvas.h"
@@ -10,6 +11,8 @@
 #include "world/Char.h"
 #include "world/GameScr.h"
 #include "world/MagicTree.h"
+#include "world/ServerEffect.h"
+#include "world/Teleport.h"
 #include "world/TileMap.h"
 
 namespace KV_CLIENT_NS {
@@ -55,15 +58,9 @@ void Controller::loadInfoMap(Message& msg) {
     me.cy = r.readShort();
     TileMap::vGo.clear();
     for (int i = 0, n = r.readByte(); i < n; ++i) {
-        Waypoint w;
-        w.minX = r.readShort();
-        w.minY = r.readShort();
-        w.maxX = r.readShort();
-        w.maxY = r.readShort();
-        w.isEnter = r.readBool();
-        w.isOffline = r.readBool();
-        w.name = r.readUTF();
-        TileMap::vGo.push_back(std::move(w));
+        const int16_t minX = r.readShort(), minY = r.readShort(), maxX = r.readShort(), maxY = r.readShort();
+        const bool isEnter = r.readBool(), isOffline = r.readBool();
+        TileMap::vGo.emplace_back(minX, minY, maxX, maxY, isEnter, isOffline, r.readUTF());
     }
     GameScr::vMob.clear();
     for (int i = 0, n = r.readByte(); i < n; ++i) {
@@ -112,11 +109,8 @@ void Controller::loadInfoMap(Message& msg) {
     }
     TileMap::vCurrItem.clear();
     for (int i = 0, n = r.readShort(); i < n; ++i) {
-        BgItem b;
-        b.id = r.readShort();
-        b.x = r.readShort();
-        b.y = r.readShort();
-        TileMap::vCurrItem.push_back(b);
+        const int id = r.readShort(), column = r.readShort(), row = r.readShort();
+        TileMap::placeBgItem(id, column, row, i);
     }
     TileMap::keyValues.clear();
     for (int i = 0, n = r.readShort(); i < n; ++i) {
@@ -132,6 +126,9 @@ void Controller::loadInfoMap(Message& msg) {
 // Enters the map just read: the own character stops and, arriving near the bottom edge, flies up.
 void Controller::loadCurrMap(int teleport) {
     GameScr::isChangeZone = false;
+    TileMap::loadMainTile();
+    TileMap::loadMap(TileMap::tileID);
+    TileMap::loadTileImage();
     Char& me = Char::myCharz();
     me.teleportKind = static_cast<int8_t>(teleport);
     me.cvx = 0;
@@ -145,11 +142,79 @@ void Controller::loadCurrMap(int teleport) {
         me.cx += static_cast<int>(rng() % 81);
         Service::gI().charMove();
     }
-    if (me.cy < 11 && teleport != 0) {
-        if (teleport != 2) me.isTeleport = true;
+    if (me.cy < 11 && teleport != 0 && teleport != 2) {
+        // An arrival ship brings the character down (kind 1: the ship of its gender).
+        const int type = teleport == 1 ? std::min<int>(me.cgender, 1) : 0;
+        int landY = me.cy;  // on the first ground below the character
+        for (int py = std::max(0, me.cy); py < TileMap::pxh; py += TileMap::size)
+            if (TileMap::tileTypeAt(me.cx, py, TileBits::T_TOP)) {
+                landY = TileMap::tileYofPixel(py);
+                break;
+            }
+        Teleport::addTeleport(std::make_unique<Teleport>(me.cx, landY, me.head, me.cdir, type, true,
+                                                         TileMap::planetID, true, GameScr::cmy - 60));
+        me.isTeleport = true;
     }
     Char::isLoadingMap = false;
     me.ischangingMap = false;
+}
+
+// -82: tile sets ubyte; per set (1, 2, ...) entries ubyte; per entry: type bits int, tiles ubyte,
+//      that many tile numbers ubyte. Cell i of a map in tile set s carries every type whose tile
+//      list holds the cell's number.
+void Controller::tileTypeTable(Message& msg) {
+    TileMap::readTileTypeTable(msg.reader());
+    if (!TileMap::maps.empty()) TileMap::loadMap(TileMap::tileID);
+}
+
+// -31: n short, n x background-item template [id short, picture id short, layer byte, dx short,
+//      dy short]
+void Controller::bgItemTemplates(Message& msg) {
+    myReader& r = msg.reader();
+    std::vector<BgItem> templates;
+    for (int i = 0, n = r.readShort(); i < n; ++i) {
+        BgItem b;
+        b.id = r.readShort();
+        b.idImage = r.readShort();
+        b.layer = r.readByte();
+        b.dx = r.readShort();
+        b.dy = r.readShort();
+        templates.push_back(b);
+    }
+    TileMap::vItemBg = std::move(templates);
+}
+
+// -32: picture id short, image bytes (int length + bytes)
+void Controller::bgItemImage(Message& msg) {
+    myReader& r = msg.reader();
+    const int16_t id = r.readShort();
+    if (auto data = readByteArray(r)) BgItem::onImage(id, *data);
+}
+
+// -93: n short, n x version byte
+void Controller::bgItemVersions(Message& msg) {
+    myReader& r = msg.reader();
+    const int n = r.readShort();
+    if (n < 0 || n > r.available())
+        throw ReadError(fmt::format("{} versions with {} bytes left", n, r.available()));
+    std::vector<int8_t> versions(static_cast<size_t>(n));
+    r.read(std::span<int8_t>(versions));
+    BgItem::newSmallVersion = std::move(versions);
+}
+
+// -64: character id int, effect id ubyte; 255 removes the server effects on that character,
+//      else loop count byte
+void Controller::charEffect(Message& msg) {
+    myReader& r = msg.reader();
+    const int charId = r.readInt();
+    const int effId = r.readUnsignedByte();
+    Char* c = charId == Char::myCharz().charID ? &Char::myCharz() : GameScr::findCharInMap(charId);
+    if (effId == 255) {
+        ServerEffect::removeOn(charId);
+        return;
+    }
+    const int loops = r.readByte();
+    if (c) ServerEffect::addServerEffect(effId, c, loops);
 }
 
 // -28/10: width byte, height byte, then width x height tile bytes (unsigned)

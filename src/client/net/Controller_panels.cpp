@@ -37,8 +37,6 @@ void Controller::resetButtons(Message& /*msg*/) {}
 // 50: game info list
 void Controller::gameInfoList(Message& /*msg*/) {}
 
-// 66: image by name (readGetImgByName)
-void Controller::imageByName(Message& /*msg*/) {}
 
 // 69: account-deletion flag
 void Controller::accountDeletionFlag(Message& /*msg*/) {}

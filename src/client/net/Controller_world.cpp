@@ -742,25 +742,8 @@ void Controller::charInfoMessage(Message& /*msg*/) {}
 // 112: special skill
 void Controller::specialSkill(Message& /*msg*/) {}
 
-// ---- the map's tiles, decorations and effects (read with the map pictures) ----
-
-// -82: tile type table
-void Controller::tileTypeTable(Message& /*msg*/) {}
-
 // -81: map object update
 void Controller::mapObjectUpdate(Message& /*msg*/) {}
-
-// -66: effect data
-void Controller::effectData(Message& /*msg*/) {}
-
-// -64: character effect
-void Controller::charEffect(Message& /*msg*/) {}
-
-// -32: background-item image
-void Controller::bgItemImage(Message& /*msg*/) {}
-
-// -31: background-item templates
-void Controller::bgItemTemplates(Message& /*msg*/) {}
 
 // -22: map reset
 void Controller::mapReset(Message& /*msg*/) {}
