@@ -50,55 +50,15 @@ void writeDrop(ByteWriter& w, const GroundItem& item) {
 Message mapInfo(const LiveZone& zone, int x, int y) {
     const GameMap& map = *zone.map;
     ByteWriter w;
-    w.writeByte(map.id);
-    w.writeByte(map.planet);
-    w.writeByte(map.tileId);
-    w.writeByte(map.bgId);
-    w.writeByte(map.type);
-    w.writeUTF(map.name);
-    w.writeByte(zone.id);
-    w.writeShort(x);
-    w.writeShort(y);
-    w.writeByte(static_cast<int>(map.waypoints.size()));
-    for (const Waypoint& p : map.waypoints) {
-        w.writeShort(p.minX);
-        w.writeShort(p.minY);
-        w.writeShort(p.maxX);
-        w.writeShort(p.maxY);
-        w.writeBool(p.isEnter);
-        w.writeBool(p.isOffline);
-        w.writeUTF(p.name);
-    }
+    msg::writeMapHead(w, map, zone.id, x, y);
     w.writeByte(static_cast<int>(zone.mobs.size()));
-    for (const LiveMob& m : zone.mobs) {
-        for (int i = 0; i < 5; ++i) w.writeBool(false);  // disabled, dont move, fire, ice, wind
-        w.writeByte(m.spawn->templateId);
-        w.writeByte(m.spawn->sys);
-        w.writeLong(m.alive ? m.hp : 0);
-        w.writeByte(m.spawn->level);
-        w.writeLong(m.maxHp);
-        w.writeShort(m.spawn->x);
-        w.writeShort(m.spawn->y);
-        w.writeByte(m.alive ? 2 : 0);  // idle and patrolling, or gone
-        w.writeByte(0);                // boss level
-        w.writeBool(false);
-    }
-    w.writeByte(static_cast<int>(map.npcs.size()));
-    for (const MapNpc& n : map.npcs) {
-        w.writeByte(n.status);
-        w.writeShort(n.x);
-        w.writeShort(n.y);
-        w.writeByte(n.templateId);
-        w.writeShort(n.avatar);
-    }
+    for (const LiveMob& m : zone.mobs)
+        msg::writeMobRow(w, *m.spawn, m.alive ? m.hp : 0, m.maxHp, m.alive ? msg::kMobIdle : msg::kMobGone);
+    msg::writeMapNpcs(w, map);
     size_t items = std::min<size_t>(zone.items.size(), 127);
     w.writeByte(static_cast<int>(items));
     for (size_t i = 0; i < items; ++i) writeDrop(w, zone.items[i]);
-    msg::writeBgItems(w, map);
-    w.writeShort(0);  // key-value pairs
-    w.writeByte(map.bgType);
-    w.writeByte(map.transportType);
-    w.writeByte(0);  // teleport kind
+    msg::writeMapTail(w, map);
     return make(-24, w);
 }
 

@@ -211,19 +211,7 @@ Message ownCharacter(const World& world, const CharacterRecord& c) {
     return make(cmd::kSubCommand, w);
 }
 
-// -24: map header, own position, waypoints, monsters, NPCs, no map items, no background
-// items, no key-value pairs, background type, transport type, then the teleport kind (0).
-void writeBgItems(ByteWriter& w, const GameMap& map) {
-    w.writeShort(static_cast<int>(map.bgItems.size()));
-    for (const MapBgItem& b : map.bgItems) {
-        w.writeShort(b.templateId);
-        w.writeShort(b.column);
-        w.writeShort(b.row);
-    }
-}
-
-Message mapInfo(const GameMap& map, int zone, int x, int y) {
-    ByteWriter w;
+void writeMapHead(ByteWriter& w, const GameMap& map, int zone, int x, int y) {
     w.writeByte(map.id);
     w.writeByte(map.planet);
     w.writeByte(map.tileId);
@@ -243,20 +231,23 @@ Message mapInfo(const GameMap& map, int zone, int x, int y) {
         w.writeBool(p.isOffline);
         w.writeUTF(p.name);
     }
-    w.writeByte(static_cast<int>(map.mobs.size()));
-    for (const MapMob& m : map.mobs) {
-        for (int i = 0; i < 5; ++i) w.writeBool(false);  // disabled, dont move, fire, ice, wind
-        w.writeByte(m.templateId);
-        w.writeByte(m.sys);
-        w.writeLong(m.hp);
-        w.writeByte(m.level);
-        w.writeLong(m.hp);
-        w.writeShort(m.x);
-        w.writeShort(m.y);
-        w.writeByte(2);  // status: idle, patrolling
-        w.writeByte(0);  // boss level
-        w.writeBool(false);
-    }
+}
+
+void writeMobRow(ByteWriter& w, const MapMob& m, int64_t hp, int64_t maxHp, int status) {
+    for (int i = 0; i < 5; ++i) w.writeBool(false);  // disabled, dont move, fire, ice, wind
+    w.writeByte(m.templateId);
+    w.writeByte(m.sys);
+    w.writeLong(hp);
+    w.writeByte(m.level);
+    w.writeLong(maxHp);
+    w.writeShort(m.x);
+    w.writeShort(m.y);
+    w.writeByte(status);
+    w.writeByte(0);  // boss level
+    w.writeBool(false);
+}
+
+void writeMapNpcs(ByteWriter& w, const GameMap& map) {
     w.writeByte(static_cast<int>(map.npcs.size()));
     for (const MapNpc& n : map.npcs) {
         w.writeByte(n.status);
@@ -265,12 +256,30 @@ Message mapInfo(const GameMap& map, int zone, int x, int y) {
         w.writeByte(n.templateId);
         w.writeShort(n.avatar);
     }
-    w.writeByte(0);   // map items
-    writeBgItems(w, map);
+}
+
+void writeMapTail(ByteWriter& w, const GameMap& map) {
+    w.writeShort(static_cast<int>(map.bgItems.size()));
+    for (const MapBgItem& b : map.bgItems) {
+        w.writeShort(b.templateId);
+        w.writeShort(b.column);
+        w.writeShort(b.row);
+    }
     w.writeShort(0);  // key-value pairs
     w.writeByte(map.bgType);
     w.writeByte(map.transportType);
     w.writeByte(0);  // teleport kind
+}
+
+// -24 of a map as its file describes it: every monster alive and idle, nothing on the ground.
+Message mapInfo(const GameMap& map, int zone, int x, int y) {
+    ByteWriter w;
+    writeMapHead(w, map, zone, x, y);
+    w.writeByte(static_cast<int>(map.mobs.size()));
+    for (const MapMob& m : map.mobs) writeMobRow(w, m, m.hp, m.hp, kMobIdle);
+    writeMapNpcs(w, map);
+    w.writeByte(0);  // map items
+    writeMapTail(w, map);
     return make(cmd::kMapInfo, w);
 }
 

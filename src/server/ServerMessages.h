@@ -58,8 +58,14 @@ Message namedImage(const std::string& name, int frames, const std::vector<uint8_
 
 Message ownCharacter(const World& world, const CharacterRecord& c);  // -30/0
 Message mapInfo(const GameMap& map, int zone, int x, int y);         // -24
-// The background items of a map as -24 carries them: count short, then template, column, row.
-void writeBgItems(ByteWriter& w, const GameMap& map);
+// The pieces of -24, in order: the head (map ids, name, zone, own position, waypoints), the
+// monster rows, the NPCs, the items on the ground (written by the caller), then the tail
+// (background items, key-value pairs, background type, transport type, teleport kind).
+inline constexpr int kMobIdle = 2, kMobGone = 0;
+void writeMapHead(ByteWriter& w, const GameMap& map, int zone, int x, int y);
+void writeMobRow(ByteWriter& w, const MapMob& m, int64_t hp, int64_t maxHp, int status);
+void writeMapNpcs(ByteWriter& w, const GameMap& map);
+void writeMapTail(ByteWriter& w, const GameMap& map);
 Message mapTemplate(const GameMap& map);                             // -28/10
 
 }  // namespace msg
