@@ -54,7 +54,7 @@ TEST_F(CharPhysicsTest, AJumpRisesFiftyFivePixelsInTenTicksThenFalls) {
 
 TEST_F(CharPhysicsTest, ACeilingEndsTheRise) {
     ground(8, 0, 19);
-    setType(4, 6, mapq::T_BOTTOM);  // the cell at x 96..119, y 144..167
+    setType(4, 6, TileBits::T_CEIL);  // the cell at x 96..119, y 144..167
     Char& me = meAt(100, 192);
     me.setCharJump(0);
     tick(me, 2);  // 192 - 10 - 9 = 173: the head (y - 8) is in the ceiling cell
@@ -76,9 +76,9 @@ struct WallCase {
 TEST_F(CharPhysicsTest, AWallStopsTheRunFlushWithItsEdge) {
     const WallCase cases[] = {
         // Facing right into a cell with a left wall at x 144: stops at 144 - 11.
-        {"right", 1, 6, mapq::T_LEFT, 120, 144 - 11},
+        {"right", 1, 6, TileBits::T_LEFT, 120, 144 - 11},
         // Facing left into a cell with a right wall ending at x 72: stops at 72 + 11.
-        {"left", -1, 2, mapq::T_RIGHT, 100, 72 + 11},
+        {"left", -1, 2, TileBits::T_RIGHT, 100, 72 + 11},
     };
     for (const WallCase& c : cases) {
         makeMap(20, 10);
@@ -248,8 +248,8 @@ TEST_F(CharPhysicsTest, UpInTheAirFliesOnlyWithKi) {
 
 TEST_F(CharPhysicsTest, ABridgeBendsUnderTheFeetOnly) {
     ground(8, 0, 19);
-    setType(4, 8, mapq::T_BRIDGE);
-    setType(5, 8, mapq::T_BRIDGE);
+    setType(4, 8, TileBits::T_BRIDGE);
+    setType(5, 8, TileBits::T_BRIDGE);
     Char& me = meAt(100, 192);
     auto bent = [](int col) {
         return (TileMap::types[static_cast<size_t>(8 * TileMap::tmw + col)] & 512) != 0;

@@ -97,7 +97,7 @@ TEST_F(OtherCharTest, ReportsQueueWhileTheCharacterIsOnItsWay) {
 }
 
 TEST_F(OtherCharTest, AWallStopsAnotherCharacterInItsWait) {
-    setType(6, 7, mapq::T_LEFT);  // a wall at x 144
+    setType(6, 7, TileBits::T_LEFT);  // a wall at x 144
     Char& o = other(5, 100, 192);
     o.moveTo(190, 192);
     for (int k = 0; k < 15; ++k) o.update();

@@ -7,7 +7,7 @@
 #include "dispatch/DispatchFixture.h"
 #include "world/GameScr.h"
 #include "world/ItemMap.h"
-#include "world/MapQuery.h"
+#include "world/TileMap.h"
 #include "world/Mob.h"
 #include "world/Npc.h"
 #include "world/TileMap.h"
@@ -23,7 +23,7 @@ using ::KV_CLIENT_NS::Mob;
 using ::KV_CLIENT_NS::MobTemplate;
 using ::KV_CLIENT_NS::Npc;
 using ::KV_CLIENT_NS::TileMap;
-namespace mapq = ::KV_CLIENT_NS::mapq;
+using ::KV_CLIENT_NS::TileBits;
 
 class WorldTest : public DispatchTest {
   protected:
@@ -44,7 +44,7 @@ class WorldTest : public DispatchTest {
     }
     // Ground along a row, from column a to column b.
     static void ground(int row, int a, int b) {
-        for (int c = a; c <= b; ++c) setType(c, row, mapq::T_TOP);
+        for (int c = a; c <= b; ++c) setType(c, row, TileBits::T_TOP);
     }
     // The own character standing at (x, y), its position already reported.
     static Char& meAt(int x, int y, int status = Char::A_STAND) {

@@ -5,6 +5,7 @@
 #include "app/mSystem.h"
 #include "gfx/ImageSource.h"
 #include "net/Service.h"
+#include "world/GameScr.h"
 #include "world/ServerEffect.h"
 
 namespace KV_CLIENT_NS {
@@ -141,7 +142,14 @@ void Controller2::autoPlayPermission(Message& /*msg*/) {}
 void Controller2::powerInfo(Message& /*msg*/) {}
 
 // -113: ten bytes
-void Controller2::skillShortcuts(Message& /*msg*/) {}
+void Controller2::skillShortcuts(Message& msg) {
+    myReader& r = msg.reader();
+    std::vector<int8_t> ids;
+    for (int k = 0; k < GameScr::kSkillSlots; ++k) ids.push_back(r.readByte());
+    GameScr::onKSkill(ids);
+    GameScr::onOSkill(ids);
+    GameScr::onCSkill(ids);
+}
 
 // -111: count short, count x [name text, version byte]
 void Controller2::imageSourceVersions(Message& msg) {

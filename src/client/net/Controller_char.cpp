@@ -481,11 +481,11 @@ void Controller::skillShortcut(Message& msg) {
     std::vector<int8_t> data(static_cast<size_t>(n));
     r.read(std::span<int8_t>(data));
     if (key == "KSkill")
-        GameScr::KSkill = std::move(data);
+        GameScr::onKSkill(data);
     else if (key == "OSkill")
-        GameScr::OSkill = std::move(data);
+        GameScr::onOSkill(data);
     else if (key == "CSkill")
-        GameScr::CSkill = std::move(data);
+        GameScr::onCSkill(data);
 }
 
 // 62: skill update (read_UpdateSkill, filled with the characters' skills)

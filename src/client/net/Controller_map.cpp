@@ -157,6 +157,8 @@ void Controller::loadCurrMap(int teleport) {
     }
     Char::isLoadingMap = false;
     me.ischangingMap = false;
+    GameScr::gI().loadGameScr();
+    if (GameCanvas::currentScreen != &GameScr::gI()) GameScr::gI().switchToMe();
 }
 
 // -82: tile sets ubyte; per set (1, 2, ...) entries ubyte; per entry: type bits int, tiles ubyte,

@@ -512,6 +512,11 @@ void Service::speacialSkill(int8_t index) {
 void Service::changeOnKeyScr(int8_t skill) {
     post(-113, [&](myWriter& w) { w.writeByte(skill); });
 }
+void Service::changeOnKeyScr(const std::vector<int8_t>& bar) {
+    post(-113, [&](myWriter& w) {
+        for (int8_t b : bar) w.writeByte(b);
+    });
+}
 void Service::requestChangeMap() {
     post(-23, [](myWriter&) {});
 }

@@ -97,6 +97,7 @@ class Service {
     void selectSkill(int templateId);
     void speacialSkill(int8_t index);
     void changeOnKeyScr(int8_t skill);
+    void changeOnKeyScr(const std::vector<int8_t>& bar);  // the whole bar, one byte a slot
     void requestChangeMap();
     void requestChangeZone(int zoneId, int indexUI = -1);
     void openUIZone();

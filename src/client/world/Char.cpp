@@ -11,7 +11,7 @@
 #include "net/Service.h"
 #include "net/SkillTemplates.h"
 #include "world/GameScr.h"
-#include "world/MapQuery.h"
+#include "world/TileMap.h"
 #include "world/Mob.h"
 #include "world/PetFollow.h"
 #include "world/SkillPaint.h"
@@ -69,7 +69,7 @@ std::unique_ptr<Char>& myPetSlot() {
 // Walls: the map's left and right edges count as walls too, so nobody walks out of the grid.
 bool wallAt(int px, int py, int bit) {
     if (px < 0 || px >= TileMap::pxw) return true;
-    return mapq::typeAt(px, py, bit);
+    return TileMap::tileTypeAt(px, py, bit);
 }
 
 // The pixel's tile edge, rounding down also for negative pixels.
@@ -118,7 +118,7 @@ void Char::updateCharInBridge() {
     constexpr int kBent = 512;
     int cell = -1;
     if (statusMe == A_STAND || statusMe == A_RUN) {
-        if (mapq::typeAt(cx, cy, mapq::T_BRIDGE))
+        if (TileMap::tileTypeAt(cx, cy, TileBits::T_BRIDGE))
             cell = cy / TileMap::size * TileMap::tmw + cx / TileMap::size;
     }
     if (cell == bridgeCell) return;
@@ -130,7 +130,7 @@ void Char::updateCharInBridge() {
 }
 
 bool Char::isOnGround() const {
-    return mapq::typeAt(cx, cy, mapq::T_TOP);
+    return TileMap::tileTypeAt(cx, cy, TileBits::T_TOP);
 }
 
 int Char::attackStance() const {
@@ -232,7 +232,7 @@ void Char::updateCharRun() {
     int factor = (!me && isMonkey == 1) ? 2 : 1;
     int step = cvx * factor;
     // Water halves the step (not the factor: a factor of 1 shifted to 0 would freeze the walk).
-    if (mapq::typeAt(cx, cy - 1, mapq::T_WATERFLOW)) step >>= 1;
+    if (TileMap::tileTypeAt(cx, cy - 1, TileBits::T_WATERFLOW)) step >>= 1;
     if (++cp1 > 9) {
         cp1 = 0;
         cBonusSpeed = 0;
@@ -241,7 +241,7 @@ void Char::updateCharRun() {
     cx += step;
     if (!me && currentMovePoint && arriveAtPointOfOther()) return;
     if (cdir == 1) {
-        if (wallAt(cx + chw, cy - chh, mapq::T_LEFT)) {
+        if (wallAt(cx + chw, cy - chh, TileBits::T_LEFT)) {
             if (!me) {
                 currentMovePoint.reset();
                 statusMe = A_NOTHING;
@@ -251,7 +251,7 @@ void Char::updateCharRun() {
             cx = tileEdge(cx + chw) - chw;
             cvx = 0;
         }
-    } else if (wallAt(cx - chw - 1, cy - chh, mapq::T_RIGHT)) {
+    } else if (wallAt(cx - chw - 1, cy - chh, TileBits::T_RIGHT)) {
         if (!me) {
             currentMovePoint.reset();
             statusMe = A_NOTHING;
@@ -299,13 +299,13 @@ void Char::checkAirWalls() {
     // Walls at the feet row, pushed back only when at most 12 pixels inside the wall tile.
     if (cdir == 1) {
         const int edge = tileEdge(cx + chw);
-        if (wallAt(cx + chw, cy - 1, mapq::T_LEFT) && cx + chw - edge <= 12) {
+        if (wallAt(cx + chw, cy - 1, TileBits::T_LEFT) && cx + chw - edge <= 12) {
             cx = edge - chw;
             cvx = 0;
         }
     } else {
         const int edge = tileEdge(cx - chw - 1) + TileMap::size;
-        if (wallAt(cx - chw - 1, cy - 1, mapq::T_RIGHT) && edge - (cx - chw) <= 12) {
+        if (wallAt(cx - chw - 1, cy - 1, TileBits::T_RIGHT) && edge - (cx - chw) <= 12) {
             cx = edge + chw;
             cvx = 0;
         }
@@ -327,11 +327,11 @@ void Char::updateCharJump() {
     cx += cvx;
     cy += cvy;
     ++cvy;
-    if (cy < 0 || mapq::typeAt(cx, cy - ch + TileMap::size, mapq::T_BOTTOM)) {
+    if (cy < 0 || TileMap::tileTypeAt(cx, cy - ch + TileMap::size, TileBits::T_CEIL)) {
         // A ceiling (or the top of the map) ends the rise.
         cvy = 1;
         statusMe = A_FALL;
-        cy = mapq::tileYofPixel(std::max(0, cy + 25));
+        cy = TileMap::tileYofPixel(std::max(0, cy + 25));
         return;
     }
     checkAirWalls();
@@ -395,8 +395,8 @@ void Char::updateCharFall() {
     if (++cvy > kMaxFallSpeed) cvy = kMaxFallSpeed;
     int ny = cy + cvy;
     // The feet stop on the top of a ground tile crossed on the way down.
-    const int top = mapq::tileYofPixel(ny);
-    if (top > cy && mapq::typeAt(cx, ny, mapq::T_TOP)) ny = top;
+    const int top = TileMap::tileYofPixel(ny);
+    if (top > cy && TileMap::tileTypeAt(cx, ny, TileBits::T_TOP)) ny = top;
     cy = ny;
     checkAirWalls();
     if (me) {
@@ -410,9 +410,9 @@ void Char::updateCharFly() {
     cf = 7;
     cx += cvx;
     cy += cvy;
-    if (cy < 0 || mapq::typeAt(cx, cy - ch + TileMap::size, mapq::T_BOTTOM)) {
+    if (cy < 0 || TileMap::tileTypeAt(cx, cy - ch + TileMap::size, TileBits::T_CEIL)) {
         cvy = 0;
-        cy = mapq::tileYofPixel(std::max(0, cy + 25));
+        cy = TileMap::tileYofPixel(std::max(0, cy + 25));
     }
     checkAirWalls();
     if (me) checkWaypoint();
@@ -728,7 +728,7 @@ void Char::checkWaypoint() {
 void Char::checkDelayFallIfTooHigh() {
     // High above any ground: hover a moment before the fall.
     for (int d = 0; d <= 50; d += TileMap::size)
-        if (mapq::typeAt(cx, cy + d, mapq::T_TOP)) return;
+        if (TileMap::tileTypeAt(cx, cy + d, TileBits::T_TOP)) return;
     delayFall = 20;
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 // The in-map game screen. The foundation holds the shared pictures it loads at start; the
 // dispatcher fills the map's object lists, the data versions and the template tables.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/mScreen.h"
 #include "gfx/Image.h"
 #include "net/ItemTemplates.h"
 #include "net/MobTemplate.h"
@@ -23,8 +25,92 @@
 
 namespace KV_CLIENT_NS {
 
-class GameScr {
+class Skill;
+
+class GameScr : public mScreen {
   public:
+    // The single game screen of this client copy.
+    static GameScr& gI();
+    static void clearGameScr();
+
+    // ---- view and layout (logical pixels), set by loadCamera ----
+    static inline int gW2 = 0, gH2 = 0, gW3 = 0, gH3 = 0, gW34 = 0, gH34 = 0, gH23 = 0, gW23 = 0;
+    static inline int gW6 = 0, gH6 = 0, csPadMaxH = 0, gssw = 0, gssh = 0, cmxLim = 0, cmyLim = 0;
+    static inline int cmvx = 0, cmvy = 0, cmdx = 0, cmdy = 0;
+    static inline int gssx = 0, gssy = 0, gssxe = 0, gssye = 0;
+    static inline int shock_scr = 0;
+    // Lays the screen out for the canvas size and places the camera on the own character
+    // (cx = cy = -1) or on the given point.
+    static void loadCamera(bool fullmScreen, int cx, int cy);
+    // One camera step toward its target, the clamp to the map and the visible tile range.
+    static void updateCamera();
+
+    // ---- skill bars ----
+    static constexpr int kSkillSlots = 10;
+    static inline std::array<Skill*, kSkillSlots> keySkill{};       // not owned
+    static inline std::array<Skill*, kSkillSlots> onScreenSkill{};  // not owned
+    static inline bool isUseTouch = false, isAnalog = false;
+    static inline int xSkill = 0, ySkill = 0, wSkill = 24, firstY = 0;
+    // The bars from the server (template ids, -1 empty); empty or unknown bars fall back to the
+    // first ten fighting skills.
+    static void onKSkill(const std::vector<int8_t>& ids);
+    static void onOSkill(const std::vector<int8_t>& ids);
+    static void onCSkill(const std::vector<int8_t>& ids);
+    static void loadDefaultKeySkill();
+    static void loadDefaultonScreenSkill();
+    // Ten signed bytes: the template id of each slot, -1 for an empty one.
+    static std::vector<int8_t> skillBarBytes(const std::array<Skill*, kSkillSlots>& bar);
+    static void saveKeySkillToRMS();
+    static void saveonScreenSkillToRMS();
+
+    // ---- per-screen state ----
+    int64_t dHP = 0, dMP = 0;
+    int twHp = 0, twMp = 0;
+    bool isInjureHp = false, isInjureMp = false;
+    bool clickMoving = false, clickOnTileTop = false, clickMovingRed = false;
+    int clickToX = 0, clickToY = 0, clickMovingP1 = 0, clickMovingTimeOut = 0;
+    bool isPointerDowning = false;
+    int ptLastDownX = 0, ptLastDownY = 0, ptFirstDownX = 0, ptFirstDownY = 0;
+    int64_t ptDownTime = 0, lastFire = 0, lastUsePotion = 0;
+    int timeSkill = 0, nSkill = 0, selectedIndexSkill = -1;
+    Skill* lastSkill = nullptr;  // not owned
+    int cLastFocusID = -1, cPreFocusID = -1;
+    int64_t lastTick = 0, currTick = 0;
+    int autoPlayTick = 0;  // ticks seen by autoPlay, for its every-150-ticks bean request
+
+    // ---- the screen ----
+    // Entering a map: the lists were just filled; the camera is placed and the keys cleared.
+    void loadGameScr();
+    void switchToMe() override;
+    void update() override;
+    void updateKey() override;
+    void paint(mGraphics& g) override;
+    // The information bar, experience bar, skill bar, target bar and message lines.
+    void paintHud(mGraphics& g);
+    void paintInfoBar(mGraphics& g);
+    void paintSkillBar(mGraphics& g);
+    void paintTargetBar(mGraphics& g);
+    void paintInfoLines(mGraphics& g);
+    // Smooths the HP and KI bars toward the own character's values.
+    void updateHpMpBars();
+    // A tap in the map at map pixel (x, y): walk there, standing on the ground found nearest.
+    void checkClickMoveTo(int x, int y);
+    // A tap in the map at screen pixel (x, y): a target under it is focused (and acted on when
+    // it was already focused), else the character walks there.
+    void onMapTap(int sx, int sy);
+    // The fire action: entrances, then the selected skill or the interaction with the target.
+    void doFire(bool isFireByShortCut, bool skipWaypoint);
+    void isAttack();
+    void doSelectSkill(Skill* skill, bool isShortcut);
+    void doUseHP();
+    void autoPlay();
+    // The skill autoPlay uses: the usable key-bar (or on-screen bar) skill with the longest
+    // cool-down, the earlier slot winning a tie; null when none is usable.
+    static Skill* chooseAutoSkill();
+
+    // A step of the paint pass, by name, for whoever watches the order (tests, profiling).
+    static inline std::function<void(const char*)> onPaintStep;
+
     static inline ImagePtr imgPanel;                // the heads-up panel at the top left
     static inline ImagePtr imgTab;                  // the tab-bar button
     static inline ImagePtr imgAnalog1, imgAnalog2;  // joystick base and knob (loaded with the game screen)
@@ -65,6 +151,8 @@ class GameScr {
     static inline std::function<void(mGraphics&, int, int, int, int, int)> drawSmallImage;
     static inline std::function<void(mGraphics&, int, int, int, int, int, int, int, int)> drawSmallImageFrame;
     static inline std::function<void(mGraphics&, const Mob&, int, int, int)> drawMobFrame;
+    // The small image of a monster kind: this base plus its template id.
+    static constexpr int kMobSmallImageBase = 400;
 
     // Floating texts over the map and server effects started at a place (id, x, y, loops); the
     // effect layer plays and drops them.
