@@ -1,6 +1,7 @@
 #include "world/GameScr.h"
 
 #include "app/GameCanvas.h"
+#include "world/GameScrHooks.h"
 
 namespace KV_CLIENT_NS {
 
@@ -74,6 +75,14 @@ void GameScr::resetState() {
     tickMove = 0;
     isChangeZone = false;
     flag36 = 0;
+    gW = gH = 0;
+    gssx = gssy = gssxe = gssye = 0;
+    tMenuDelay = 0;
+    auto_ = 0;
+    isBoxOpenRequested = false;
+    clearGameScr();
+    GameScrHooks::reset();
+    onPaintStep = nullptr;
 }
 
 }  // namespace KV_CLIENT_NS

@@ -189,15 +189,12 @@ void GameScr::update() {
     // 3.
     if (TileMap::mapID == 137 && tick % 100 == 0) shock_scr = 30;
     if (isAutoPlay && tick % 20 == 0) autoPlay();
-    // 4. The movement timing report.
-    if (tickMove > 0 || me.statusMe == Char::A_RUN) {
-        ++tickMove;
-        if (tickMove == 1) lastTick = mSystem::currentTimeMillis();
-        if (tickMove >= 100) {
-            currTick = mSystem::currentTimeMillis();
-            tickMove = 0;
-            Service::gI().checkMMove(static_cast<int>((currTick - lastTick) / 1000));
-        }
+    // 4. The movement timing report: charMove counts the moves reported.
+    if (tickMove == 1) lastTick = mSystem::currentTimeMillis();
+    if (tickMove >= 100) {
+        currTick = mSystem::currentTimeMillis();
+        tickMove = 0;
+        Service::gI().checkMMove(static_cast<int>((currTick - lastTick) / 1000));
     }
     // 5.-7. The message lock, the camera, then everything in the map.
     updateCamera();
