@@ -19,7 +19,14 @@ struct HostOptions {
     std::string dataDir;
     std::string configFile;
     bool realtime = false;      // headless, but paced by the wall clock
+    bool local = false;         // start the local game server in-process and play on it
+    // --server [NAME:]HOST:PORT: the one server of the default list, chosen at once.
+    std::string serverName, serverHost;
+    int serverPort = 0;
 };
+
+// Parses "HOST:PORT" or "NAME:HOST:PORT" (port 1 to 65535, host and name not empty).
+bool parseServerAddress(const std::string& text, std::string& name, std::string& host, int& port);
 
 struct ParseResult {
     std::optional<HostOptions> options;  // empty: exit with `exitCode` after printing `message`

@@ -2,7 +2,13 @@
 
 #include <fmt/format.h>
 
+#include "app/ChooseCharScr.h"
 #include "app/ClientHooks.h"
+#include "app/CreateCharScr.h"
+#include "app/LoginScr.h"
+#include "app/RegisterScreen.h"
+#include "app/ServerListScreen.h"
+#include "app/ServerScr.h"
 #include "app/GameMidlet.h"
 #include "app/InfoDlg.h"
 #include "app/Main.h"
@@ -19,6 +25,7 @@
 #include "gfx/mResources.h"
 #include "platform/Device.h"
 #include "platform/Host.h"
+#include "world/Char.h"
 
 namespace KV_CLIENT_NS {
 
@@ -88,6 +95,14 @@ void GameCanvas::initGame() {
     PopUp::loadBg();
     TField::loadImage();
     xThongBaoTranslate = w - 60;
+    // The loading overlay of startWaitDlg() is the map-loading flag of the own character.
+    ClientHooks::isLoadingMap = [] { return Char::isLoadingMap; };
+    ClientHooks::setLoadingMap = [](bool on) { Char::isLoadingMap = on; };
+    ClientHooks::isContinueToLogin = [] { return LoginScr::isContinueToLogin; };
+    serverScreen = std::make_shared<ServerListScreen>();
+    ServerListScreen::createDeleteRMS();
+    serverScr = std::make_shared<ServerScr>();
+    chooseCharScr = std::make_shared<ChooseCharScr>();
 }
 
 void GameCanvas::updatePulses(int64_t now) {
@@ -145,7 +160,10 @@ void GameCanvas::update() {
     // 11.
     InfoDlg::update();
     // 12.
-    if (resetToLoginScr) resetToLoginScr = false;
+    if (resetToLoginScr) {
+        resetToLoginScr = false;
+        doResetToLoginScr(serverScreen.get());
+    }
     // 13.
     handleConnectionEvents();
     // 14. Back from the background: the open dialog's left command answers.
@@ -181,6 +199,10 @@ void GameCanvas::paint(mGraphics& g) {
     // 6.
     if (currentDialog) currentDialog->paint(g);
     else if (menu && menu->showMenu) menu->paintMenu(g);
+    g.reset();
+    g.setClip(0, 0, w, h);
+    // 8.
+    if (isLoadingOverlayShown()) paintChangeMap(g);
     g.reset();
     g.setClip(0, 0, w, h);
     TabManager::Instance().paint(g);
@@ -266,6 +288,8 @@ void GameCanvas::perform(int idAction, std::any p) {
             case 8882:
                 InfoDlg::hide();
                 endDlg();
+                ServerListScreen::isAutoConect = false;
+                ServerListScreen::countDieConnect = 0;
                 break;
             case 8884: endDlg(); break;
             case 8885: Main::exit(); break;
@@ -281,6 +305,16 @@ void GameCanvas::resetStatics() {
     bRun = true;
     currentScreen = nullptr;
     splashScr.reset();
+    serverScreen.reset();
+    serverScr.reset();
+    loginScr.reset();
+    chooseCharScr.reset();
+    createCharScr.reset();
+    registerScr.reset();
+    ServerListScreen::resetState();
+    LoginScr::resetState();
+    CreateCharScr::resetState();
+    ChooseCharScr::playerData.clear();
     isLoading = false;
     currentDialog = nullptr;
     msgdlg.reset();
