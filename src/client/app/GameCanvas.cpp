@@ -220,6 +220,7 @@ bool GameCanvas::isWaiting() {
 }
 
 void GameCanvas::startOKDlg(const std::string& info) {
+    if (!msgdlg) msgdlg = std::make_unique<MsgDlg>();
     closeKeyBoard();
     msgdlg->setInfo(info, nullptr, std::make_unique<Command>(mResources::OK, instance, 8882, std::any{}), nullptr);
     currentDialog = msgdlg.get();
@@ -233,6 +234,7 @@ void GameCanvas::startWaitDlg() {
 }
 
 void GameCanvas::startWaitDlg(const std::string& info) {
+    if (!msgdlg) msgdlg = std::make_unique<MsgDlg>();
     closeKeyBoard();
     msgdlg->setInfo(info, nullptr, std::make_unique<Command>(mResources::CANCEL, instance, 8882, std::any{}), nullptr);
     currentDialog = msgdlg.get();
@@ -240,12 +242,14 @@ void GameCanvas::startWaitDlg(const std::string& info) {
 }
 
 void GameCanvas::startOK(const std::string& info, int actionID, std::any p) {
+    if (!msgdlg) msgdlg = std::make_unique<MsgDlg>();
     closeKeyBoard();
     msgdlg->setInfo(info, nullptr, std::make_unique<Command>(mResources::OK, instance, actionID, std::move(p)), nullptr);
     msgdlg->show();
 }
 
 void GameCanvas::startYesNoDlg(const std::string& info, int iYes, std::any pYes, int iNo, std::any pNo) {
+    if (!msgdlg) msgdlg = std::make_unique<MsgDlg>();
     closeKeyBoard();
     msgdlg->setInfo(info, std::make_unique<Command>(mResources::YES, instance, iYes, pYes),
                     std::make_unique<Command>("", instance, iYes, pYes),
@@ -254,6 +258,7 @@ void GameCanvas::startYesNoDlg(const std::string& info, int iYes, std::any pYes,
 }
 
 void GameCanvas::startYesNoDlg(const std::string& info, const Command& cmdYes, const Command& cmdNo) {
+    if (!msgdlg) msgdlg = std::make_unique<MsgDlg>();
     closeKeyBoard();
     msgdlg->setInfo(info, std::make_unique<Command>(cmdYes), nullptr, std::make_unique<Command>(cmdNo));
     msgdlg->show();

@@ -28,6 +28,13 @@ void ServerScr::switchToMe() {
     // The two group tabs sit in the top right corner, clear of the tab bar's button.
     cmdVietNam = std::make_unique<Command>("VIỆT NAM", this, 98, std::any{}, GameCanvas::w - 2 * (wc + w2c), 4);
     cmdGlobal = std::make_unique<Command>("GLOBAL", this, 97, std::any{}, GameCanvas::w - (wc + w2c), 4);
+    // As on the splash screen: the left soft key opens the menu, the right one asks to quit.
+    left = std::make_unique<Command>(mResources::MENU, this, 2, std::any{});
+    left->x = 4;
+    left->y = GameCanvas::h - mScreen::cmdH - 4;
+    right = std::make_unique<Command>(mResources::EXIT, this, 1, std::any{});
+    right->x = GameCanvas::w - 80;
+    right->y = left->y;
     mScreen::switchToMe();
     perform(98, std::any{});
 }
@@ -132,6 +139,14 @@ void ServerScr::paint(mGraphics& g) {
 
 void ServerScr::perform(int idAction, std::any /*p*/) {
     switch (idAction) {
+        case 1:
+        case 2:
+        case 3:
+            if (GameCanvas::splashScr) {
+                if (auto* splash = dynamic_cast<IActionListener*>(GameCanvas::splashScr.get()))
+                    splash->perform(idAction, std::any{});
+            }
+            break;
         case 97:
             listGroup(false);
             break;
