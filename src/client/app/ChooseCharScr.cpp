@@ -4,6 +4,7 @@
 
 #include "app/CreateCharScr.h"
 #include "app/GameCanvas.h"
+#include "app/LoginScr.h"
 #include "app/Main.h"
 #include "app/ServerListScreen.h"
 #include "app/mSystem.h"
@@ -81,8 +82,10 @@ void ChooseCharScr::update() {
         // The map is in. The game screen takes over from here once it exists; until then the
         // loading overlay stays up.
         isEnteringGame = false;
-        mSystem::println(fmt::format("entered map {} \"{}\" as \"{}\"", TileMap::mapID, TileMap::mapName,
-                                     Char::myCharz().cName));
+        const int64_t now = mSystem::currentTimeMillis();
+        mSystem::println(fmt::format("entered map {} \"{}\" as \"{}\", {} ms after the start, {} ms after the login",
+                                     TileMap::mapID, TileMap::mapName, Char::myCharz().cName,
+                                     now - GameCanvas::startTime, now - LoginScr::currTimeLogin));
         GameCanvas::startWaitDlg();
     }
 }

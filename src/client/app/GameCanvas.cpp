@@ -31,6 +31,7 @@ namespace KV_CLIENT_NS {
 
 GameCanvas::GameCanvas() {
     const int64_t now = mSystem::currentTimeMillis();
+    startTime = now;
     timefps = timeup = now + 1000;
     count = 1;
     // Stored data of an older layout or client version is dropped.

@@ -89,6 +89,7 @@ public:
     static inline int timeOpenKeyBoard = 0;
 
     // Loading overlay and announcements.
+    static inline int64_t startTime = 0;  // when the canvas was made: the client's start
     static inline int timeLoading = 15;
     static inline int64_t time = 0, timeBreakLoading = 0;
     static inline std::vector<std::string> messageServer;

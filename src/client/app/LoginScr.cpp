@@ -153,6 +153,7 @@ void LoginScr::doLogin() {
     }
     if (!Session_ME::gI().isConnected()) GameCanvas::connect();
     isLoggingIn = true;
+    currTimeLogin = mSystem::currentTimeMillis();
     Service::gI().login(user, pass, GameMidlet::VERSION, isLogin2 ? 1 : 0);
     if (!Session_ME::gI().isConnected() && !Session_ME::gI().connecting.load())
         GameCanvas::startOKDlg(mResources::maychutathoacmatsong);
