@@ -209,18 +209,18 @@ TEST_F(LoginE2E, BothTabsLogInWithTwoAccountsAtOnce) {
         "420 text Tabmot1\n"
         "425 press Return\n"
         "560 press Return\n"
-        // Tab 2: open the tab bar, press its second button.
+        // Tab 2: open the tab bar, press its second button; tab 2's client starts there.
         "640 tap 170 20\n"
         "655 tap 500 340\n"
-        "680 tap 512 250\n"
-        "705 text tabhai\n"
-        "710 press Tab\n"
-        "715 text matkhau2\n"
-        "720 press Return\n"
-        "900 text Tabhai2\n"
-        "905 press Return\n"
-        "1040 press Return\n";
-    auto r = play(script, 1200, {"tab1@630", "tab2@1200"},
+        "850 tap 512 250\n"
+        "875 text tabhai\n"
+        "880 press Tab\n"
+        "885 text matkhau2\n"
+        "890 press Return\n"
+        "1070 text Tabhai2\n"
+        "1075 press Return\n"
+        "1210 press Return\n";
+    auto r = play(script, 1380, {"tab1@630", "tab2@1380"},
                   {"--server", "Kavira:127.0.0.1:" + std::to_string(server->port())});
     ASSERT_EQ(r.status, 0) << r.output;
     const std::string log = server->log();
