@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <thread>
@@ -243,6 +244,23 @@ TEST_F(LoginE2E, BothTabsLogInWithTwoAccountsAtOnce) {
     const Rgb red = rgb(tab1->rgb(400, 250)), blue = rgb(tab2->rgb(400, 250));
     EXPECT_GT(red.r, red.b + 40) << "tab 1 in its first map, tab 1's logo";
     EXPECT_GT(blue.b, blue.r + 40) << "tab 2 in its first map, tab 2's logo";
+}
+
+TEST(LocalServer, ClientStartsItsOwnServerAndPlaysOnIt) {
+    const std::string dir = testsupport::tempDir("e2e_local");
+    std::ofstream(dir + "/input.txt") << "40 tap 512 295\n200 tap 512 250\n230 text localhero\n235 press Tab\n"
+                                         "240 text secret1\n245 press Return\n";
+    auto r = testsupport::runProcess(KAVIRA_BIN, {"--local", "--headless", "--realtime", "--frames", "420", "--input",
+                                                  dir + "/input.txt", "--config", dir + "/kavira.conf", "--data-dir",
+                                                  dir + "/data", "--screenshot-at", "35:" + dir + "/grid.png"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::smatch port;
+    ASSERT_TRUE(std::regex_search(r.output, port, std::regex("local server on 127\\.0\\.0\\.1:(\\d+)"))) << r.output;
+    EXPECT_TRUE(std::regex_search(r.output, std::regex("host: 127\\.0\\.0\\.1:" + port[1].str())))
+        << "tab 1 connects to it";
+    EXPECT_NE(r.output.find("new account \"localhero\""), std::string::npos) << r.output;
+    EXPECT_TRUE(std::filesystem::exists(dir + "/data/server/accounts.sqlite"));
+    EXPECT_NE(r.output.find("server: stopped"), std::string::npos) << "stopped with the client";
 }
 
 }  // namespace
