@@ -10,6 +10,8 @@
 #include "app/SplashScr.h"
 #include "app/RegisterScreen.h"
 #include "app/TextScrambler.h"
+#include "net/Controller.h"
+#include "world/Char.h"
 #include "gfx/Utf8.h"
 #include "gfx/mResources.h"
 #include "login/LoginFixture.h"
@@ -260,6 +262,21 @@ TEST_F(LoginTest, CharacterNamesAreCheckedBeforeTheyAreSent) {
     EXPECT_TRUE(logintest::carriesText(sent[0], "Aruhero"));
     EXPECT_EQ(sent[0].payload[sent[0].payload.size() - 2], 1) << "gender";
     EXPECT_EQ(sent[0].payload.back(), CreateCharScr::hairIDOld[1][2]);
+}
+
+TEST_F(LoginTest, AFailedLoginShowsTheServersTextAndEndsTheWait) {
+    Char::isLoadingMap = true;
+    std::vector<int8_t> payload{0};  // false
+    const std::string text = "Mật khẩu không đúng, vui lòng thử lại";
+    payload.push_back(static_cast<int8_t>(text.size() >> 8));
+    payload.push_back(static_cast<int8_t>(text.size() & 0xFF));
+    for (char c : text) payload.push_back(static_cast<int8_t>(c));
+    Message m(1, payload);
+    Controller::gI().onMessage(m);
+    ASSERT_TRUE(GameCanvas::msgdlg);
+    EXPECT_EQ(GameCanvas::currentDialog, GameCanvas::msgdlg.get());
+    EXPECT_EQ(GameCanvas::msgdlg->text, text);
+    EXPECT_FALSE(Char::isLoadingMap) << "the loading overlay is gone";
 }
 
 TEST_F(LoginTest, AutoLoginFindsItsAccountByName) {
