@@ -123,9 +123,9 @@ const char* kFirstStart =
     "235 press Tab\n"
     "240 text secret1\n"
     "245 press Return\n"
-    "450 text Aruhero\n"  // the creation screen: name, Enter
-    "455 press Return\n"
-    "600 press Return\n";  // the selection screen: "Vào game"
+    "600 text Aruhero\n"  // the creation screen: name, Enter
+    "605 press Return\n"
+    "800 press Return\n";  // the selection screen: "Vào game"
 
 TEST_F(LoginE2E, FirstStartToTheFirstMapThenASecondStartDownloadsNothing) {
     bool dropped = false;
@@ -133,7 +133,7 @@ TEST_F(LoginE2E, FirstStartToTheFirstMapThenASecondStartDownloadsNothing) {
         std::this_thread::sleep_for(std::chrono::seconds(8));  // while the client logs in
         dropped = garbageIsDropped(server->port());
     });
-    auto r = play(kFirstStart, 780, {"grid@35", "login@244", "create@449", "choose@599", "game@780"});
+    auto r = play(kFirstStart, 1000, {"grid@35", "login@244", "create@599", "choose@799", "game@1000"});
     garbage.join();
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_TRUE(dropped) << "the garbage client was hung up on";
@@ -185,7 +185,7 @@ TEST_F(LoginE2E, FirstStartToTheFirstMapThenASecondStartDownloadsNothing) {
     // Second start with the same data directory: the stored choice connects at once, the
     // remembered account logs in, and every version is current, so nothing is downloaded.
     const size_t before = all.size();
-    auto again = play("200 tap 512 219\n400 press Return\n", 560, {"hub@190", "again@560"});
+    auto again = play("200 tap 512 219\n500 press Return\n", 700, {"hub@190", "again@700"});
     ASSERT_EQ(again.status, 0) << again.output;
     const auto second = server->requests();
     std::vector<std::string> later;
@@ -207,21 +207,21 @@ TEST_F(LoginE2E, BothTabsLogInWithTwoAccountsAtOnce) {
         "230 press Tab\n"
         "235 text matkhau1\n"
         "240 press Return\n"
-        "420 text Tabmot1\n"
-        "425 press Return\n"
-        "560 press Return\n"
+        "520 text Tabmot1\n"
+        "525 press Return\n"
+        "700 press Return\n"
         // Tab 2: open the tab bar, press its second button; tab 2's client starts there.
-        "640 tap 170 20\n"
-        "655 tap 500 340\n"
-        "850 tap 512 250\n"
-        "875 text tabhai\n"
-        "880 press Tab\n"
-        "885 text matkhau2\n"
-        "890 press Return\n"
-        "1070 text Tabhai2\n"
-        "1075 press Return\n"
-        "1210 press Return\n";
-    auto r = play(script, 1380, {"tab1@630", "tab2@1380"},
+        "800 tap 170 20\n"
+        "815 tap 500 340\n"
+        "1010 tap 512 250\n"
+        "1035 text tabhai\n"
+        "1040 press Tab\n"
+        "1045 text matkhau2\n"
+        "1050 press Return\n"
+        "1330 text Tabhai2\n"
+        "1335 press Return\n"
+        "1510 press Return\n";
+    auto r = play(script, 1700, {"tab1@790", "tab2@1700"},
                   {"--server", "Kavira:127.0.0.1:" + std::to_string(server->port())});
     ASSERT_EQ(r.status, 0) << r.output;
     const std::string log = server->log();

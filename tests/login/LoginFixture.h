@@ -11,6 +11,7 @@
 #include "app/LoginScr.h"
 #include "app/Rms.h"
 #include "app/ServerListScreen.h"
+#include "gfx/mResources.h"
 #include "net/ISession.h"
 #include "net/Service.h"
 #include "platform/Files.h"
@@ -54,6 +55,7 @@ class LoginTest : public ::testing::Test {
         for (size_t i = 0; i < k.integrity.size(); ++i) k.integrity[i] = static_cast<uint8_t>(5 * i + 1);
         platform::record::setKeys(k);
         reset();
+        ::KV_CLIENT_NS::mResources::loadLanguague(0);
         ::KV_CLIENT_NS::Rms::setMainThread();
         auto& service = ::KV_CLIENT_NS::Service::gI();
         service.mainSession = service.session = &main;

@@ -242,10 +242,10 @@ TEST_F(LoginTest, RegistrationChecksInOrder) {
 }
 
 TEST_F(LoginTest, CharacterNamesAreCheckedBeforeTheyAreSent) {
-    const std::pair<const char*, std::string> cases[] = {
-        {"", mResources::char_name_blank},        {"Aru4", mResources::char_name_short},
-        {"Aru45", ""},                            {"Ngộ Không", ""},
-        {"abcdefghijklmno", ""},                  {"abcdefghijklmnop", mResources::char_name_long},
+    const std::pair<const char*, std::optional<std::string>> cases[] = {
+        {"", mResources::char_name_blank},  {"Aru4", mResources::char_name_short},
+        {"Aru45", std::nullopt},            {"Ngộ Không", std::nullopt},
+        {"abcdefghijklmno", std::nullopt},  {"abcdefghijklmnop", mResources::char_name_long},
     };
     for (const auto& [name, message] : cases) EXPECT_EQ(CreateCharScr::checkName(name), message) << name;
     CreateCharScr scr;

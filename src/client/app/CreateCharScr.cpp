@@ -33,12 +33,12 @@ CreateCharScr::~CreateCharScr() {
     if (tAddName && tAddName->parentScr == this) tAddName->parentScr = nullptr;
 }
 
-std::string CreateCharScr::checkName(const std::string& name) {
+std::optional<std::string> CreateCharScr::checkName(const std::string& name) {
     const size_t n = utf8::decode(name).size();
     if (n == 0) return mResources::char_name_blank;
     if (n <= 4) return mResources::char_name_short;
     if (n >= 16) return mResources::char_name_long;
-    return {};
+    return std::nullopt;
 }
 
 void CreateCharScr::layout() {
@@ -127,9 +127,8 @@ void CreateCharScr::perform(int idAction, std::any /*p*/) {
     switch (idAction) {
         case 8000: {
             const std::string name = tAddName->getText();
-            const std::string problem = checkName(name);
-            if (!problem.empty()) {
-                GameCanvas::startOKDlg(problem);
+            if (const auto problem = checkName(name)) {
+                GameCanvas::startOKDlg(*problem);
                 return;
             }
             GameCanvas::startWaitDlg(mResources::PLEASEWAIT);

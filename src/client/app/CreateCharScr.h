@@ -3,6 +3,8 @@
 #include <any>
 #include <array>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "app/IActionListener.h"
@@ -34,8 +36,8 @@ class CreateCharScr : public mScreen, public IActionListener {
     void paint(mGraphics& g) override;
     void perform(int idAction, std::any p) override;
 
-    // The check message for a name, or empty when it may be sent.
-    static std::string checkName(const std::string& name);
+    // The check message for a name, or nothing when it may be sent.
+    static std::optional<std::string> checkName(const std::string& name);
     static void resetState();
 
   private:

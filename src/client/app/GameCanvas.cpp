@@ -143,7 +143,12 @@ void GameCanvas::update() {
     // 7.
     updatePulses(now);
     // 8.
-    if (++gameTick > 10000) gameTick = 0;
+    if (++gameTick > 10000) {
+        // A login screen left alone for a long time: the server has most likely closed on it.
+        if (loginScr && currentScreen == loginScr.get() && now - lastTimePress > 20000)
+            startOKDlg(mResources::maychutathoacmatsong);
+        gameTick = 0;
+    }
     // 9. The open tab bar takes the input of this update.
     if (!TabManager::Instance().isUpdate()) {
         // 10. The dialog, else the menu, takes the input; the screen still updates.
