@@ -53,7 +53,8 @@ int main(int argc, char** argv) {
         kvserver::ServerOptions serverOptions;
         localServer = std::make_unique<kvserver::GameServer>(serverOptions);
         if (!localServer->start(0)) {
-            std::fprintf(stderr, "kavira: the local server did not start: %s\n", localServer->error().c_str());
+            std::fprintf(stderr, "kavira: the local server did not start: %s\n",
+                         localServer->error().c_str());
             return 1;
         }
         std::fprintf(stderr, "kavira: local server on 127.0.0.1:%d\n", localServer->port());
@@ -69,8 +70,8 @@ int main(int argc, char** argv) {
         const std::string host = platform::settings().getOr("server.host", "127.0.0.1");
         std::string name, checkedHost;
         int port = 0;
-        if (!platform::parseServerAddress(host + ":" + platform::settings().getOr("server.port", "31107"), name,
-                                          checkedHost, port)) {
+        if (!platform::parseServerAddress(host + ":" + platform::settings().getOr("server.port", "31107"),
+                                          name, checkedHost, port)) {
             std::fprintf(stderr, "kavira: the settings server.host and server.port do not make an address\n");
             return 2;
         }

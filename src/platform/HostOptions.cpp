@@ -101,10 +101,12 @@ ParseResult parseHostOptions(int argc, const char* const* argv, const std::strin
         } else if (arg == "--local") {
             o.local = true;
         } else if (arg == "--server") {
-            if (!needValue(v) || !parseServerAddress(std::string(v), o.serverName, o.serverHost, o.serverPort))
+            if (!needValue(v) ||
+                !parseServerAddress(std::string(v), o.serverName, o.serverHost, o.serverPort))
                 return fail("--server needs HOST:PORT or NAME:HOST:PORT with a port from 1 to 65535");
         } else if (arg == "--frames") {
-            if (!needValue(v) || !parseInt(v, o.frames) || o.frames < 0) return fail("--frames needs a number of frames");
+            if (!needValue(v) || !parseInt(v, o.frames) || o.frames < 0)
+                return fail("--frames needs a number of frames");
         } else if (arg == "--screenshot") {
             if (!needValue(v) || v.empty()) return fail("--screenshot needs a file name");
             o.screenshot = v;

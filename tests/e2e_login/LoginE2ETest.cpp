@@ -29,7 +29,9 @@ constexpr uint32_t kPopUp = 0xF0E6C3;  // the login box
 struct Rgb {
     int r, g, b;
 };
-Rgb rgb(uint32_t argb) { return {int((argb >> 16) & 0xFF), int((argb >> 8) & 0xFF), int(argb & 0xFF)}; }
+Rgb rgb(uint32_t argb) {
+    return {int((argb >> 16) & 0xFF), int((argb >> 8) & 0xFF), int(argb & 0xFF)};
+}
 
 class LoginE2E : public ::testing::Test {
   protected:
@@ -37,7 +39,8 @@ class LoginE2E : public ::testing::Test {
         dir = testsupport::tempDir("e2e_login");
         server = std::make_unique<ServerProcess>(dir + "/server", dir + "/server.log");
         ASSERT_GT(server->port(), 0) << server->log();
-        std::ofstream(dir + "/kavira.conf") << "server.host = 127.0.0.1\nserver.port = " << server->port() << "\n";
+        std::ofstream(dir + "/kavira.conf")
+            << "server.host = 127.0.0.1\nserver.port = " << server->port() << "\n";
     }
     void TearDown() override {
         if (server) {
@@ -46,12 +49,13 @@ class LoginE2E : public ::testing::Test {
     }
 
     // Runs the client for `frames` frames of real time with `script`; shots are "name@frame".
-    testsupport::ProcessResult play(const std::string& script, int frames, const std::vector<std::string>& shots,
+    testsupport::ProcessResult play(const std::string& script, int frames,
+                                    const std::vector<std::string>& shots,
                                     std::vector<std::string> extra = {}) {
         std::ofstream(dir + "/input.txt") << script;
-        std::vector<std::string> args{"--headless", "--realtime", "--frames", std::to_string(frames), "--input",
-                                      dir + "/input.txt", "--config", dir + "/kavira.conf", "--data-dir",
-                                      dir + "/data"};
+        std::vector<std::string> args{"--headless", "--realtime",       "--frames", std::to_string(frames),
+                                      "--input",    dir + "/input.txt", "--config", dir + "/kavira.conf",
+                                      "--data-dir", dir + "/data"};
         for (const std::string& s : shots) {
             const size_t at = s.find('@');
             args.push_back("--screenshot-at");
@@ -117,7 +121,7 @@ bool garbageIsDropped(int port) {
 
 // First start: grid, server, new account, new character, data download, first map.
 const char* kFirstStart =
-    "40 tap 512 295\n"  // the only server of the grid
+    "40 tap 512 295\n"   // the only server of the grid
     "200 tap 512 250\n"  // "Chơi mới": the login screen with empty fields
     "230 text newhero\n"
     "235 press Tab\n"
@@ -161,12 +165,18 @@ TEST_F(LoginE2E, FirstStartToTheFirstMapThenASecondStartDownloadsNothing) {
     EXPECT_NE(log.find("new account \"newhero\""), std::string::npos);
     EXPECT_NE(log.find("enters map 21 as \"Aruhero\""), std::string::npos);
     std::smatch timing;
-    ASSERT_TRUE(std::regex_search(r.output, timing,
-                                  std::regex("entered map 21 \"[^\"]+\" as \"Aruhero\", (\\d+) ms after the start, "
-                                             "(\\d+) ms after the login")))
+    ASSERT_TRUE(
+        std::regex_search(r.output, timing,
+                          std::regex("entered map 21 \"[^\"]+\" as \"Aruhero\", (\\d+) ms after the start, "
+                                     "(\\d+) ms after the login, (\\d+) ms after the selection")))
         << r.output;
-    std::printf("[ timing ] first start: game screen %s ms after the start, %s ms after the login\n",
-                timing[1].str().c_str(), timing[2].str().c_str());
+    std::smatch creation;
+    ASSERT_TRUE(
+        std::regex_search(r.output, creation, std::regex("character creation (\\d+) ms after the login")));
+    std::printf(
+        "[ timing ] first start: creation screen %s ms after the login (account made, every body and "
+        "picture downloaded); map %s ms after \"Vào game\"; game screen %s ms after the start\n",
+        creation[1].str().c_str(), timing[3].str().c_str(), timing[1].str().c_str());
 
     // The pictures along the way.
     auto grid = shot("grid"), login = shot("login"), create = shot("create"), choose = shot("choose"),
@@ -193,7 +203,15 @@ TEST_F(LoginE2E, FirstStartToTheFirstMapThenASecondStartDownloadsNothing) {
     EXPECT_TRUE(inOrder(later, {"-29/2", "-29/0", "-28/13", "-38"})) << join(later);
     for (const char* download : {"-87", "-28/6", "-28/7", "-28/8", "-74"})
         EXPECT_EQ(std::count(later.begin(), later.end(), download), 0) << download << " in " << join(later);
-    EXPECT_NE(again.output.find("entered map 21"), std::string::npos) << again.output;
+    std::smatch list, entered;
+    ASSERT_TRUE(std::regex_search(again.output, list, std::regex("character list (\\d+) ms after the login")))
+        << again.output;
+    ASSERT_TRUE(std::regex_search(again.output, entered,
+                                  std::regex("entered map 21 .* (\\d+) ms after the selection")))
+        << again.output;
+    std::printf(
+        "[ timing ] second start: character list %s ms after the login, map %s ms after \"Vào game\"\n",
+        list[1].str().c_str(), entered[1].str().c_str());
     auto hub = shot("hub");
     ASSERT_TRUE(hub);
     EXPECT_NE(hub->rgb(512, 219), hub->rgb(200, 219)) << "the play command of the hub";
@@ -248,14 +266,17 @@ TEST_F(LoginE2E, BothTabsLogInWithTwoAccountsAtOnce) {
 
 TEST(LocalServer, ClientStartsItsOwnServerAndPlaysOnIt) {
     const std::string dir = testsupport::tempDir("e2e_local");
-    std::ofstream(dir + "/input.txt") << "40 tap 512 295\n200 tap 512 250\n230 text localhero\n235 press Tab\n"
-                                         "240 text secret1\n245 press Return\n";
-    auto r = testsupport::runProcess(KAVIRA_BIN, {"--local", "--headless", "--realtime", "--frames", "420", "--input",
-                                                  dir + "/input.txt", "--config", dir + "/kavira.conf", "--data-dir",
-                                                  dir + "/data", "--screenshot-at", "35:" + dir + "/grid.png"});
+    std::ofstream(dir + "/input.txt")
+        << "40 tap 512 295\n200 tap 512 250\n230 text localhero\n235 press Tab\n"
+           "240 text secret1\n245 press Return\n";
+    auto r = testsupport::runProcess(
+        KAVIRA_BIN,
+        {"--local", "--headless", "--realtime", "--frames", "420", "--input", dir + "/input.txt", "--config",
+         dir + "/kavira.conf", "--data-dir", dir + "/data", "--screenshot-at", "35:" + dir + "/grid.png"});
     ASSERT_EQ(r.status, 0) << r.output;
     std::smatch port;
-    ASSERT_TRUE(std::regex_search(r.output, port, std::regex("local server on 127\\.0\\.0\\.1:(\\d+)"))) << r.output;
+    ASSERT_TRUE(std::regex_search(r.output, port, std::regex("local server on 127\\.0\\.0\\.1:(\\d+)")))
+        << r.output;
     EXPECT_TRUE(std::regex_search(r.output, std::regex("host: 127\\.0\\.0\\.1:" + port[1].str())))
         << "tab 1 connects to it";
     EXPECT_NE(r.output.find("new account \"localhero\""), std::string::npos) << r.output;

@@ -94,7 +94,8 @@ class ServerProcess {
         std::vector<Request> out;
         const std::string text = log();
         const std::regex line("server: #(\\d+) <- (-?\\d+(?:/-?\\d+)?) \\(");
-        for (auto it = std::sregex_iterator(text.begin(), text.end(), line); it != std::sregex_iterator(); ++it)
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), line); it != std::sregex_iterator();
+             ++it)
             out.push_back({std::stoi((*it)[1]), (*it)[2]});
         return out;
     }

@@ -38,7 +38,8 @@ class RecordingSession : public ::KV_CLIENT_NS::ISession {
 
 // The payload holds the text as the protocol writes it (16-bit length, then UTF-8).
 inline bool carriesText(const SentMessage& m, const std::string& text) {
-    std::vector<int8_t> needle{static_cast<int8_t>(text.size() >> 8), static_cast<int8_t>(text.size() & 0xFF)};
+    std::vector<int8_t> needle{static_cast<int8_t>(text.size() >> 8),
+                               static_cast<int8_t>(text.size() & 0xFF)};
     for (char c : text) needle.push_back(static_cast<int8_t>(c));
     return std::search(m.payload.begin(), m.payload.end(), needle.begin(), needle.end()) != m.payload.end();
 }

@@ -7,15 +7,15 @@
 #include "app/AutoLogin.h"
 #include "app/CreateCharScr.h"
 #include "app/GameMidlet.h"
-#include "app/SplashScr.h"
 #include "app/RegisterScreen.h"
+#include "app/SplashScr.h"
 #include "app/TextScrambler.h"
-#include "net/Controller.h"
-#include "world/Char.h"
 #include "gfx/Utf8.h"
 #include "gfx/mResources.h"
 #include "login/LoginFixture.h"
+#include "net/Controller.h"
 #include "platform/Settings.h"
+#include "world/Char.h"
 
 namespace {
 
@@ -35,7 +35,14 @@ struct ListCase {
 TEST_F(LoginTest, ServerListTextsGiveTheirEntries) {
     const ListCase cases[] = {
         // The default form: one entry and ",0,0" -> one server, language 0, priority 0.
-        {"Kavira Tesk:127.0.0.1:31107:0,0,0", false, {"Kavira Tesk"}, {"127.0.0.1"}, {31107}, {0}, 0, {1, 0, 0}},
+        {"Kavira Tesk:127.0.0.1:31107:0,0,0",
+         false,
+         {"Kavira Tesk"},
+         {"127.0.0.1"},
+         {31107},
+         {0},
+         0,
+         {1, 0, 0}},
         // Items and fields are trimmed; languages fall in two groups; priority -1 is none.
         {" A : h1 : 1 : 0 , B:h2:2:1, C:h3:3:0 ,0, -1 ",
          false,
@@ -80,7 +87,8 @@ TEST_F(LoginTest, StoredListIsScrambledWithTheKeyFromTheSettings) {
     EXPECT_EQ(scrambled.substr(0, 5), "06-B9") << "'M' ^ 'K', then the first byte of 'á' (0xC3) ^ 'z'";
     EXPECT_EQ(TextScrambler::DecodeByteArrayString(scrambled, "Kz"), text);
     EXPECT_NE(TextScrambler::DecodeByteArrayString(scrambled, "Ky"), text);
-    for (const char* bad : {"0", "0G", "01-", "01--02", "01:02"}) EXPECT_FALSE(TextScrambler::DecodeByteArrayString(bad, "Kz")) << bad;
+    for (const char* bad : {"0", "0G", "01-", "01--02", "01:02"})
+        EXPECT_FALSE(TextScrambler::DecodeByteArrayString(bad, "Kz")) << bad;
 
     // LoadIP reads the stored copy back; a damaged copy falls back to the default text.
     platform::settings().set(TextScrambler::kKeySetting, "Kz");
@@ -94,7 +102,8 @@ TEST_F(LoginTest, StoredListIsScrambledWithTheKeyFromTheSettings) {
     Rms::saveRMSString("KVlink2", "not hex");
     ServerListScreen::LoadIP();
     EXPECT_EQ(ServerListScreen::nameServer, std::vector<std::string>{"D"});
-    EXPECT_EQ(TextScrambler::DecodeByteArrayString(*Rms::loadRMSString("KVlink2"), "Kz"), "D:127.0.0.8:1:0,0,0")
+    EXPECT_EQ(TextScrambler::DecodeByteArrayString(*Rms::loadRMSString("KVlink2"), "Kz"),
+              "D:127.0.0.8:1:0,0,0")
         << "the default text is stored again";
     platform::settings().set(TextScrambler::kKeySetting, key);
 }
@@ -178,11 +187,16 @@ TEST_F(LoginTest, HubColumnFollowsTheSavedAccounts) {
     };
     using V = std::vector<std::pair<std::string, int>>;
     const std::string server = mResources::server + ": Kavira Tesk";
-    EXPECT_EQ(captions(), (V{{mResources::playNew, 3}, {mResources::change_account, 7}, {server, 17},
+    EXPECT_EQ(captions(), (V{{mResources::playNew, 3},
+                             {mResources::change_account, 7},
+                             {server, 17},
                              {mResources::option, 8}}));
     Rms::saveRMSString("userAo0", "guest1");
-    EXPECT_EQ(captions(), (V{{mResources::choitiep, 3}, {mResources::playNew, 10100}, {mResources::change_account, 7},
-                             {server, 17}, {mResources::option, 8}}));
+    EXPECT_EQ(captions(), (V{{mResources::choitiep, 3},
+                             {mResources::playNew, 10100},
+                             {mResources::change_account, 7},
+                             {server, 17},
+                             {mResources::option, 8}}));
     // The caption is playAcc ": " name (21 letters and the name), cut at 24 letters or more.
     Rms::saveRMSString("acc", "ab");
     EXPECT_EQ(captions()[0].first, mResources::playAcc + ": ab");
@@ -212,7 +226,7 @@ TEST_F(LoginTest, RegistrationChecksInOrder) {
         {"hero01", "secr1", "secr1", nullptr, "Mật khẩu phải trên 6 ký tự"},
         {"hero01", "secret1", "secret2", nullptr, "Mật khẩu xác nhận không khớp"},
         {"hero01", "secret1", "secret1", "000000", "Mã CAPTCHA không đúng"},
-        {"hero01", "secre1", "secre1", nullptr, ""},  // 6 and 6: the lengths pass
+        {"hero01", "secre1", "secre1", nullptr, ""},                              // 6 and 6: the lengths pass
         {"người", "mậtkhẩu", "mậtkhẩu", nullptr, "Tài khoản phải trên 6 ký tự"},  // letters, not bytes
     };
     for (const Case& c : cases) {
@@ -243,9 +257,9 @@ TEST_F(LoginTest, RegistrationChecksInOrder) {
 
 TEST_F(LoginTest, CharacterNamesAreCheckedBeforeTheyAreSent) {
     const std::pair<const char*, std::optional<std::string>> cases[] = {
-        {"", mResources::char_name_blank},  {"Aru4", mResources::char_name_short},
-        {"Aru45", std::nullopt},            {"Ngộ Không", std::nullopt},
-        {"abcdefghijklmno", std::nullopt},  {"abcdefghijklmnop", mResources::char_name_long},
+        {"", mResources::char_name_blank}, {"Aru4", mResources::char_name_short},
+        {"Aru45", std::nullopt},           {"Ngộ Không", std::nullopt},
+        {"abcdefghijklmno", std::nullopt}, {"abcdefghijklmnop", mResources::char_name_long},
     };
     for (const auto& [name, message] : cases) EXPECT_EQ(CreateCharScr::checkName(name), message) << name;
     CreateCharScr scr;

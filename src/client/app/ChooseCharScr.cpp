@@ -60,6 +60,7 @@ void ChooseCharScr::perform(int idAction, std::any /*p*/) {
             if (focus < 0 || focus >= static_cast<int>(playerData.size())) return;
             GameCanvas::startWaitDlg();
             isEnteringGame = true;
+            selectTime = mSystem::currentTimeMillis();
             Service::gI().finishUpdate(playerData[static_cast<size_t>(focus)].playerID);
             break;
         case 2:
@@ -83,9 +84,11 @@ void ChooseCharScr::update() {
         // loading overlay stays up.
         isEnteringGame = false;
         const int64_t now = mSystem::currentTimeMillis();
-        mSystem::println(fmt::format("entered map {} \"{}\" as \"{}\", {} ms after the start, {} ms after the login",
-                                     TileMap::mapID, TileMap::mapName, Char::myCharz().cName,
-                                     now - GameCanvas::startTime, now - LoginScr::currTimeLogin));
+        mSystem::println(
+            fmt::format("entered map {} \"{}\" as \"{}\", {} ms after the start, {} ms after the login, {} "
+                        "ms after the selection",
+                        TileMap::mapID, TileMap::mapName, Char::myCharz().cName, now - GameCanvas::startTime,
+                        now - LoginScr::currTimeLogin, now - selectTime));
         GameCanvas::startWaitDlg();
     }
 }

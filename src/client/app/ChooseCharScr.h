@@ -1,6 +1,7 @@
 #pragma once
 // Character selection: one command per character of the account, then "Vào game" and back.
 #include <any>
+#include <cstdint>
 #include <vector>
 
 #include "app/IActionListener.h"
@@ -18,6 +19,7 @@ class ChooseCharScr : public mScreen, public IActionListener {
     int focus = 0;
     std::vector<int> xChar, yChar;
     bool isEnteringGame = false;  // the selection was sent; the map is awaited
+    int64_t selectTime = 0;       // when it was sent
 
     void switchToMe() override;
     void update() override;

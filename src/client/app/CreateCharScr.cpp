@@ -3,10 +3,10 @@
 #include <fmt/format.h>
 
 #include "app/GameCanvas.h"
+#include "app/LoginScr.h"
 #include "app/Main.h"
 #include "app/Rms.h"
 #include "app/ServerListScreen.h"
-#include "app/LoginScr.h"
 #include "gfx/Paint.h"
 #include "gfx/Utf8.h"
 #include "gfx/mFont.h"
@@ -116,7 +116,8 @@ void CreateCharScr::paint(mGraphics& g) {
     GameCanvas::paintBGGameScr(g);
     Paint::paintPopUp(g, GameCanvas::hw - 130, tAddName->y - 30, 260, 150);
     if (mFont::tahoma_7b_dark)
-        mFont::tahoma_7b_dark->drawString(g, mResources::NEWCHAR, GameCanvas::hw, tAddName->y - 24, mFont::CENTER);
+        mFont::tahoma_7b_dark->drawString(g, mResources::NEWCHAR, GameCanvas::hw, tAddName->y - 24,
+                                          mFont::CENTER);
     tAddName->paint(g);
     for (Command& c : cmdGender) c.paint(g);
     for (Command& c : cmdHair) c.paint(g);
@@ -152,8 +153,10 @@ void CreateCharScr::perform(int idAction, std::any /*p*/) {
             GameCanvas::endDlg();
             break;
         default:
-            if (idAction >= 100 && idAction < 103) indexGender = idAction - 100;
-            else if (idAction >= 200 && idAction < 203) indexHair = idAction - 200;
+            if (idAction >= 100 && idAction < 103)
+                indexGender = idAction - 100;
+            else if (idAction >= 200 && idAction < 203)
+                indexHair = idAction - 200;
             break;
     }
 }

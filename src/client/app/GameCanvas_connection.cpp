@@ -41,8 +41,10 @@ void GameCanvas::handleConnectionEvents() {
             onDisconnected();
         } else if (!Service::reciveFromMainSession) {
             // The secondary session matters only while the server list or login screen waits on it.
-            if (serverScreen && currentScreen == serverScreen.get()) serverScreen->cancel();
-            else if (loginScr && currentScreen == loginScr.get()) onDisconnected();
+            if (serverScreen && currentScreen == serverScreen.get())
+                serverScreen->cancel();
+            else if (loginScr && currentScreen == loginScr.get())
+                onDisconnected();
         }
     }
     if (Controller::isConnectionFail.exchange(false)) {
@@ -78,8 +80,10 @@ void GameCanvas::onDisconnected() {
     if (Controller::isMain) ServerListScreen::testConnect = 0;
     resetToLoginScr = true;
     // The server list reconnects by itself; elsewhere the user is told why the game ended.
-    if (onServerList) endDlg();
-    else startOKDlg(mResources::maychutathoacmatsong);
+    if (onServerList)
+        endDlg();
+    else
+        startOKDlg(mResources::maychutathoacmatsong);
     mSystem::endKey();
 }
 
@@ -104,8 +108,10 @@ void GameCanvas::onConnectionFail() {
     }
     isResume = true;
     LoginScr::isContinueToLogin = false;
-    if (!loginScr) loginScr = std::make_shared<LoginScr>();
-    else resetToLoginScr = true;
+    if (!loginScr)
+        loginScr = std::make_shared<LoginScr>();
+    else
+        resetToLoginScr = true;
     const auto i = static_cast<size_t>(ServerListScreen::ipSelect);
     if (i < ServerListScreen::nameServer.size()) LoginScr::serverName = ServerListScreen::nameServer[i];
     if (serverScreen && currentScreen == serverScreen.get()) {

@@ -34,8 +34,12 @@ const char* const kTips[] = {
 
 }  // namespace
 
-std::string LoginScr::accRecord() { return Rms::tabRecordName("acc"); }
-std::string LoginScr::passRecord() { return Rms::tabRecordName("pass"); }
+std::string LoginScr::accRecord() {
+    return Rms::tabRecordName("acc");
+}
+std::string LoginScr::passRecord() {
+    return Rms::tabRecordName("pass");
+}
 std::string LoginScr::quickPlayRecord(int server) {
     return Rms::tabRecordName("userAo", std::to_string(std::max(server, 0)));
 }
@@ -309,12 +313,17 @@ void LoginScr::updateKey() {
     auto& key = GameCanvas::keyPressed;
     if (GameCanvas::currentDialog || (GameCanvas::menu && GameCanvas::menu->showMenu)) return;
     if (!GameCanvas::isTouch) right.reset();
-    if (key[2] || key[21]) focusField(focus == 0 ? 1 : 0);
-    else if (key[8] || key[22] || key[16]) focusField(focus == 0 ? 1 : 0);
+    if (key[2] || key[21])
+        focusField(focus == 0 ? 1 : 0);
+    else if (key[8] || key[22] || key[16])
+        focusField(focus == 0 ? 1 : 0);
     if (GameCanvas::isPointerJustRelease) {
-        if (GameCanvas::isPointerHoldIn(tfUser->x, tfUser->y, tfUser->width, tfUser->height)) focusField(0);
-        else if (GameCanvas::isPointerHoldIn(tfPass->x, tfPass->y, tfPass->width, tfPass->height)) focusField(1);
-        else if (mScreen::getCmdPointerLast(cmdCheck.get())) perform(36425, std::any{});
+        if (GameCanvas::isPointerHoldIn(tfUser->x, tfUser->y, tfUser->width, tfUser->height))
+            focusField(0);
+        else if (GameCanvas::isPointerHoldIn(tfPass->x, tfPass->y, tfPass->width, tfPass->height))
+            focusField(1);
+        else if (mScreen::getCmdPointerLast(cmdCheck.get()))
+            perform(36425, std::any{});
     }
     if (Main::isPC && key[25] && center) {
         key[25] = false;
@@ -333,8 +342,8 @@ void LoginScr::paint(mGraphics& g) {
         mFont::tahoma_7_white->drawString(g, "v" + GameMidlet::VERSION, GameCanvas::w - 2, 20, mFont::RIGHT);
     Paint::paintPopUp(g, xLog, yLog, wLog, hLog);
     if (mFont::tahoma_7b_dark) {
-        mFont::tahoma_7b_dark->drawString(g, serverName.empty() ? mResources::login : serverName, GameCanvas::hw,
-                                          yLog + 8, mFont::CENTER);
+        mFont::tahoma_7b_dark->drawString(g, serverName.empty() ? mResources::login : serverName,
+                                          GameCanvas::hw, yLog + 8, mFont::CENTER);
         mFont::tahoma_7b_dark->drawString(g, (isCheck ? "[x] " : "[ ] ") + mResources::remember, xLog + 20,
                                           cmdCheck->y, mFont::LEFT);
     }

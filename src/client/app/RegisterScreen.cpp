@@ -15,7 +15,9 @@
 namespace KV_CLIENT_NS {
 namespace {
 
-size_t letters(const std::string& s) { return utf8::decode(s).size(); }
+size_t letters(const std::string& s) {
+    return utf8::decode(s).size();
+}
 
 }  // namespace
 
@@ -44,10 +46,14 @@ RegisterScreen::~RegisterScreen() {
 
 TField* RegisterScreen::field(int i) const {
     switch (i) {
-        case 0: return tfUsername.get();
-        case 1: return tfPassword.get();
-        case 2: return tfRePassword.get();
-        default: return tfCaptcha.get();
+        case 0:
+            return tfUsername.get();
+        case 1:
+            return tfPassword.get();
+        case 2:
+            return tfRePassword.get();
+        default:
+            return tfCaptcha.get();
     }
 }
 
@@ -102,8 +108,10 @@ void RegisterScreen::updateKey() {
     if (GameCanvas::currentDialog || (GameCanvas::menu && GameCanvas::menu->showMenu)) return;
     auto& key = GameCanvas::keyPressed;
     int next = focus;
-    if (key[2] || key[21]) next = (focus + 3) % 4;
-    else if (key[8] || key[22] || key[16]) next = (focus + 1) % 4;
+    if (key[2] || key[21])
+        next = (focus + 3) % 4;
+    else if (key[8] || key[22] || key[16])
+        next = (focus + 1) % 4;
     if (GameCanvas::isPointerJustRelease)
         for (int i = 0; i < 4; ++i) {
             TField* f = field(i);
@@ -129,7 +137,8 @@ void RegisterScreen::paint(mGraphics& g) {
     const int top = tfUsername->y - 24;
     Paint::paintPopUp(g, GameCanvas::hw - w / 2, top, w, tfCaptcha->y + tfCaptcha->height + 30 - top);
     if (mFont::tahoma_7b_dark) {
-        mFont::tahoma_7b_dark->drawString(g, mResources::registerNewAcc, GameCanvas::hw, top + 6, mFont::CENTER);
+        mFont::tahoma_7b_dark->drawString(g, mResources::registerNewAcc, GameCanvas::hw, top + 6,
+                                          mFont::CENTER);
         mFont::tahoma_7b_dark->drawString(g, "CAPTCHA: " + captchaCode, GameCanvas::hw,
                                           tfCaptcha->y + tfCaptcha->height + 8, mFont::CENTER);
     }
@@ -148,7 +157,8 @@ void RegisterScreen::perform(int idAction, std::any /*p*/) {
             }
             GameCanvas::startWaitDlg(mResources::PLEASEWAIT);
             GameCanvas::connect();
-            Service::gI().charInfo("1", "1", "1", "1", "1", "1", "-1", tfUsername->getText(), tfPassword->getText());
+            Service::gI().charInfo("1", "1", "1", "1", "1", "1", "-1", tfUsername->getText(),
+                                   tfPassword->getText());
             for (int i = 0; i < 4; ++i) field(i)->clearAllText();
             newCaptcha();
             break;

@@ -177,7 +177,8 @@ void ServerListScreen::switchToMe() {
     isWait = false;
     GameCanvas::loginScr.reset();
     const auto res = Rms::loadRMSString("ResVersion");
-    if (res && !res->empty() && std::all_of(res->begin(), res->end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+    if (res && !res->empty() &&
+        std::all_of(res->begin(), res->end(), [](char c) { return c >= '0' && c <= '9'; }) &&
         res->size() < 10 && std::stoi(*res) >= 1)
         GameCanvas::loadBG(1);
     mScreen::switchToMe();
@@ -215,8 +216,8 @@ void ServerListScreen::initCommand() {
     if (flag) cmd.emplace_back(mResources::playNew, this, 10100, std::any{});
     cmd.emplace_back(mResources::change_account, this, 7, std::any{});
     const auto i = static_cast<size_t>(ipSelect);
-    cmd.emplace_back(mResources::server + ": " + (i < nameServer.size() ? nameServer[i] : std::string()), this, 17,
-                     std::any{});
+    cmd.emplace_back(mResources::server + ": " + (i < nameServer.size() ? nameServer[i] : std::string()),
+                     this, 17, std::any{});
     cmd.emplace_back(mResources::option, this, 8, std::any{});
     const int n = static_cast<int>(cmd.size());
     for (int k = 0; k < n; ++k) {
@@ -357,8 +358,8 @@ void ServerListScreen::update() {
         GameCanvas::startWaitDlg(mResources::PLEASEWAIT);
         GameCanvas::connect();
     } else if (countDieConnect > 4 && !connected && !GameCanvas::currentDialog) {
-        GameCanvas::startYesNoDlg(mResources::maychutathoacmatsong + ". " + mResources::select_server + "?", 18,
-                                  std::any{}, 19, std::any{});
+        GameCanvas::startYesNoDlg(mResources::maychutathoacmatsong + ". " + mResources::select_server + "?",
+                                  18, std::any{}, 19, std::any{});
     }
 }
 
@@ -377,7 +378,8 @@ void ServerListScreen::updateKey() {
 
 void ServerListScreen::paint(mGraphics& g) {
     GameCanvas::paintBGGameScr(g);
-    if (mFont::tahoma_7b_white) mFont::tahoma_7b_white->drawString(g, linkweb, GameCanvas::hw, 10, mFont::CENTER);
+    if (mFont::tahoma_7b_white)
+        mFont::tahoma_7b_white->drawString(g, linkweb, GameCanvas::hw, 10, mFont::CENTER);
     for (Command& c : cmd) c.paint(g);
     mScreen::paint(g);
 }

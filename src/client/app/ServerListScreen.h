@@ -33,7 +33,7 @@ class ServerListScreen : public mScreen, public IActionListener {
     static inline bool isMultiSever = false;
 
     int flagServer = 0;
-    std::vector<Command> cmd;  // the hub's column of commands, from the top
+    std::vector<Command> cmd;      // the hub's column of commands, from the top
     Command* cmdServer = nullptr;  // the server command of `cmd`
 
     // Parses a server list text: "name:host:port:language" entries, then the interface

@@ -26,7 +26,8 @@ ServerScr::ServerScr() {
 
 void ServerScr::switchToMe() {
     // The two group tabs sit in the top right corner, clear of the tab bar's button.
-    cmdVietNam = std::make_unique<Command>("VIỆT NAM", this, 98, std::any{}, GameCanvas::w - 2 * (wc + w2c), 4);
+    cmdVietNam =
+        std::make_unique<Command>("VIỆT NAM", this, 98, std::any{}, GameCanvas::w - 2 * (wc + w2c), 4);
     cmdGlobal = std::make_unique<Command>("GLOBAL", this, 97, std::any{}, GameCanvas::w - (wc + w2c), 4);
     // As on the splash screen: the left soft key opens the menu, the right one asks to quit.
     left = std::make_unique<Command>(mResources::MENU, this, 2, std::any{});

@@ -9,8 +9,8 @@
 #include "app/Rms.h"
 #include "app/ServerListScreen.h"
 #include "app/ServerScr.h"
-#include "app/TextScrambler.h"
 #include "app/TabTraits.h"
+#include "app/TextScrambler.h"
 #include "automation/ModFunc.h"
 #include "gfx/mFont.h"
 #include "gfx/mGraphics.h"
@@ -97,7 +97,8 @@ void SplashScr::update() {
     if (splashScrStat >= 30 && !settingsApplied) {
         settingsApplied = true;
         if (const int chat = Rms::loadRMSInt("serverchat"); chat != -1) serverChatShown = chat == 0;
-        if (const int sound = Rms::loadRMSInt("isPlaySound"); sound != -1) GameCanvas::isPlaySound = sound == 1;
+        if (const int sound = Rms::loadRMSInt("isPlaySound"); sound != -1)
+            GameCanvas::isPlaySound = sound == 1;
         if (kavira::TabObject::serverGiven) {
             // A server given on the command line is the whole list and the stored choice.
             Rms::saveRMSInt("svselect", 0);
@@ -107,8 +108,9 @@ void SplashScr::update() {
             ServerListScreen::lengthServer = {};
             ServerListScreen::hasConnected = {};
             if (ServerListScreen::parseList(ServerListScreen::linkDefault, false))
-                Rms::saveRMSString("KVlink2", TextScrambler::EncodeStringToByteArrayString(
-                                                  ServerListScreen::linkDefault, TextScrambler::serverListKey()));
+                Rms::saveRMSString(
+                    "KVlink2", TextScrambler::EncodeStringToByteArrayString(ServerListScreen::linkDefault,
+                                                                            TextScrambler::serverListKey()));
             if (!GameCanvas::serverScr) GameCanvas::serverScr = std::make_shared<ServerScr>();
             GameCanvas::serverScr->switchToMe();
             return;

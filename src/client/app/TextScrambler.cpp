@@ -22,7 +22,8 @@ std::string TextScrambler::EncodeStringToByteArrayString(const std::string& text
     return out;
 }
 
-std::optional<std::string> TextScrambler::DecodeByteArrayString(const std::string& text, const std::string& key) {
+std::optional<std::string> TextScrambler::DecodeByteArrayString(const std::string& text,
+                                                                const std::string& key) {
     std::string out;
     if (text.empty()) return out;
     auto hex = [](char c) -> int {
@@ -56,8 +57,8 @@ std::string TextScrambler::serverListKey() {
     for (int i = 0; i < 2; ++i) key += kLetters[rd() % (sizeof kLetters - 1)];
     s.set(kKeySetting, key);
     if (!s.save())
-        platform::logf(-1, platform::LogLevel::Warning, "server list: cannot save the new {} to {}", kKeySetting,
-                       s.path());
+        platform::logf(-1, platform::LogLevel::Warning, "server list: cannot save the new {} to {}",
+                       kKeySetting, s.path());
     return key;
 }
 

@@ -5,8 +5,8 @@
 #include "app/CreateCharScr.h"
 #include "app/GameCanvas.h"
 #include "app/LoginScr.h"
-#include "app/ServerListScreen.h"
 #include "app/Rms.h"
+#include "app/ServerListScreen.h"
 #include "app/mSystem.h"
 #include "net/Controller.h"
 #include "platform/Settings.h"
@@ -33,6 +33,8 @@ void Controller::charList(Message& msg) {
     }
     playerData = std::move(list);
     ChooseCharScr::playerData = playerData;
+    mSystem::println(fmt::format("character list {} ms after the login",
+                                 mSystem::currentTimeMillis() - LoginScr::currTimeLogin));
     Char::isLoadingMap = false;
     GameCanvas::endDlg();
     if (GameCanvas::chooseCharScr) GameCanvas::chooseCharScr->switchToMe();
@@ -60,6 +62,8 @@ void Controller::loginResult(Message& msg) {
 void Controller::charSelection(Message& /*msg*/) {
     playerData.clear();
     ChooseCharScr::playerData.clear();
+    mSystem::println(fmt::format("character creation {} ms after the login",
+                                 mSystem::currentTimeMillis() - LoginScr::currTimeLogin));
     Char::isLoadingMap = false;
     GameCanvas::endDlg();
     if (!GameCanvas::createCharScr) GameCanvas::createCharScr = std::make_shared<CreateCharScr>();
