@@ -23,6 +23,7 @@
 #include "gfx/mFont.h"
 #include "gfx/mGraphics.h"
 #include "gfx/mResources.h"
+#include "net/Service.h"
 #include "platform/Device.h"
 #include "platform/Host.h"
 #include "world/Char.h"
@@ -304,6 +305,22 @@ void GameCanvas::perform(int idAction, std::any p) {
                 break;
             case 8884: endDlg(); break;
             case 8885: Main::exit(); break;
+            case 9999:
+                endDlg();
+                connect();
+                Service::gI().setClientType();
+                loginScr = std::make_shared<LoginScr>();
+                loginScr->doLogin();
+                break;
+            case 101025:
+                endDlg();
+                if (serverScreen) serverScreen->show2();
+                break;
+            case 888393:
+                closeKeyBoard();
+                loginScr = std::make_shared<LoginScr>();
+                loginScr->doLogin();
+                break;
             default: break;
         }
     } catch (const std::exception& e) {
