@@ -8,6 +8,7 @@
 #include "app/ServerListScreen.h"
 #include "app/ServerScr.h"
 #include "app/SplashScr.h"
+#include "gfx/mResources.h"
 #include "net/Session_ME.h"
 #include "platform/RecordKeys.h"
 #include "support/HostFixture.h"
@@ -59,6 +60,24 @@ TEST_F(FirstStart, ShowsTheServerGridInsteadOfConnecting) {
         attempts = S1::ServerListScreen::countDieConnect;
     }
     EXPECT_GE(attempts, 1) << "the hub tried to connect";
+
+    // It goes on trying; after the fifth failed attempt it offers another server instead.
+    const auto offered = [] {
+        return S1::GameCanvas::currentDialog && S1::GameCanvas::msgdlg &&
+               S1::GameCanvas::msgdlg->text.rfind(S1::mResources::maychutathoacmatsong, 0) == 0;
+    };
+    for (int i = 0; i < 3000 && !offered(); ++i) host->frame();
+    ASSERT_TRUE(offered()) << "attempts " << S1::ServerListScreen::countDieConnect << ", automatic "
+                           << S1::ServerListScreen::isAutoConect << ", test " << S1::ServerListScreen::testConnect
+                           << ", dialog " << (S1::GameCanvas::currentDialog != nullptr) << ", hub "
+                           << (S1::GameCanvas::currentScreen == S1::GameCanvas::serverScreen.get());
+    EXPECT_EQ(S1::ServerListScreen::countDieConnect, 5);
+    // "Có" shows the server grid again.
+    ASSERT_TRUE(S1::GameCanvas::msgdlg->left);
+    S1::Command yes = *S1::GameCanvas::msgdlg->left;
+    yes.performAction();
+    EXPECT_EQ(S1::GameCanvas::currentDialog, nullptr);
+    EXPECT_EQ(S1::GameCanvas::currentScreen, S1::GameCanvas::serverScr.get());
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "app/CreateCharScr.h"
 #include "app/GameCanvas.h"
 #include "app/LoginScr.h"
@@ -118,7 +120,9 @@ void ChooseCharScr::paint(mGraphics& g) {
     if (mFont::tahoma_7b_white)
         mFont::tahoma_7b_white->drawString(g, mResources::character, GameCanvas::hw, GameCanvas::hh - 90,
                                            mFont::CENTER);
-    for (size_t i = 0; i < vc_players.size(); ++i) {
+    // The list may have changed since the commands were made; draw what both still hold.
+    const size_t shown = std::min({vc_players.size(), playerData.size(), xChar.size(), yChar.size()});
+    for (size_t i = 0; i < shown; ++i) {
         const PlayerData& p = playerData[i];
         const int x = xChar[i], y = yChar[i];
         // A figure until the character parts are drawn: head, body and legs in the part colours.

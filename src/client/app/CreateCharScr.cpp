@@ -139,7 +139,9 @@ void CreateCharScr::perform(int idAction, std::any /*p*/) {
         }
         case 8001:
             if (GameCanvas::loginScr && GameCanvas::loginScr->isLogin2) {
-                GameCanvas::startYesNoDlg(mResources::DOYOUWANTEXIT, 10019, std::any{}, 10020, std::any{});
+                GameCanvas::startYesNoDlg(mResources::DOYOUWANTEXIT,
+                                          Command(mResources::YES, this, 10019, std::any{}),
+                                          Command(mResources::NO, this, 10020, std::any{}));
             } else {
                 GameCanvas::gI()->resetToLoginScrz();
             }

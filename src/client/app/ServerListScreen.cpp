@@ -303,7 +303,9 @@ void ServerListScreen::perform(int idAction, std::any /*p*/) {
             GameMidlet::platformRequest(linkweb);
             break;
         case 14:
-            GameCanvas::startYesNoDlg(mResources::deletaDataNote, 15, std::any{}, 16, std::any{});
+            GameCanvas::startYesNoDlg(mResources::deletaDataNote,
+                                      Command(mResources::YES, this, 15, std::any{}),
+                                      Command(mResources::NO, this, 16, std::any{}));
             break;
         case 15:
             Session_ME::gI().close();
@@ -352,14 +354,19 @@ void ServerListScreen::update() {
         return;
     }
     if (!isAutoConect) return;
-    if (--flagServer <= 0 && countDieConnect <= 4) {
+    // One attempt at a time: a connection still being made is waited for.
+    const bool connecting = Session_ME::gI().connecting.load();
+    const bool waitBox = GameCanvas::currentDialog == GameCanvas::msgdlg.get() && GameCanvas::msgdlg &&
+                         GameCanvas::msgdlg->text == mResources::PLEASEWAIT;
+    if (--flagServer <= 0 && countDieConnect <= 4 && !connecting) {
         flagServer = 100;
         ++countDieConnect;
         GameCanvas::startWaitDlg(mResources::PLEASEWAIT);
         GameCanvas::connect();
-    } else if (countDieConnect > 4 && !connected && !GameCanvas::currentDialog) {
+    } else if (countDieConnect > 4 && !connected && !connecting && (!GameCanvas::currentDialog || waitBox)) {
         GameCanvas::startYesNoDlg(mResources::maychutathoacmatsong + ". " + mResources::select_server + "?",
-                                  18, std::any{}, 19, std::any{});
+                                  Command(mResources::YES, this, 18, std::any{}),
+                                  Command(mResources::NO, this, 19, std::any{}));
     }
 }
 

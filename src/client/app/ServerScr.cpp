@@ -41,6 +41,7 @@ void ServerScr::switchToMe() {
 }
 
 void ServerScr::listGroup(bool vietnamese) {
+    if (!cmdVietNam || !cmdGlobal) return;  // the group tabs come with switchToMe
     vecServer.clear();
     vecServer.push_back(*cmdVietNam);
     vecServer.push_back(*cmdGlobal);
