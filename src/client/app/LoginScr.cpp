@@ -148,7 +148,7 @@ void LoginScr::doLogin() {
         if (quick.empty()) return;
         isLogin2 = true;
         user = quick;
-        pass = "a";
+        pass = std::string(1, 'a');  // the quick-play accounts' fixed password
     }
     if (pass.empty()) {
         focusField(1);
