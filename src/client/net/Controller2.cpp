@@ -180,6 +180,7 @@ void Controller2::loginNewAccount(Message& msg) {
     GameCanvas::connect();
     Rms::saveRMSString(LoginScr::quickPlayRecord(ServerListScreen::ipSelect), name);
     Service::gI().setClientType();
+    LoginScr::currTimeLogin = mSystem::currentTimeMillis();
     Service::gI().login(name, "a", GameMidlet::VERSION, 1);
 }
 
