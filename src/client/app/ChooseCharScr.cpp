@@ -137,6 +137,7 @@ void ChooseCharScr::paint(mGraphics& g) {
         if (mFont::tahoma_7_white)
             mFont::tahoma_7_white->drawString(g, fmt::format("{} {}", mResources::power, p.powpoint), x,
                                               vc_players[i].y + mScreen::cmdH + 4, mFont::CENTER);
+        vc_players[i].isFocus = static_cast<int>(i) == focus;
         vc_players[i].paint(g);
     }
     mScreen::paint(g);

@@ -119,8 +119,15 @@ void CreateCharScr::paint(mGraphics& g) {
         mFont::tahoma_7b_dark->drawString(g, mResources::NEWCHAR, GameCanvas::hw, tAddName->y - 24,
                                           mFont::CENTER);
     tAddName->paint(g);
-    for (Command& c : cmdGender) c.paint(g);
-    for (Command& c : cmdHair) c.paint(g);
+    // The chosen planet and hair show as focused buttons (the pointer test clears focus).
+    for (size_t i = 0; i < cmdGender.size(); ++i) {
+        cmdGender[i].isFocus = static_cast<int>(i) == indexGender;
+        cmdGender[i].paint(g);
+    }
+    for (size_t i = 0; i < cmdHair.size(); ++i) {
+        cmdHair[i].isFocus = static_cast<int>(i) == indexHair;
+        cmdHair[i].paint(g);
+    }
     mScreen::paint(g);
 }
 
