@@ -1,5 +1,6 @@
 // kavira: the host with both tabs' clients.
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "platform/Files.h"
@@ -8,6 +9,7 @@
 #include "platform/InputScript.h"
 #include "platform/RecordKeys.h"
 #include "platform/Settings.h"
+#include "server/GameServer.h"
 #include "shared/TabObject.h"
 
 namespace S1 {
@@ -44,12 +46,43 @@ int main(int argc, char** argv) {
         script = std::move(*loaded);
     }
 
-    kavira::TabObject::ipServer =
-        kavira::TabObject::defaultServerList(platform::settings().getOr("server.host", "127.0.0.1"));
+    // The default server list: the local server started here (--local), the one server of
+    // --server, or the deployment's server.host and server.port settings.
+    std::unique_ptr<kvserver::GameServer> localServer;
+    if (options.local) {
+        kvserver::ServerOptions serverOptions;
+        localServer = std::make_unique<kvserver::GameServer>(serverOptions);
+        if (!localServer->start(0)) {
+            std::fprintf(stderr, "kavira: the local server did not start: %s\n",
+                         localServer->error().c_str());
+            return 1;
+        }
+        std::fprintf(stderr, "kavira: local server on 127.0.0.1:%d\n", localServer->port());
+        kavira::TabObject::ipServer =
+            kavira::TabObject::serverList("Kavira (máy này)", "127.0.0.1", localServer->port());
+        // The port is new at every start, so this list replaces the one stored last time.
+        kavira::TabObject::listGiven = true;
+    } else if (!options.serverHost.empty()) {
+        kavira::TabObject::ipServer =
+            kavira::TabObject::serverList(options.serverName, options.serverHost, options.serverPort);
+        kavira::TabObject::serverGiven = kavira::TabObject::listGiven = true;
+    } else {
+        const std::string host = platform::settings().getOr("server.host", "127.0.0.1");
+        std::string name, checkedHost;
+        int port = 0;
+        if (!platform::parseServerAddress(host + ":" + platform::settings().getOr("server.port", "31107"),
+                                          name, checkedHost, port)) {
+            std::fprintf(stderr, "kavira: the settings server.host and server.port do not make an address\n");
+            return 2;
+        }
+        kavira::TabObject::ipServer = kavira::TabObject::defaultServerList(checkedHost, port);
+    }
 
     platform::Host host(options, std::move(script));
     S1::registerScene(host);
     S2::registerScene(host);
     host.loadScene("Kvo1");
-    return host.run();
+    const int status = host.run();
+    if (localServer) localServer->stop();
+    return status;
 }

@@ -19,6 +19,27 @@ ParseResult fail(const std::string& message) {
 }
 }  // namespace
 
+bool parseServerAddress(const std::string& text, std::string& name, std::string& host, int& port) {
+    std::vector<std::string_view> parts;
+    std::string_view rest = text;
+    for (size_t at; (at = rest.find(':')) != std::string_view::npos;) {
+        parts.push_back(rest.substr(0, at));
+        rest = rest.substr(at + 1);
+    }
+    parts.push_back(rest);
+    if (parts.size() != 2 && parts.size() != 3) return false;
+    const std::string_view n = parts.size() == 3 ? parts[0] : std::string_view("Kavira");
+    const std::string_view h = parts[parts.size() - 2];
+    int p = 0;
+    // A name or host with "," would end the server list entry early.
+    auto plain = [](std::string_view s) { return !s.empty() && s.find(',') == std::string_view::npos; };
+    if (!plain(n) || !plain(h) || !parseInt(parts.back(), p) || p < 1 || p > 65535) return false;
+    name = n;
+    host = h;
+    port = p;
+    return true;
+}
+
 std::string hostUsage() {
     return R"(Usage: kavira [OPTION]...
 Runs the Kavira game client: two complete clients side by side, one per tab.
@@ -32,6 +53,10 @@ Runs the Kavira game client: two complete clients side by side, one per tab.
   --data-dir DIR           keep records in DIR (default $XDG_DATA_HOME/kavira)
   --config FILE            settings file (default $XDG_CONFIG_HOME/kavira/kavira.conf)
   --realtime               with --headless: pace frames by the wall clock
+  --local                  start the local game server inside the client, on a free
+                           loopback port, and play on it
+  --server [NAME:]HOST:PORT  play on this server: the only entry of the server list,
+                           chosen at once (both tabs)
   --help                   show this help and exit
   --version                show the version and exit
 )";
@@ -73,8 +98,15 @@ ParseResult parseHostOptions(int argc, const char* const* argv, const std::strin
             o.headless = true;
         } else if (arg == "--realtime") {
             o.realtime = true;
+        } else if (arg == "--local") {
+            o.local = true;
+        } else if (arg == "--server") {
+            if (!needValue(v) ||
+                !parseServerAddress(std::string(v), o.serverName, o.serverHost, o.serverPort))
+                return fail("--server needs HOST:PORT or NAME:HOST:PORT with a port from 1 to 65535");
         } else if (arg == "--frames") {
-            if (!needValue(v) || !parseInt(v, o.frames) || o.frames < 0) return fail("--frames needs a number of frames");
+            if (!needValue(v) || !parseInt(v, o.frames) || o.frames < 0)
+                return fail("--frames needs a number of frames");
         } else if (arg == "--screenshot") {
             if (!needValue(v) || v.empty()) return fail("--screenshot needs a file name");
             o.screenshot = v;
@@ -107,6 +139,7 @@ ParseResult parseHostOptions(int argc, const char* const* argv, const std::strin
             return fail("unknown option '" + std::string(argv[i]) + "'");
         }
     }
+    if (o.local && !o.serverHost.empty()) return fail("--local and --server cannot be used together");
     ParseResult r;
     r.options = o;
     return r;

@@ -2,7 +2,13 @@
 
 namespace kavira {
 
-std::string TabObject::defaultServerList(const std::string& host) { return "Kavira Tesk:" + host + ":31107:0,0,0"; }
+std::string TabObject::defaultServerList(const std::string& host, int port) {
+    return serverList("Kavira Tesk", host, port);
+}
+
+std::string TabObject::serverList(const std::string& name, const std::string& host, int port) {
+    return name + ":" + host + ":" + std::to_string(port) + ":0,0,0";
+}
 
 void TabObject::reset() {
     tabs = {TabE::Tab1, TabE::Tab2};
@@ -13,6 +19,7 @@ void TabObject::reset() {
     isReadInt = false;
     ipServer = defaultServerList("127.0.0.1");
     linkweb = "Kavira Tesk";
+    serverGiven = listGiven = false;
     useVexa = {454, 921, 1841, 1844, 1850, 1322, 1862};
     logoMod = "/logo/logotesk.png";
 }

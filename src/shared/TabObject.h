@@ -21,11 +21,18 @@ struct TabObject {
     // The default server list: "name:host:port:flags", entries separated by ",".
     static inline std::string ipServer = "Kavira Tesk:127.0.0.1:31107:0,0,0";
     static inline std::string linkweb = "Kavira Tesk";
+    // The server list was given on the command line (--server, --local): it replaces the stored
+    // list and its one entry is the stored choice.
+    static inline bool serverGiven = false;
+    // The default list replaces the stored one at start (--local, --server).
+    static inline bool listGiven = false;
     static inline std::array<int32_t, 7> useVexa{454, 921, 1841, 1844, 1850, 1322, 1862};
     static inline std::string logoMod = "/logo/logotesk.png";
 
     // The default server list for a server host (a deployment setting).
-    static std::string defaultServerList(const std::string& host);
+    static std::string defaultServerList(const std::string& host, int port = 31107);
+    // One entry named `name` at host:port.
+    static std::string serverList(const std::string& name, const std::string& host, int port);
     // Restores every field to its start value (tests).
     static void reset();
 };

@@ -109,7 +109,7 @@ TEST_F(PayloadTest, OwnCharacterCompleteWithEmptySlotsOfTwoBytes) {
     const Char& me = Char::myCharz();
     EXPECT_EQ(me.charID, 42);
     EXPECT_EQ(me.cName, "Kavi");
-    EXPECT_EQ(kavira::TabObject::tabNames[0], "Kavi");
+    EXPECT_EQ(kavira::TabObject::tabNames[0], "Tab 1 - [Kavi]");
     EXPECT_EQ(me.cPower, 123456789012LL);
     EXPECT_EQ(me.xu, 1000);
     EXPECT_EQ(me.luongKhoa, 20);

@@ -8,6 +8,7 @@
 #include "gfx/mGraphics.h"
 #include "platform/Settings.h"
 #include "world/MapObjects.h"
+#include "server/ClientIdentity.h"
 
 namespace dispatchtest {
 namespace {
@@ -376,16 +377,29 @@ TEST_F(RequestTest, ClientTypeCarriesTheIdentificationBlock) {
     Service::gI().setClientType();
     ASSERT_EQ(main.sent.size(), 1u);
     EXPECT_EQ(main.sent[0].command, -29);
-    // 'K' (0x4B) ^ 0xB7A5 = 0xB7EE, in UTF-8 EB 9F AE.
+    // 'K' (0x4B) ^ 0xB3C5 = 0xB38E, in UTF-8 EB 8E 8E.
     EXPECT_EQ(main.sent[0].payload,
               "02 07 02 00 00 00 04 00 00 00 02 00 01 01 00 08 70 63 7C 32 2E 34 2E 30 "
-              "00 01 41 00 00 01 02 00 01 42 00 00 00 03 00 01 4B 00 03 EB 9F AE");
+              "00 01 41 00 00 01 02 00 01 42 00 00 00 03 00 01 4B 00 03 EB 8E 8E");
     EXPECT_EQ(version, "2.4.0");
     EXPECT_EQ(Main::typeClient, 7);
     mGraphics::zoomLevel = 1;
     GameCanvas::w = GameCanvas::h = 0;
     Main::isPC = false;
     Main::typeClient = 4;
+}
+
+TEST_F(RequestTest, UnsetIdentificationIsTheOneTheServerChecks) {
+    for (const bool secondary : {false, true}) {
+        const auto& block = secondary ? kavira::identity::kSecondary : kavira::identity::kPrimary;
+        const Service::ClientId id = Service::clientId(secondary);
+        EXPECT_EQ(id.text1, block.name);
+        EXPECT_EQ(id.int1, block.build);
+        EXPECT_EQ(id.text2, block.platform);
+        EXPECT_EQ(id.int2, block.flags);
+        EXPECT_EQ(id.tag, block.tag);
+    }
+    EXPECT_EQ(static_cast<uint32_t>(Service::kXorKey), kvserver::identity::kXorKey);
 }
 
 TEST_F(RequestTest, PackageAndSecondaryClientTypeGoToTheSecondSession) {

@@ -22,7 +22,8 @@ Rgb logoColour(const platform::PixelImage& img) { return rgb(img.at(img.width / 
 TEST(HeadlessRun, DrawsTab1SplashScreen) {
     std::string dir = testsupport::tempDir("splash");
     std::string shot = dir + "/out.png";
-    auto r = runProcess(KAVIRA_BIN, {"--headless", "--frames", "120", "--screenshot", shot, "--data-dir", dir + "/data",
+    // The splash screen shows for its first 30 steps; a first start then shows the server grid.
+    auto r = runProcess(KAVIRA_BIN, {"--headless", "--frames", "12", "--screenshot", shot, "--data-dir", dir + "/data",
                                      "--config", dir + "/kavira.conf"});
     ASSERT_EQ(r.status, 0) << r.output;
     auto img = platform::readImageFile(shot);
@@ -52,8 +53,8 @@ TEST(HeadlessRun, ScriptOpensTheTabBarAndSelectsTab2) {
     EXPECT_GT(button.r + button.g + button.b, 700);
     auto img = platform::readImageFile(after);
     ASSERT_TRUE(img);
-    Rgb logo = logoColour(*img);
-    EXPECT_GT(logo.b, logo.r + 40) << "the picture is tab 2's splash screen with the blue logo";
+    Rgb there = rgb(img->at(400, 340));
+    EXPECT_LT(there.r + there.g + there.b, 700) << "the panel closed on tab 2's screen";
     EXPECT_NE(r.output.find("[tab2]"), std::string::npos) << "tab 2's client runs";
 }
 

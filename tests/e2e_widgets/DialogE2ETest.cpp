@@ -1,5 +1,6 @@
-// The headless client answers the quit question of the start screen: the dialog is on the
-// screenshot before the answer and gone after it; "Có" quits.
+// The headless client answers the quit question of the start screen (on a first start, the
+// server grid): the dialog is on the screenshot before the answer and gone after it; "Có" quits.
+// Each run first takes a picture of the start screen, "start.png", to compare with.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -16,7 +17,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr uint32_t kDialogFill = 0xF0E6C3;  // the message box
-constexpr uint32_t kSplashBlack = 0x000000;
 
 class DialogE2E : public ::testing::Test {
   protected:
@@ -33,7 +33,7 @@ class DialogE2E : public ::testing::Test {
     // Runs the client headless for `frames` frames with `script`; returns its exit status.
     int run(const std::string& script, int frames) {
         const fs::path scriptFile = dir / "input.txt";
-        std::ofstream(scriptFile) << script;
+        std::ofstream(scriptFile) << "36 screenshot " << shot("start.png") << "\n" << script;
         const std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '") + KAVIRA_BIN +
                                 "' --headless --frames " + std::to_string(frames) + " --input '" +
                                 scriptFile.string() + "' --data-dir '" + (dir / "data").string() +
@@ -51,7 +51,7 @@ class DialogE2E : public ::testing::Test {
 
 TEST_F(DialogE2E, RightSoftKeyAsksAndNoKeepsTheGame) {
     const std::string script =
-        "30 press F2\n"
+        "40 press F2\n"
         "60 screenshot " +
         shot("before.png") +
         "\n"
@@ -61,20 +61,21 @@ TEST_F(DialogE2E, RightSoftKeyAsksAndNoKeepsTheGame) {
     ASSERT_EQ(run(script, 100), 0);
     auto before = platform::readImageFile(shot("before.png"));
     auto after = platform::readImageFile(shot("after.png"));
-    ASSERT_TRUE(before && after) << "both screenshots were taken";
+    auto start = platform::readImageFile(shot("start.png"));
+    ASSERT_TRUE(before && after && start) << "the screenshots were taken";
     EXPECT_EQ(before->width, 1024);
     EXPECT_EQ(boxPixel(*before), kDialogFill) << "the question is on screen";
-    EXPECT_EQ(boxPixel(*after), kSplashBlack) << "answered no: the start screen again";
+    EXPECT_EQ(boxPixel(*after), boxPixel(*start)) << "answered no: the start screen again";
     // The buttons: "Có" left of the centre, "Không" right of it, both below the box.
-    EXPECT_NE(before->rgb(2 * (256 - 40), 2 * 262), kSplashBlack);
-    EXPECT_NE(before->rgb(2 * (256 + 40), 2 * 262), kSplashBlack);
-    EXPECT_EQ(after->rgb(2 * (256 + 40), 2 * 262), kSplashBlack);
+    EXPECT_NE(before->rgb(2 * (256 - 40), 2 * 262), start->rgb(2 * (256 - 40), 2 * 262));
+    EXPECT_NE(before->rgb(2 * (256 + 40), 2 * 262), start->rgb(2 * (256 + 40), 2 * 262));
+    EXPECT_EQ(after->rgb(2 * (256 + 40), 2 * 262), start->rgb(2 * (256 + 40), 2 * 262));
 }
 
 TEST_F(DialogE2E, TappingYesQuits) {
     // "Có" sits at logical (w/2 - 73, h - 50), 68 x 26: its middle is (217, 263), window (434, 526).
     const std::string script =
-        "30 press F2\n"
+        "40 press F2\n"
         "60 screenshot " +
         shot("before.png") +
         "\n"
@@ -91,7 +92,7 @@ TEST_F(DialogE2E, TappingYesQuits) {
 TEST_F(DialogE2E, MenuLeadsToTheSameQuestion) {
     // Left soft key: the start screen's menu; Enter on its first item "Thoát" asks the question.
     const std::string script =
-        "30 press F1\n"
+        "40 press F1\n"
         "60 screenshot " +
         shot("menu.png") +
         "\n"
@@ -105,12 +106,14 @@ TEST_F(DialogE2E, MenuLeadsToTheSameQuestion) {
     ASSERT_EQ(run(script, 150), 0);
     auto menu = platform::readImageFile(shot("menu.png"));
     auto question = platform::readImageFile(shot("question.png"));
-    ASSERT_TRUE(menu && question);
+    auto start = platform::readImageFile(shot("start.png"));
+    ASSERT_TRUE(menu && question && start);
     // Two 60 x 60 boxes centred at the bottom: (512 - 120) / 2 = 196.
-    EXPECT_NE(menu->rgb(2 * (196 + 30), 2 * 270), kSplashBlack) << "the first box";
-    EXPECT_NE(menu->rgb(2 * (196 + 90), 2 * 270), kSplashBlack) << "the second box";
-    EXPECT_EQ(menu->rgb(2 * (196 - 20), 2 * 270), kSplashBlack);
-    EXPECT_EQ(boxPixel(*menu), kSplashBlack) << "no dialog yet";
+    const auto same = [&](int x, int y) { return menu->rgb(2 * x, 2 * y) == start->rgb(2 * x, 2 * y); };
+    EXPECT_FALSE(same(196 + 30, 270)) << "the first box";
+    EXPECT_FALSE(same(196 + 90, 270)) << "the second box";
+    EXPECT_TRUE(same(196 - 20, 270));
+    EXPECT_EQ(boxPixel(*menu), boxPixel(*start)) << "no dialog yet";
     EXPECT_EQ(boxPixel(*question), kDialogFill);
     // Enter is the caption-less centre command of the question: yes, quit.
     EXPECT_FALSE(fs::exists(shot("gone.png")));

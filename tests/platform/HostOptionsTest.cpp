@@ -73,3 +73,44 @@ TEST(InputScript, ErrorsNameTheLine) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HostOptions, ServerAddressAndLocalServer) {
+    struct Case {
+        const char* value;
+        bool ok;
+        const char *name, *host;
+        int port;
+    } cases[] = {
+        {"127.0.0.1:14445", true, "Kavira", "127.0.0.1", 14445},
+        {"Thử nghiệm:game.example:1", true, "Thử nghiệm", "game.example", 1},
+        {"host:0", false, "", "", 0},
+        {"host:65536", false, "", "", 0},
+        {"host", false, "", "", 0},
+        {":14445", false, "", "", 0},
+        {"a,b:host:1", false, "", "", 0},  // a comma would split the list entry
+        {"a:b:c:1", false, "", "", 0},
+    };
+    for (const Case& c : cases) {
+        auto r = parse({"--server", c.value});
+        ASSERT_EQ(bool(r.options), c.ok) << c.value;
+        if (!c.ok) {
+            EXPECT_EQ(r.exitCode, 2) << c.value;
+            continue;
+        }
+        EXPECT_EQ(r.options->serverName, c.name);
+        EXPECT_EQ(r.options->serverHost, c.host);
+        EXPECT_EQ(r.options->serverPort, c.port);
+        EXPECT_FALSE(r.options->local);
+    }
+    auto local = parse({"--local"});
+    ASSERT_TRUE(local.options);
+    EXPECT_TRUE(local.options->local);
+    EXPECT_FALSE(parse({"--local", "--server", "h:1"}).options) << "one or the other";
+    const std::string help = parse({"--help"}).message;
+    EXPECT_NE(help.find("--local"), std::string::npos);
+    EXPECT_NE(help.find("--server [NAME:]HOST:PORT"), std::string::npos);
+}
+
+}  // namespace

@@ -76,7 +76,15 @@ TEST_F(RmsAcrossRuns, DataWrittenByOneRunIsReadByTheNext) {
     EXPECT_EQ(Rms::loadRMSString("acc"), "người chơi");
     EXPECT_EQ(Rms::loadRMSInt("languageVersion"), 2);
     EXPECT_EQ(Rms::loadRMSInt("2.4.0"), 1);
-    EXPECT_EQ(rmstest::readText(config()), keysText);  // the same keys, not new ones
+    // The same keys, not new ones (other settings may have been added since).
+    const auto keyLines = [](const std::string& text) {
+        std::string lines;
+        for (size_t at = text.find("rms."); at != std::string::npos; at = text.find("\nrms.", at + 1))
+            lines += text.substr(at, text.find('\n', at + 1) - at) + "\n";
+        return lines;
+    };
+    EXPECT_EQ(keyLines(rmstest::readText(config())), keyLines(keysText));
+    EXPECT_NE(keyLines(keysText).find("rms.integrity_key"), std::string::npos);
 }
 
 TEST_F(RmsAcrossRuns, AnOldLayoutWithAnotherZoomClearsTheStore) {

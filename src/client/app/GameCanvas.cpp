@@ -2,7 +2,13 @@
 
 #include <fmt/format.h>
 
+#include "app/ChooseCharScr.h"
 #include "app/ClientHooks.h"
+#include "app/CreateCharScr.h"
+#include "app/LoginScr.h"
+#include "app/RegisterScreen.h"
+#include "app/ServerListScreen.h"
+#include "app/ServerScr.h"
 #include "app/GameMidlet.h"
 #include "app/InfoDlg.h"
 #include "app/Main.h"
@@ -17,13 +23,16 @@
 #include "gfx/mFont.h"
 #include "gfx/mGraphics.h"
 #include "gfx/mResources.h"
+#include "net/Service.h"
 #include "platform/Device.h"
 #include "platform/Host.h"
+#include "world/Char.h"
 
 namespace KV_CLIENT_NS {
 
 GameCanvas::GameCanvas() {
     const int64_t now = mSystem::currentTimeMillis();
+    startTime = now;
     timefps = timeup = now + 1000;
     count = 1;
     // Stored data of an older layout or client version is dropped.
@@ -88,6 +97,14 @@ void GameCanvas::initGame() {
     PopUp::loadBg();
     TField::loadImage();
     xThongBaoTranslate = w - 60;
+    // The loading overlay of startWaitDlg() is the map-loading flag of the own character.
+    ClientHooks::isLoadingMap = [] { return Char::isLoadingMap; };
+    ClientHooks::setLoadingMap = [](bool on) { Char::isLoadingMap = on; };
+    ClientHooks::isContinueToLogin = [] { return LoginScr::isContinueToLogin; };
+    serverScreen = std::make_shared<ServerListScreen>();
+    ServerListScreen::createDeleteRMS();
+    serverScr = std::make_shared<ServerScr>();
+    chooseCharScr = std::make_shared<ChooseCharScr>();
 }
 
 void GameCanvas::updatePulses(int64_t now) {
@@ -127,7 +144,12 @@ void GameCanvas::update() {
     // 7.
     updatePulses(now);
     // 8.
-    if (++gameTick > 10000) gameTick = 0;
+    if (++gameTick > 10000) {
+        // A login screen left alone for a long time: the server has most likely closed on it.
+        if (loginScr && currentScreen == loginScr.get() && now - lastTimePress > 20000)
+            startOKDlg(mResources::maychutathoacmatsong);
+        gameTick = 0;
+    }
     // 9. The open tab bar takes the input of this update.
     if (!TabManager::Instance().isUpdate()) {
         // 10. The dialog, else the menu, takes the input; the screen still updates.
@@ -145,7 +167,10 @@ void GameCanvas::update() {
     // 11.
     InfoDlg::update();
     // 12.
-    if (resetToLoginScr) resetToLoginScr = false;
+    if (resetToLoginScr) {
+        resetToLoginScr = false;
+        doResetToLoginScr(serverScreen.get());
+    }
     // 13.
     handleConnectionEvents();
     // 14. Back from the background: the open dialog's left command answers.
@@ -183,6 +208,10 @@ void GameCanvas::paint(mGraphics& g) {
     else if (menu && menu->showMenu) menu->paintMenu(g);
     g.reset();
     g.setClip(0, 0, w, h);
+    // 8.
+    if (isLoadingOverlayShown()) paintChangeMap(g);
+    g.reset();
+    g.setClip(0, 0, w, h);
     TabManager::Instance().paint(g);
 }
 
@@ -198,6 +227,7 @@ bool GameCanvas::isWaiting() {
 }
 
 void GameCanvas::startOKDlg(const std::string& info) {
+    if (!msgdlg) msgdlg = std::make_unique<MsgDlg>();
     closeKeyBoard();
     msgdlg->setInfo(info, nullptr, std::make_unique<Command>(mResources::OK, instance, 8882, std::any{}), nullptr);
     currentDialog = msgdlg.get();
@@ -211,6 +241,7 @@ void GameCanvas::startWaitDlg() {
 }
 
 void GameCanvas::startWaitDlg(const std::string& info) {
+    if (!msgdlg) msgdlg = std::make_unique<MsgDlg>();
     closeKeyBoard();
     msgdlg->setInfo(info, nullptr, std::make_unique<Command>(mResources::CANCEL, instance, 8882, std::any{}), nullptr);
     currentDialog = msgdlg.get();
@@ -218,12 +249,14 @@ void GameCanvas::startWaitDlg(const std::string& info) {
 }
 
 void GameCanvas::startOK(const std::string& info, int actionID, std::any p) {
+    if (!msgdlg) msgdlg = std::make_unique<MsgDlg>();
     closeKeyBoard();
     msgdlg->setInfo(info, nullptr, std::make_unique<Command>(mResources::OK, instance, actionID, std::move(p)), nullptr);
     msgdlg->show();
 }
 
 void GameCanvas::startYesNoDlg(const std::string& info, int iYes, std::any pYes, int iNo, std::any pNo) {
+    if (!msgdlg) msgdlg = std::make_unique<MsgDlg>();
     closeKeyBoard();
     msgdlg->setInfo(info, std::make_unique<Command>(mResources::YES, instance, iYes, pYes),
                     std::make_unique<Command>("", instance, iYes, pYes),
@@ -232,6 +265,7 @@ void GameCanvas::startYesNoDlg(const std::string& info, int iYes, std::any pYes,
 }
 
 void GameCanvas::startYesNoDlg(const std::string& info, const Command& cmdYes, const Command& cmdNo) {
+    if (!msgdlg) msgdlg = std::make_unique<MsgDlg>();
     closeKeyBoard();
     msgdlg->setInfo(info, std::make_unique<Command>(cmdYes), nullptr, std::make_unique<Command>(cmdNo));
     msgdlg->show();
@@ -266,9 +300,27 @@ void GameCanvas::perform(int idAction, std::any p) {
             case 8882:
                 InfoDlg::hide();
                 endDlg();
+                ServerListScreen::isAutoConect = false;
+                ServerListScreen::countDieConnect = 0;
                 break;
             case 8884: endDlg(); break;
             case 8885: Main::exit(); break;
+            case 9999:
+                endDlg();
+                connect();
+                Service::gI().setClientType();
+                loginScr = std::make_shared<LoginScr>();
+                loginScr->doLogin();
+                break;
+            case 101025:
+                endDlg();
+                if (serverScreen) serverScreen->show2();
+                break;
+            case 888393:
+                closeKeyBoard();
+                loginScr = std::make_shared<LoginScr>();
+                loginScr->doLogin();
+                break;
             default: break;
         }
     } catch (const std::exception& e) {
@@ -281,6 +333,16 @@ void GameCanvas::resetStatics() {
     bRun = true;
     currentScreen = nullptr;
     splashScr.reset();
+    serverScreen.reset();
+    serverScr.reset();
+    loginScr.reset();
+    chooseCharScr.reset();
+    createCharScr.reset();
+    registerScr.reset();
+    ServerListScreen::resetState();
+    LoginScr::resetState();
+    CreateCharScr::resetState();
+    ChooseCharScr::playerData.clear();
     isLoading = false;
     currentDialog = nullptr;
     msgdlg.reset();

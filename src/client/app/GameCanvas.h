@@ -22,6 +22,12 @@
 namespace KV_CLIENT_NS {
 
 class mGraphics;
+class ServerListScreen;
+class ServerScr;
+class LoginScr;
+class ChooseCharScr;
+class CreateCharScr;
+class RegisterScreen;
 
 struct Position {
     int x = 0, y = 0;
@@ -44,6 +50,13 @@ public:
     static inline bool bRun = true;
     static inline mScreen* currentScreen = nullptr;  // not owned
     static inline std::unique_ptr<mScreen> splashScr;
+    // The login-flow screens kept for reuse.
+    static inline std::shared_ptr<ServerListScreen> serverScreen;
+    static inline std::shared_ptr<ServerScr> serverScr;
+    static inline std::shared_ptr<LoginScr> loginScr;
+    static inline std::shared_ptr<ChooseCharScr> chooseCharScr;
+    static inline std::shared_ptr<CreateCharScr> createCharScr;
+    static inline std::shared_ptr<RegisterScreen> registerScr;
     static inline bool isLoading = false;
     static inline Dialog* currentDialog = nullptr;  // not owned: msgdlg, inputDlg or a screen's dialog
     static inline std::unique_ptr<MsgDlg> msgdlg;
@@ -76,6 +89,7 @@ public:
     static inline int timeOpenKeyBoard = 0;
 
     // Loading overlay and announcements.
+    static inline int64_t startTime = 0;  // when the canvas was made: the client's start
     static inline int timeLoading = 15;
     static inline int64_t time = 0, timeBreakLoading = 0;
     static inline std::vector<std::string> messageServer;
@@ -100,6 +114,17 @@ public:
     void update();
     void paint(mGraphics& g);
     void resetToLoginScrz() { resetToLoginScr = true; }
+    // Opens the main session to GameMidlet::IP and PORT unless it is connected or connecting.
+    static void connect();
+    static void connect2();
+    // Back to the server list with a fresh connection state.
+    void doResetToLoginScr(mScreen* screen);
+    // The game-screen background behind the login screens and the map.
+    static void loadBG(int typeBG);
+    static void paintBGGameScr(mGraphics& g);
+    // The loading overlay: black, logo, shuriken and the wait text.
+    void paintChangeMap(mGraphics& g);
+    static bool isLoadingOverlayShown();
     static void startserverThongBao(const std::string& msgSv);
     // Connection events raised by the sessions (step 13 of update).
     void handleConnectionEvents();

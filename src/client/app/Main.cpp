@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/AutoLogin.h"
 #include "app/GameCanvas.h"
 #include "app/GameMidlet.h"
 #include "app/MyKeyMap.h"
@@ -232,6 +233,7 @@ void Main::resetClientState() {
     Service::resetInstance();
     SplashScr::imgLogo.reset();
     ModFunc::resetInstance();
+    AutoLogin::resetState();
     mGraphics::cachedTextures.clear();
     mFont::clearAll();
     main = nullptr;

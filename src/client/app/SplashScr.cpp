@@ -1,11 +1,23 @@
 #include "app/SplashScr.h"
 
+#include <algorithm>
+#include <random>
+
 #include "app/GameCanvas.h"
+#include "app/GameMidlet.h"
+#include "app/LoginScr.h"
+#include "app/Rms.h"
+#include "app/ServerListScreen.h"
+#include "app/ServerScr.h"
 #include "app/TabTraits.h"
+#include "app/TextScrambler.h"
 #include "automation/ModFunc.h"
 #include "gfx/mFont.h"
 #include "gfx/mGraphics.h"
 #include "gfx/mResources.h"
+#include "net/Controller.h"
+#include "net/Session_ME.h"
+#include "shared/TabObject.h"
 
 namespace KV_CLIENT_NS {
 
@@ -42,11 +54,81 @@ void SplashScr::LoadImg() {
 
 void SplashScr::loadSplashScr() {
     splashScrStat = 0;
+    settingsApplied = false;
     mResources::loadLanguague(0);
 }
 
+void SplashScr::loadIP() {
+    using S = ServerListScreen;
+    const int count = static_cast<int>(S::nameServer.size());
+    if (count == 0) return;
+    const int stored = Rms::loadRMSInt("svselect");
+    if (stored == -1) {
+        if (S::serverPriority != -1) {
+            S::ipSelect = S::serverPriority;
+        } else {
+            // A random entry of the current interface language's group.
+            const int lang = std::clamp<int>(mResources::language, 0, 2);
+            int first = 0;
+            for (int i = 0; i < lang; ++i) first += S::lengthServer[static_cast<size_t>(i)];
+            const int n = S::lengthServer[static_cast<size_t>(lang)];
+            S::ipSelect = first + (n > 0 ? static_cast<int>(GameCanvas::r() % static_cast<unsigned>(n)) : 0);
+        }
+        S::ipSelect = std::clamp(S::ipSelect, 0, count - 1);
+        Rms::saveRMSInt("svselect", S::ipSelect);
+    } else {
+        S::ipSelect = stored;
+        if (S::ipSelect >= count || S::ipSelect < 0) {
+            S::ipSelect = std::clamp<int>(S::serverPriority, 0, count - 1);
+            Rms::saveRMSInt("svselect", S::ipSelect);
+        }
+    }
+    const auto i = static_cast<size_t>(S::ipSelect);
+    GameMidlet::IP = S::address[i];
+    GameMidlet::PORT = static_cast<uint16_t>(S::port[i]);
+    mResources::loadLanguague(S::language[i]);
+    LoginScr::serverName = S::nameServer[i];
+    GameCanvas::connect();
+}
+
 void SplashScr::update() {
+    ServerListScreen::updateDeleteData();
     ++splashScrStat;
+    if (splashScrStat >= 30 && !settingsApplied) {
+        settingsApplied = true;
+        if (const int chat = Rms::loadRMSInt("serverchat"); chat != -1) serverChatShown = chat == 0;
+        if (const int sound = Rms::loadRMSInt("isPlaySound"); sound != -1)
+            GameCanvas::isPlaySound = sound == 1;
+        if (kavira::TabObject::serverGiven) {
+            // A server given on the command line is the whole list and the stored choice.
+            Rms::saveRMSInt("svselect", 0);
+            ServerListScreen::GetServerList(ServerListScreen::linkDefault);
+        } else if (!Rms::RMSExists("svselect")) {
+            // First start: the user picks the server; nothing connects before that.
+            ServerListScreen::lengthServer = {};
+            ServerListScreen::hasConnected = {};
+            if (ServerListScreen::parseList(ServerListScreen::linkDefault, false))
+                Rms::saveRMSString(
+                    "KVlink2", TextScrambler::EncodeStringToByteArrayString(ServerListScreen::linkDefault,
+                                                                            TextScrambler::serverListKey()));
+            if (!GameCanvas::serverScr) GameCanvas::serverScr = std::make_shared<ServerScr>();
+            GameCanvas::serverScr->switchToMe();
+            return;
+        } else if (kavira::TabObject::listGiven) {
+            ServerListScreen::GetServerList(ServerListScreen::linkDefault);
+        } else {
+            ServerListScreen::LoadIP();
+        }
+    }
+    if (splashScrStat >= 150 && GameCanvas::currentScreen == this) {
+        if (Session_ME::gI().isConnected()) {
+            ServerListScreen::loadScreen = true;
+            GameCanvas::serverScreen->switchToMe();
+        } else if (!Session_ME::gI().connecting.load()) {
+            Controller::isMain = true;
+            Controller::isDisconnected = true;
+        }
+    }
 }
 
 void SplashScr::paint(mGraphics& g) {

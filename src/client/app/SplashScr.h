@@ -12,9 +12,13 @@ class SplashScr : public mScreen, public IActionListener {
 
     static inline ImagePtr imgLogo;
     static inline int splashScrStat = 0;  // steps since the splash screen came up
+    static inline bool settingsApplied = false;
+    static inline bool serverChatShown = true;  // "serverchat": the server's chat is painted
 
     static void LoadImg();
     static void loadSplashScr();
+    // Chooses the server entry (the stored choice, else the default one) and connects to it.
+    static void loadIP();
 
     void update() override;
     void paint(mGraphics& g) override;

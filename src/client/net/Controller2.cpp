@@ -2,9 +2,16 @@
 
 #include <fmt/format.h>
 
+#include "app/GameCanvas.h"
+#include "app/GameMidlet.h"
+#include "app/LoginScr.h"
+#include "app/RegisterScreen.h"
+#include "app/Rms.h"
+#include "app/ServerListScreen.h"
 #include "app/mSystem.h"
 #include "gfx/ImageSource.h"
 #include "net/Service.h"
+#include "net/Session_ME.h"
 #include "world/GameScr.h"
 #include "world/ServerEffect.h"
 
@@ -179,10 +186,25 @@ void Controller2::transportScreen(Message& /*msg*/) {}
 void Controller2::pkFlagList(Message& /*msg*/) {}
 
 // -102: byte
-void Controller2::autoRelogin(Message& /*msg*/) {}
+void Controller2::autoRelogin(Message& msg) {
+    msg.reader().readByte();
+    if (!GameCanvas::loginScr) GameCanvas::loginScr = std::make_shared<LoginScr>();
+    GameCanvas::loginScr->isLogin2 = false;
+    GameCanvas::loginScr->doLogin();
+}
 
 // -101: account name text
-void Controller2::loginNewAccount(Message& /*msg*/) {}
+void Controller2::loginNewAccount(Message& msg) {
+    const std::string name = msg.reader().readUTF();
+    if (name.empty()) return;
+    if (!GameCanvas::loginScr) GameCanvas::loginScr = std::make_shared<LoginScr>();
+    GameCanvas::loginScr->isLogin2 = true;
+    GameCanvas::connect();
+    Rms::saveRMSString(LoginScr::quickPlayRecord(ServerListScreen::ipSelect), name);
+    Service::gI().setClientType();
+    LoginScr::currTimeLogin = mSystem::currentTimeMillis();
+    Service::gI().login(name, "a", GameMidlet::VERSION, 1);
+}
 
 // -100: tab byte, page bytes, items
 void Controller2::consignmentPage(Message& /*msg*/) {}
@@ -197,10 +219,20 @@ void Controller2::giftCodeScreen(Message& /*msg*/) {}
 void Controller2::petFollower(Message& /*msg*/) {}
 
 // 42: byte
-void Controller2::registerScreen(Message& /*msg*/) {}
+void Controller2::registerScreen(Message& msg) {
+    msg.reader().readByte();
+    GameCanvas::endDlg();
+    if (!GameCanvas::registerScr) GameCanvas::registerScr = std::make_shared<RegisterScreen>();
+    GameCanvas::registerScr->switchToMe();
+}
 
 // 48: byte
-void Controller2::backToLogin(Message& /*msg*/) {}
+void Controller2::backToLogin(Message& msg) {
+    Rms::saveRMSInt("backToLogin", msg.reader().readByte());
+    if (GameCanvas::gI()) GameCanvas::gI()->resetToLoginScrz();
+    Session_ME::gI().close();
+    GameCanvas::endDlg();
+}
 
 // 51: monster-character id int, kind byte, two shorts, byte, target id int
 void Controller2::bigMonsterSkill(Message& /*msg*/) {}
@@ -241,7 +273,11 @@ void Controller2::purchaseCounters(Message& /*msg*/) {}
 void Controller2::advert(Message& /*msg*/) {}
 
 // 122: seconds short
-void Controller2::loginWait(Message& /*msg*/) {}
+void Controller2::loginWait(Message& msg) {
+    LoginScr::timeLogin = msg.reader().readShort();
+    LoginScr::lastTimeLogin = mSystem::currentTimeMillis();
+    GameCanvas::endDlg();
+}
 
 // 123: character id int, x short, y short, effect byte
 void Controller2::setCharPosition(Message& /*msg*/) {}

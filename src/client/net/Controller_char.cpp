@@ -276,7 +276,8 @@ void Controller::meLoadAll(Message& msg) {
     me.cgender = r.readByte();
     me.head = r.readShort();
     me.cName = r.readUTF();
-    TabObject::tabNames[static_cast<size_t>(kTab)] = me.cName;
+    // The caption of this tab (the one whose server sent it, also when it runs in the background).
+    TabObject::tabNames[static_cast<size_t>(kTab)] = fmt::format("Tab {} - [{}]", kTab + 1, me.cName);
     TabManager::Instance().updateCaptionTab(TabObject::tabNames);
     me.cPk = r.readByte();
     me.cTypePk = r.readByte();

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/GameCanvas.h"
+#include "app/LoginScr.h"
 #include "app/Rms.h"
 #include "app/mSystem.h"
 #include "gfx/ImgByName.h"
@@ -108,6 +109,8 @@ void Controller::loadGeneralTables() {
 // 4: vsData, vsMap, vsSkill, vsItem byte, one ignored byte
 void Controller::versionAnnouncement(Message& msg) {
     myReader& r = msg.reader();
+    // The server took the login: the remember choice keeps or clears the account records.
+    if (GameCanvas::loginScr) GameCanvas::loginScr->savePass();
     GameScr::vsData = r.readByte();
     GameScr::vsMap = r.readByte();
     GameScr::vsSkill = r.readByte();
@@ -439,8 +442,12 @@ void Controller::resourceDownload(Message& msg) {
             const int version = r.readInt();
             const auto stored = Rms::loadRMSString("ResVersion");
             resourceVersionCurrent = stored && *stored == std::to_string(version);
-            // Current: the stored large images load and the login goes on; otherwise the server
-            // list shows its download view and asks for the files.
+            // Current: the stored large images load and the login goes on; otherwise the files
+            // are asked for (their count first).
+            if (!resourceVersionCurrent) {
+                isResourceDone = false;
+                Service::gI().getResource(1);
+            }
             break;
         }
         case 1: {

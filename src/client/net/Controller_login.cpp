@@ -1,8 +1,12 @@
 // Before the map: the character list, the login result, the -29 channel and the server's texts.
 #include <fmt/format.h>
 
+#include "app/ChooseCharScr.h"
+#include "app/CreateCharScr.h"
 #include "app/GameCanvas.h"
+#include "app/LoginScr.h"
 #include "app/Rms.h"
+#include "app/ServerListScreen.h"
 #include "app/mSystem.h"
 #include "net/Controller.h"
 #include "platform/Settings.h"
@@ -28,7 +32,12 @@ void Controller::charList(Message& msg) {
         list.push_back(std::move(p));
     }
     playerData = std::move(list);
-    // The selection screen (login flow) shows playerData.
+    ChooseCharScr::playerData = playerData;
+    mSystem::println(fmt::format("character list {} ms after the login",
+                                 mSystem::currentTimeMillis() - LoginScr::currTimeLogin));
+    Char::isLoadingMap = false;
+    GameCanvas::endDlg();
+    if (GameCanvas::chooseCharScr) GameCanvas::chooseCharScr->switchToMe();
 }
 
 // 1: ok bool; when false: text
@@ -37,16 +46,28 @@ void Controller::loginResult(Message& msg) {
     if (r.readBool()) {
         // The quick-play account of the selected server is used up.
         const int server = Rms::loadRMSInt("svselect");
-        Rms::DeleteStorage(fmt::format("userAo{}{}", kRecordSuffix, server < 0 ? 0 : server));
-        // Closing the dialogs and logging in again belong to the login screen.
+        Rms::DeleteStorage(LoginScr::quickPlayRecord(server));
+        GameCanvas::endDlg();
+        if (GameCanvas::loginScr) GameCanvas::loginScr->doLogin();
         return;
     }
     serverDialogText = r.readUTF();
+    Char::isLoadingMap = false;
+    LoginScr::isContinueToLogin = false;
+    LoginScr::isLoggingIn = false;
+    GameCanvas::startOKDlg(serverDialogText);
 }
 
 // 2: (none). Opens character creation (login flow).
 void Controller::charSelection(Message& /*msg*/) {
     playerData.clear();
+    ChooseCharScr::playerData.clear();
+    mSystem::println(fmt::format("character creation {} ms after the login",
+                                 mSystem::currentTimeMillis() - LoginScr::currTimeLogin));
+    Char::isLoadingMap = false;
+    GameCanvas::endDlg();
+    if (!GameCanvas::createCharScr) GameCanvas::createCharScr = std::make_shared<CreateCharScr>();
+    GameCanvas::createCharScr->switchToMe();
 }
 
 // -26: text
@@ -57,8 +78,14 @@ void Controller::serverDialog(Message& msg) {
         GameScr::addInfo("Chỉ số đã đạt tối đa");
     }
     serverDialogText = text;
+    ServerListScreen::testConnect = 2;
     // The wait box closes; login continuation and map loading stop.
     Char::isLoadingMap = false;
+    LoginScr::isContinueToLogin = false;
+    if (GameCanvas::loginScr && GameCanvas::currentScreen == GameCanvas::loginScr.get() &&
+        GameCanvas::serverScreen)
+        GameCanvas::serverScreen->switchToMe();
+    GameCanvas::startOKDlg(text);
 }
 
 // -25: text
@@ -84,8 +111,10 @@ void Controller::messageNotLoginSub(Message& msg) {
             // 2: server list text
             std::string link = r.readUTF();
             if (Rms::loadRMSInt("AdminLink") == 1) return;
-            // The server list (login flow) parses and rebuilds itself from linkDefault.
-            linkDefault = std::move(link);
+            linkDefault = link;
+            ServerListScreen::linkDefault = std::move(link);
+            ServerListScreen::GetServerList(ServerListScreen::linkDefault);
+            if (GameCanvas::serverScreen) GameCanvas::serverScreen->initCommand();
             break;
         }
         default:

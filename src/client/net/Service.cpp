@@ -226,12 +226,13 @@ void Service::requestRegister(const std::string& username, const std::string& pa
 
 Service::ClientId Service::clientId(bool secondary) {
     const std::string p = secondary ? "client_id2." : "client_id.";
+    const kavira::identity::Block& d = secondary ? kavira::identity::kSecondary : kavira::identity::kPrimary;
     ClientId id;
-    id.text1 = platform::settings().getOr(p + "text1", secondary ? "kavira-data" : "kavira");
-    id.int1 = settingInt(p + "int1", secondary ? 20262 : 20261);
-    id.text2 = platform::settings().getOr(p + "text2", "linux-desktop");
-    id.int2 = settingInt(p + "int2", secondary ? 2 : 1);
-    id.tag = platform::settings().getOr(p + "tag", secondary ? "KVO-2" : "KVO-1");
+    id.text1 = platform::settings().getOr(p + "text1", d.name);
+    id.int1 = settingInt(p + "int1", d.build);
+    id.text2 = platform::settings().getOr(p + "text2", d.platform);
+    id.int2 = settingInt(p + "int2", d.flags);
+    id.tag = platform::settings().getOr(p + "tag", d.tag);
     return id;
 }
 

@@ -16,6 +16,7 @@
 #include "app/TabTraits.h"
 #include "net/ISession.h"
 #include "net/Message.h"
+#include "shared/ClientIdentity.h"
 
 namespace KV_CLIENT_NS {
 
@@ -39,8 +40,9 @@ class Service {
     static inline int64_t logController = 0, logMap = 0;
     static inline bool reciveFromMainSession = false;
 
-    // The fixed key of the XOR copy in the identification block (17 bits, cut to 16 on use).
-    static constexpr int kXorKey = 0x1B7A5;
+    // The fixed key of the XOR copy in the identification block (17 bits, cut to 16 on use),
+    // the one the server checks it with.
+    static constexpr int kXorKey = static_cast<int>(kavira::identity::kXorKey);
 
     Service();
 

@@ -1,0 +1,72 @@
+#pragma once
+// The server list hub: from here the user plays with the saved account, changes account,
+// picks another server or opens the options. It also owns the server list itself (parsed from
+// the default text or the stored copy), the chosen entry, and the automatic reconnection
+// while it is on screen.
+#include <any>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/IActionListener.h"
+#include "app/mScreen.h"
+
+namespace KV_CLIENT_NS {
+
+class ServerListScreen : public mScreen, public IActionListener {
+  public:
+    ServerListScreen();
+
+    static inline std::vector<std::string> nameServer, address;
+    static inline std::vector<int16_t> port;
+    static inline std::vector<int8_t> language;
+    static inline std::array<int32_t, 3> lengthServer{};
+    static inline int8_t serverPriority = -1;
+    static inline std::array<bool, 2> hasConnected{};
+    static inline int32_t ipSelect = 0;
+    static inline std::string linkDefault;
+    static inline std::string linkweb;
+    static inline bool isAutoConect = true;
+    static inline int32_t countDieConnect = 0, testConnect = -1;
+    static inline bool loadScreen = false, isWait = false, waitToLogin = false, isGetData = false;
+    static inline bool isMultiSever = false;
+
+    int flagServer = 0;
+    std::vector<Command> cmd;      // the hub's column of commands, from the top
+    Command* cmdServer = nullptr;  // the server command of `cmd`
+
+    // Parses a server list text: "name:host:port:language" entries, then the interface
+    // language to load, then the default entry, all joined by ",". Stores it (SaveIP).
+    static void GetServerList(const std::string& str);
+    // Store the default text, or `ip`, scrambled under "KVlink2"; then choose the server.
+    static void SaveIP();
+    static void SaveIPNew(const std::string& ip);
+    // The stored list, or the default text when none is stored; then choose the server.
+    static void LoadIP();
+    // Parses a list text without storing it: entries and their languages, the interface
+    // language and the default entry. False (and nothing changed) when it holds no entry.
+    static bool parseList(const std::string& str, bool stored);
+    static bool hasAccount();
+    static std::string savedUser();
+    static std::string quickPlayUser();
+
+    void selectServer();
+    void switchToMe() override;
+    void switchToMe2();
+    void show2();
+    void cancel();
+    void initCommand();
+    void perform(int idAction, std::any p) override;
+    void doUpdateServer();
+    static void createDeleteRMS();
+    static void updateDeleteData();
+
+    void update() override;
+    void updateKey() override;
+    void paint(mGraphics& g) override;
+
+    static void resetState();
+};
+
+}  // namespace KV_CLIENT_NS
