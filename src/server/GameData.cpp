@@ -1,5 +1,8 @@
 #include "server/GameData.h"
 
+#include <map>
+#include <set>
+
 #include "server/ByteWriter.h"
 
 namespace kvserver {
@@ -27,10 +30,80 @@ void writeItemTemplate(ByteWriter& w, const ItemTemplate& t) {
 
 // General data: version byte, then six byte arrays (each an int length and its bytes), in the
 // layouts the client's readers document beside its general-data handler:
-//   dart, arrow, part, skill paint: count short (0: the local world has none yet)
+//   dart, arrow: count short (0: the local world has none yet)
+//   part: count short; per part id type byte, then 3 (head), 17 (body) or 14 (leg) pictures of
+//     small-image id short, dx byte, dy byte
+//   skill paint: count short; per paint id, effectHappenOnMob short, numEff byte, standing and
+//     flying steps: count byte, per step body frame byte and twelve shorts (three effect
+//     sprites and a projectile, each id, dx, dy)
 //   effect: count short; per template idEf short, frames byte, per frame idImg short, dx, dy short
 //   image (packed small-image table): count short, per entry sheet ubyte, x, y, w, h shorts
-std::vector<uint8_t> buildGeneralData() {
+// The parts the world's characters, NPCs and clothes use, each drawn from the generated small
+// image of its kind and id; an id no one uses is a head.
+std::vector<uint8_t> buildPartTable(const World& world) {
+    std::map<int, int> typeOf;  // part id -> 0 head, 1 body, 2 leg
+    auto use = [&](int id, int type) {
+        if (id >= 0 && id < kPartIds) typeOf[id] = type;
+    };
+    for (const auto& heads : world.headArrays())
+        for (int h : heads) use(h, 0);
+    for (int gender = 0; gender < 3; ++gender)
+        if (const GenderStart* g = world.genderStart(gender)) {
+            for (int h : g->hairs) use(h, 0);
+            use(g->body, 1);
+            use(g->leg, 2);
+        }
+    for (const NpcTemplate& n : world.npcTemplates()) {
+        use(n.head, 0);
+        use(n.body, 1);
+        use(n.leg, 2);
+    }
+    for (const ItemTemplate& t : world.itemTemplates())
+        if (t.type == 0 || t.type == 1) use(t.part, t.type + 1);
+    const int count = typeOf.empty() ? 0 : typeOf.rbegin()->first + 1;
+    ByteWriter w;
+    w.writeShort(count);
+    for (int id = 0; id < count; ++id) {
+        const auto it = typeOf.find(id);
+        const int type = it == typeOf.end() ? 0 : it->second;
+        const int pictures = type == 0 ? 3 : type == 1 ? 17 : 14;
+        const int base = type == 0 ? kHeadSmallImage : type == 1 ? kBodySmallImage : kLegSmallImage;
+        w.writeByte(type);
+        for (int k = 0; k < pictures; ++k) {
+            w.writeShort(base + id);
+            w.writeByte(0);
+            w.writeByte(0);
+        }
+    }
+    return w.take();
+}
+
+// One paint per skill id: two body frames of a swing, standing and flying, no effect sprites.
+std::vector<uint8_t> buildSkillPaintTable(const World& world) {
+    std::set<int> ids;
+    for (const CharClass& c : world.classes())
+        for (const SkillTemplate& t : c.skills)
+            for (const SkillLevel& l : t.levels) ids.insert(l.skillId);
+    ByteWriter w;
+    w.writeShort(static_cast<int>(ids.size()));
+    auto steps = [&](std::initializer_list<int> frames) {
+        w.writeByte(static_cast<int>(frames.size()));
+        for (int f : frames) {
+            w.writeByte(f);
+            for (int k = 0; k < 12; ++k) w.writeShort(k % 3 == 0 ? -1 : 0);  // no sprite
+        }
+    };
+    for (int id : ids) {
+        w.writeShort(id);
+        w.writeShort(0);
+        w.writeByte(0);
+        steps({13, 14, 14});
+        steps({15, 16, 16});
+    }
+    return w.take();
+}
+
+std::vector<uint8_t> buildGeneralData(const World& world) {
     ByteWriter w;
     w.writeByte(0);  // version, patched below
     auto empty = [] {
@@ -70,8 +143,8 @@ std::vector<uint8_t> buildGeneralData() {
         }
         w.writeByteArray(t.take());
     }
-    w.writeByteArray(empty());  // part
-    w.writeByteArray(empty());  // skill paint
+    w.writeByteArray(buildPartTable(world));
+    w.writeByteArray(buildSkillPaintTable(world));
     return w.take();
 }
 
@@ -194,7 +267,7 @@ int8_t versionOf(const std::vector<std::vector<uint8_t>>& parts) {
 
 GameData GameData::build(const World& world) {
     GameData d;
-    d.generalData = buildGeneralData();
+    d.generalData = buildGeneralData(world);
     d.mapData = buildMapData(world);
     d.skillData = buildSkillData(world);
     d.itemParts = buildItemParts(world);

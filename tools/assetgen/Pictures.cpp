@@ -1,5 +1,6 @@
 #include "Pictures.h"
 
+#include "CharacterPictures.h"
 #include "MapPictures.h"
 
 #include <fmt/format.h>
@@ -290,6 +291,7 @@ std::vector<Picture> build() {
         p.push_back({fmt::format("/tick/tick_{}", i), 14, 14,
                      [i](Canvas& c, const Context& ctx) { tick(c, ctx, i); }});
     addMapPictures(p);
+    addCharacterPictures(p);
     return p;
 }
 }  // namespace

@@ -7,6 +7,7 @@
 #include "app/TabManager.h"
 #include "app/mSystem.h"
 #include "net/Controller.h"
+#include "net/ItemTemplates.h"
 #include "net/Service.h"
 #include "platform/Clock.h"
 #include "shared/TabObject.h"
@@ -292,6 +293,14 @@ void Controller::meLoadAll(Message& msg) {
     me.luongKhoa = r.readInt();
     me.luong = r.readInt();
     me.arrItemBody = readItems(msg);
+    // The worn shirt and trousers give the body and leg pictures.
+    auto partOf = [&](size_t slot) -> int16_t {
+        if (slot >= me.arrItemBody.size() || !me.arrItemBody[slot]) return -1;
+        const ItemTemplate* t = ItemTemplates::get(me.arrItemBody[slot]->templateId);
+        return t ? t->part : int16_t{-1};
+    };
+    me.body = partOf(0);
+    me.leg = partOf(1);
     me.arrItemBag = readItems(msg);
     me.arrItemBox = readItems(msg);
     me.head = r.readShort();

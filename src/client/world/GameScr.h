@@ -152,7 +152,7 @@ class GameScr : public mScreen {
     static inline std::function<void(mGraphics&, int, int, int, int, int, int, int, int)> drawSmallImageFrame;
     static inline std::function<void(mGraphics&, const Mob&, int, int, int)> drawMobFrame;
     // The small image of a monster kind: this base plus its template id.
-    static constexpr int kMobSmallImageBase = 400;
+    static constexpr int kMobSmallImageBase = 1400;
 
     // Floating texts over the map and server effects started at a place (id, x, y, loops); the
     // effect layer plays and drops them.
