@@ -101,7 +101,10 @@ void Controller::charMove(Message& msg) {
     const int id = r.readInt();
     const int x = r.readShort();
     const int y = r.readShort();
-    if (Char* c = GameScr::findCharInMap(id)) c->moveTo(x, y);
+    if (Char* c = GameScr::findCharInMap(id)) {
+        c->moveTo(x, y);
+        mSystem::println(fmt::format("sees \"{}\" move to ({}, {})", c->cName, x, y));
+    }
 }
 
 // -17: cPk byte, x short, y short, power long

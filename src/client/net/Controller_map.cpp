@@ -5,6 +5,8 @@
 #include <random>
 
 #include "app/GameCanvas.h"
+#include "app/IActionListener.h"
+#include "app/Menu.h"
 #include "app/mSystem.h"
 #include "net/Controller.h"
 #include "net/Service.h"
@@ -16,6 +18,20 @@
 #include "world/TileMap.h"
 
 namespace KV_CLIENT_NS {
+namespace {
+// A line of an NPC's menu: sends the NPC id and the line's index back.
+class NpcMenuAnswer : public IActionListener {
+  public:
+    void perform(int idAction, std::any p) override {
+        if (const int16_t* npcId = std::any_cast<int16_t>(&p))
+            Service::gI().confirmMenu(*npcId, static_cast<int8_t>(idAction));
+    }
+};
+NpcMenuAnswer& npcMenuAnswer() {
+    static NpcMenuAnswer listener;
+    return listener;
+}
+}  // namespace
 
 // -24: mapID ubyte, planetID byte, tileID byte, bgID byte, typeMap byte, mapName text, zoneID byte,
 //      then the map contents (loadInfoMap), then the teleport kind byte
@@ -304,7 +320,13 @@ void Controller::npcDialog(Message& msg) {
         npc = GameScr::vNpc.back().get();
     }
     npc->chat = std::move(text);
-    npc->menu = std::move(captions);
+    npc->menu = captions;
+    // The menu opens over the map; the wait box of the request closes.
+    GameCanvas::endDlg();
+    std::vector<Command> lines;
+    for (size_t i = 0; i < captions.size(); ++i)
+        lines.emplace_back(captions[i], &npcMenuAnswer(), static_cast<int>(i), std::any(npcId));
+    if (!lines.empty()) GameCanvas::menu->startAt(std::move(lines), 0);
 }
 
 // 38: npcID short, text

@@ -618,6 +618,11 @@ void Controller::ownBagItems(Message& msg) {
         const int quantity = r.readInt();
         setSlotQuantity(me.arrItemBag, slot, quantity, true);
     }
+    // What the bag holds now, template x quantity, for the log.
+    std::string held;
+    for (const auto& it : me.arrItemBag)
+        if (it) held += fmt::format(" {}x{}", it->templateId, it->quantity);
+    mSystem::println("bag:" + held);
 }
 
 // -37: action byte (0 only), head short, n ubyte, n x item slot

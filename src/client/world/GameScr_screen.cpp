@@ -1,5 +1,7 @@
 // The game screen as a screen: layout and camera, the per-tick update and the paint pass in
 // their fixed orders, keys and taps in the map, and the fire action.
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -144,6 +146,8 @@ void GameScr::updateCamera() {
 void GameScr::loadGameScr() {
     Char& me = Char::myCharz();
     me.cmtoChar = true;
+    // The keys that a waypoint locked for the trip are free again in the new map.
+    Char::isLockKey = false;
     loadCamera(false, -1, -1);
     GameCanvas::clearKeyHold();
     GameCanvas::clearKeyPressed();

@@ -6,6 +6,7 @@
 
 #include "app/GameCanvas.h"
 #include "app/IActionListener.h"
+#include "app/InfoDlg.h"
 #include "app/Menu.h"
 #include "app/Rms.h"
 #include "app/mSystem.h"
@@ -136,7 +137,7 @@ void GameScr::talkToNpc(Npc* npc) {
         GameCanvas::clearKeyPressed();
         if (tMenuDelay == 0) {
             tMenuDelay = 50;
-            GameCanvas::startWaitDlg();
+            InfoDlg::showWait();
             Service::gI().charMove();
             Service::gI().openMenu(npc->templateId);
         }
