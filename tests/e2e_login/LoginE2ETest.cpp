@@ -186,11 +186,9 @@ TEST_F(LoginE2E, FirstStartToTheFirstMapThenASecondStartDownloadsNothing) {
     EXPECT_EQ(login->rgb(290, 300), kPopUp) << "the login box";
     EXPECT_EQ(create->rgb(300, 140), kPopUp) << "the creation box";
     EXPECT_NE(choose->rgb(512, 365), choose->rgb(300, 365)) << "the character's button";
-    // The first map is entered: the loading overlay over black with tab 1's red logo, until
-    // the map drawing takes over.
-    EXPECT_EQ(game->rgb(5, 590), 0u);
-    const Rgb logo = rgb(game->rgb(400, 250));
-    EXPECT_GT(logo.r, logo.b + 40) << "tab 1's logo";
+    // The first map is entered: the game screen draws its sky.
+    const Rgb sky = rgb(game->rgb(512, 200));
+    EXPECT_GT(sky.b, sky.r + 40) << "the sky of the first map";
 
     // Second start with the same data directory: the stored choice connects at once, the
     // remembered account logs in, and every version is current, so nothing is downloaded.
@@ -259,9 +257,9 @@ TEST_F(LoginE2E, BothTabsLogInWithTwoAccountsAtOnce) {
     EXPECT_GT(tab1Ends, log.find("enters map 21 as \"Tabhai2\""));
     auto tab1 = shot("tab1"), tab2 = shot("tab2");
     ASSERT_TRUE(tab1 && tab2);
-    const Rgb red = rgb(tab1->rgb(400, 250)), blue = rgb(tab2->rgb(400, 250));
-    EXPECT_GT(red.r, red.b + 40) << "tab 1 in its first map, tab 1's logo";
-    EXPECT_GT(blue.b, blue.r + 40) << "tab 2 in its first map, tab 2's logo";
+    const Rgb sky1 = rgb(tab1->rgb(512, 200)), sky2 = rgb(tab2->rgb(512, 200));
+    EXPECT_GT(sky1.b, sky1.r + 40) << "tab 1 in its first map";
+    EXPECT_GT(sky2.b, sky2.r + 40) << "tab 2 in its first map";
 }
 
 TEST(LocalServer, ClientStartsItsOwnServerAndPlaysOnIt) {

@@ -31,7 +31,8 @@ class PlayE2E : public ::testing::Test {
             EXPECT_EQ(server->stop(), 0);
         }
     }
-    testsupport::ProcessResult play(const std::string& script, int frames, const std::vector<std::string>& shots,
+    testsupport::ProcessResult play(const std::string& script, int frames,
+                                    const std::vector<std::string>& shots,
                                     std::vector<std::string> extra = {}) {
         std::ofstream(dir + "/input.txt") << script;
         std::vector<std::string> args{"--headless", "--realtime",       "--frames", std::to_string(frames),
@@ -48,7 +49,9 @@ class PlayE2E : public ::testing::Test {
     std::optional<platform::PixelImage> shot(const std::string& name) const {
         return platform::readImageFile(dir + "/" + name + ".png");
     }
-    static bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+    static bool has(const std::string& text, const std::string& part) {
+        return text.find(part) != std::string::npos;
+    }
     static bool skyAt(const platform::PixelImage& p, int x, int y) {
         const uint32_t c = p.rgb(x, y);
         const int r = (c >> 16) & 255, b = c & 255;
@@ -93,16 +96,18 @@ std::string playScript() {
 }
 
 TEST_F(PlayE2E, TalkChangeMapFightPickUpAndMoveOn) {
-    auto r = play(playScript(), 2150,
-                  {"home@1000", "menu@1150", "map0@1415", "fight@1600", "dropped@1808", "picked@1895", "map1@2150"});
+    auto r = play(
+        playScript(), 2150,
+        {"home@1000", "menu@1150", "map0@1415", "fight@1600", "dropped@1808", "picked@1895", "map1@2150"});
     ASSERT_EQ(r.status, 0) << r.output;
     const std::string log = server->log();
     EXPECT_TRUE(has(log, "\"Hunter1\" talks to NPC 0 (Ông Aru)")) << log;
     EXPECT_TRUE(has(log, "\"Hunter1\" goes from map 21 to map 0")) << log;
     std::smatch kill;
-    ASSERT_TRUE(std::regex_search(log, kill,
-                                  std::regex("\"Hunter1\" kills monster 0 \\(Khủng long con\\) in map 0 zone 0, "
-                                             "which drops item (\\d+) \\(template (\\d+)\\)")))
+    ASSERT_TRUE(
+        std::regex_search(log, kill,
+                          std::regex("\"Hunter1\" kills monster 0 \\(Khủng long con\\) in map 0 zone 0, "
+                                     "which drops item (\\d+) \\(template (\\d+)\\)")))
         << log;
     const std::string itemId = kill[1], templateId = kill[2];
     EXPECT_TRUE(std::regex_search(log, std::regex("\"Hunter1\" picks up item " + itemId + " ")))
@@ -121,9 +126,10 @@ TEST_F(PlayE2E, TalkChangeMapFightPickUpAndMoveOn) {
     auto home = shot("home"), menu = shot("menu"), map0 = shot("map0"), map1 = shot("map1");
     ASSERT_TRUE(home && menu && map0 && map1);
     for (const auto* p : {&*home, &*map0, &*map1}) EXPECT_TRUE(skyAt(*p, 512, 200)) << "the map is drawn";
-    // The menu's close button at the bottom right, cream over the ground.
-    const uint32_t close = menu->rgb(960, 575);
-    EXPECT_GT((close >> 16) & 255, 200u) << std::hex << close;
+    // The menu's buttons stand over the ground: cream, where the ground is brown.
+    const uint32_t button = menu->rgb(510, 575);
+    EXPECT_GT(button & 255, 150u) << std::hex << button;
+    EXPECT_GT((button >> 16) & 255, 200u) << std::hex << button;
 }
 
 TEST_F(PlayE2E, TwoTabsInTheSameMapSeeEachOtherMove) {
@@ -137,8 +143,10 @@ TEST_F(PlayE2E, TwoTabsInTheSameMapSeeEachOtherMove) {
         // Tab 2 walks left, then tab 1 (back through the tab bar) walks right.
         "1700 key down Left\n1730 key up Left\n"
         "1760 tap 170 20\n1775 tap 500 292\n"
-        "1800 key down Right\n1830 key up Right\n";
-    auto r = play(script, 2100, {"tab2@1750", "tab1@2100"},
+        "1800 key down Right\n1830 key up Right\n"
+        // Back to tab 2, which has not moved since.
+        "1900 tap 170 20\n1915 tap 500 340\n";
+    auto r = play(script, 2050, {"tab2@1750", "tab1@1890", "tab2after@2050"},
                   {"--server", "Kavira:127.0.0.1:" + std::to_string(server->port())});
     ASSERT_EQ(r.status, 0) << r.output;
     const std::string log = server->log();
@@ -147,13 +155,17 @@ TEST_F(PlayE2E, TwoTabsInTheSameMapSeeEachOtherMove) {
     EXPECT_TRUE(std::regex_search(r.output, std::regex("\\[tab1\\][^\\n]*sees \"Tabhai2\" move to")))
         << "tab 1 sees tab 2's character walk\n"
         << r.output;
-    EXPECT_TRUE(std::regex_search(r.output, std::regex("\\[tab2\\][^\\n]*sees \"Tabmot1\" move to")))
-        << "tab 2 sees tab 1's character walk\n"
-        << r.output;
-    auto tab1 = shot("tab1"), tab2 = shot("tab2");
-    ASSERT_TRUE(tab1 && tab2);
+    EXPECT_TRUE(has(log, "\"Tabmot1\" enters map 21 zone 0")) << log;
+    // Tab 2 logs nothing (its diagnostics are off): its pictures tell. Standing still itself, it
+    // shows tab 1's character elsewhere after tab 1 walked.
+    auto tab1 = shot("tab1"), tab2 = shot("tab2"), after = shot("tab2after");
+    ASSERT_TRUE(tab1 && tab2 && after);
     EXPECT_TRUE(skyAt(*tab1, 512, 200));
     EXPECT_TRUE(skyAt(*tab2, 512, 200));
+    int changed = 0;
+    for (int y = 440; y < 550; y += 2)
+        for (int x = 0; x < 1024; x += 2) changed += tab2->rgb(x, y) != after->rgb(x, y);
+    EXPECT_GT(changed, 100) << "tab 1's character moved in tab 2's picture";
 }
 
 }  // namespace
