@@ -81,18 +81,20 @@ void ChooseCharScr::update() {
     GameScr::cmx += 1;
     if (GameScr::cmx > 3 * GameCanvas::w + 100) GameScr::cmx = 100;
     for (size_t i = 0; i < vc_players.size(); ++i) vc_players[i].isFocus = static_cast<int>(i) == focus;
-    if (isEnteringGame && !Char::isLoadingMap && !TileMap::mapName.empty() && Char::myCharz().charID != 0) {
-        // The map is in. The game screen takes over from here once it exists; until then the
-        // loading overlay stays up.
-        isEnteringGame = false;
-        const int64_t now = mSystem::currentTimeMillis();
-        mSystem::println(
-            fmt::format("entered map {} \"{}\" as \"{}\", {} ms after the start, {} ms after the login, {} "
-                        "ms after the selection",
-                        TileMap::mapID, TileMap::mapName, Char::myCharz().cName, now - GameCanvas::startTime,
-                        now - LoginScr::currTimeLogin, now - selectTime));
-        GameCanvas::startWaitDlg();
-    }
+    noteEnteredGame();
+}
+
+void ChooseCharScr::noteEnteredGame() {
+    if (!isEnteringGame || Char::isLoadingMap || TileMap::mapName.empty() || Char::myCharz().charID == 0)
+        return;
+    // The map is in; the game screen takes over from here.
+    isEnteringGame = false;
+    const int64_t now = mSystem::currentTimeMillis();
+    mSystem::println(
+        fmt::format("entered map {} \"{}\" as \"{}\", {} ms after the start, {} ms after the login, {} "
+                    "ms after the selection",
+                    TileMap::mapID, TileMap::mapName, Char::myCharz().cName, now - GameCanvas::startTime,
+                    now - LoginScr::currTimeLogin, now - selectTime));
 }
 
 void ChooseCharScr::updateKey() {

@@ -23,6 +23,8 @@ class ChooseCharScr : public mScreen, public IActionListener {
 
     void switchToMe() override;
     void update() override;
+    // Logs the entry into the first map once the selection brought it (the timing line).
+    void noteEnteredGame();
     void updateKey() override;
     void paint(mGraphics& g) override;
     void perform(int idAction, std::any p) override;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "app/ChooseCharScr.h"
 #include "app/ClientHooks.h"
 #include "app/GameCanvas.h"
 #include "app/Menu.h"
@@ -160,6 +161,7 @@ void GameScr::loadGameScr() {
 }
 
 void GameScr::switchToMe() {
+    if (GameCanvas::chooseCharScr) GameCanvas::chooseCharScr->noteEnteredGame();
     ClientHooks::isGameScrCurrent = [] { return GameCanvas::currentScreen == &GameScr::gI(); };
     mScreen::switchToMe();
 }
