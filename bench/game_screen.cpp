@@ -4,6 +4,8 @@
 // 16.7 ms frame.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -158,16 +160,20 @@ Scene& scene() {
 void BM_GameScreenFrame(benchmark::State& state) {
     Scene& s = scene();
     GameScr& scr = GameScr::gI();
+    double seconds = 0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         s.topUp();
         ++GameCanvas::gameTick;
         scr.update();
         scr.paint(*s.g);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    // Seconds per iteration over 0.0167 s, in percent.
-    state.counters["budget_%"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * 0.0167 / 100.0,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // The mean time of one frame as a share of 16.7 ms, in percent.
+    if (state.iterations() > 0)
+        state.counters["budget_%"] = seconds / static_cast<double>(state.iterations()) / 0.0167 * 100.0;
+    // KAVIRA_BENCH_SHOT=file.png saves the last frame, to look at what was measured.
+    if (const char* shot = std::getenv("KAVIRA_BENCH_SHOT")) s.host->renderer().savePng(shot);
     state.counters["chars"] = static_cast<double>(GameScr::vCharInMap.size());
     state.counters["mobs"] = static_cast<double>(GameScr::vMob.size());
     state.counters["items"] = static_cast<double>(GameScr::vItemMap.size());
