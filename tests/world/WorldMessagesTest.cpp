@@ -1,6 +1,6 @@
 // Every world update message applied to a small map: its bytes and the state it leaves.
-#include <limits>
 #include <functional>
+#include <limits>
 
 #include "gfx/mResources.h"
 #include "world/WorldFixture.h"
