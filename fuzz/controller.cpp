@@ -16,6 +16,8 @@
 #include "platform/Log.h"
 #include "world/Char.h"
 #include "world/GameScr.h"
+#include "world/Mob.h"
+#include "world/Npc.h"
 #include "world/TileMap.h"
 
 using namespace S1;
@@ -68,11 +70,10 @@ void loadWorld() {
         c->charID = id;
         GameScr::vCharInMap.push_back(std::move(c));
     }
-    Mob m;
-    GameScr::vMob.push_back(m);
-    Npc n;
-    n.templateId = 4;
-    GameScr::vNpc.push_back(n);
+    GameScr::vMob.push_back(std::make_unique<Mob>());
+    auto n = std::make_unique<Npc>();
+    n->templateId = 4;
+    GameScr::vNpc.push_back(std::move(n));
     Controller::isStopReadMessage = false;
 }
 

@@ -1,5 +1,6 @@
 // Every world update message applied to a small map: its bytes and the state it leaves.
 #include <functional>
+#include <limits>
 
 #include "gfx/mResources.h"
 #include "world/WorldFixture.h"
@@ -392,6 +393,28 @@ TEST_F(WorldMessagesTest, TheTeleportPauseEndsWithItsCountdown) {
     EXPECT_EQ(me().statusMe, Char::A_HIDE);
     for (int k = 0; k < 50; ++k) GameScr::updateWorld();
     EXPECT_FALSE(::KV_CLIENT_NS::Controller::isStopReadMessage);
+}
+
+}  // namespace
+}  // namespace worldtest
+
+namespace worldtest {
+namespace {
+
+// Sums the server pushes past a counter's range stop at its end.
+TEST_F(WorldMessagesTest, MoneyAndPowerStopAtTheEndsOfTheirRange) {
+    me().yen = -2147483000;
+    deliver(-1, Payload().i(2147483000));
+    EXPECT_EQ(me().yen, std::numeric_limits<int>::min());
+    EXPECT_EQ(me().xu, 2147483000);
+    deliver(-2, Payload().i(2147483647));
+    deliver(-2, Payload().i(2147483647));
+    deliver(-2, Payload().i(2147483647));
+    EXPECT_EQ(me().yen, std::numeric_limits<int>::max());
+    deliver(-3, Payload().b(2).l(std::numeric_limits<int64_t>::max()));
+    deliver(-3, Payload().b(2).l(std::numeric_limits<int64_t>::max()));
+    EXPECT_EQ(me().cPower, std::numeric_limits<int64_t>::max());
+    EXPECT_EQ(me().cTiemNang, std::numeric_limits<int64_t>::max());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <fmt/format.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -46,7 +47,7 @@ int main(int argc, char** argv) {
     // The local server's folder: pictures and data it sends on request, per zoom.
     for (int zoom = 1; zoom <= 4; ++zoom) {
         ctx.zoom = zoom;
-        const fs::path dir = out / "server" / ("x" + std::to_string(zoom));
+        const fs::path dir = out / "server" / fmt::format("x{}", zoom);
         for (const auto& pic : assetgen::serverPictures()) {
             fs::path file = dir / pic.path;
             fs::create_directories(file.parent_path());

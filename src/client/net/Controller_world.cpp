@@ -12,6 +12,7 @@
 #include "gfx/Utf8.h"
 #include "gfx/mResources.h"
 #include "net/Controller.h"
+#include "net/Saturating.h"
 #include "net/Service.h"
 #include "world/Char.h"
 #include "world/GameScr.h"
@@ -79,7 +80,7 @@ void setSlotQuantity(std::vector<std::optional<Item>>& slots, int slot, int quan
     auto& it = slots[static_cast<size_t>(slot)];
     if (!it) return;
     if (countPotions && itemType(it) == 6 && quantity < it->quantity)
-        GameScr::hpPotion += quantity - it->quantity;
+        addSaturating(GameScr::hpPotion, quantity - it->quantity);
     if (quantity == 0)
         it.reset();
     else
@@ -582,11 +583,11 @@ void Controller::ownPickItem(Message& msg) {
     if (type == 9 || type == 10 || type == 34) {
         amount = r.readShort();
         if (type == 9)
-            me.xu += amount;
+            addSaturating(me.xu, amount);
         else if (type == 10)
-            me.luong += amount;
+            addSaturating(me.luong, amount);
         else
-            me.luongKhoa += amount;
+            addSaturating(me.luongKhoa, amount);
         me.renewMoneyTexts();
     }
     const size_t letters = utf8::decode(text).size();
@@ -674,8 +675,8 @@ void Controller::ownMoney(Message& msg) {
 void Controller::exchangeGold(Message& msg) {
     const int amount = msg.reader().readInt();
     Char& me = Char::myCharz();
-    me.xu += amount;
-    me.yen -= amount;
+    addSaturating(me.xu, amount);
+    addSaturating(me.yen, -static_cast<int64_t>(amount));
     me.renewMoneyTexts();
     GameScr::startFlyText(fmt::format("+{}", amount), me.cx, me.cy - me.ch, GameScr::FLY_GAIN);
 }
@@ -684,7 +685,7 @@ void Controller::exchangeGold(Message& msg) {
 void Controller::yenGain(Message& msg) {
     const int amount = msg.reader().readInt();
     Char& me = Char::myCharz();
-    me.yen += amount;
+    addSaturating(me.yen, amount);
     if (amount > 0)
         GameScr::startFlyText(fmt::format("+{}", amount), me.cx, me.cy - me.ch, GameScr::FLY_GAIN);
 }
@@ -695,8 +696,8 @@ void Controller::powerGain(Message& msg) {
     const int kind = r.readByte();
     const int64_t amount = msg.readLong();
     Char& me = Char::myCharz();
-    if (kind == 0 || kind == 2) me.cPower += amount;
-    if (kind == 1 || kind == 2) me.cTiemNang += amount;
+    if (kind == 0 || kind == 2) addSaturating(me.cPower, amount);
+    if (kind == 1 || kind == 2) addSaturating(me.cTiemNang, amount);
     me.applyCharLevelPercent();
     if (me.cTypePk != Char::PK_THIDAU && amount > 0) {
         GameScr::startFlyText(fmt::format("+{}", amount), me.cx, me.cy - me.ch, GameScr::FLY_GAIN);

@@ -837,7 +837,8 @@ void Char::applyCharLevelPercent() {
     // Without the level table the percentage is of the next power step of ten.
     int64_t step = 10;
     while (step <= cPower && step < INT64_MAX / 10) step *= 10;
-    cLevelPercent = static_cast<int>(cPower * 10000 / step % 10000);
+    // In hundredths of a percent; 128 bits so that a power near the top of its range stays exact.
+    cLevelPercent = static_cast<int>(static_cast<__int128>(cPower) * 10000 / step % 10000);
 }
 
 }  // namespace KV_CLIENT_NS

@@ -146,7 +146,7 @@ void Mob::startDie() {
 }
 
 void Mob::updateHp_bar() {
-    per = maxHp > 0 ? static_cast<int>(std::clamp<int64_t>(hp * 100 / maxHp, 0, 100)) : 0;
+    per = maxHp > 0 ? static_cast<int>(std::clamp<__int128>(static_cast<__int128>(hp) * 100 / maxHp, 0, 100)) : 0;
     // The shown share shrinks toward the real one by a quarter of the gap per tick.
     if (per_tem > per) {
         per_tem -= std::max(1, (per_tem - per) / 4);
