@@ -11,7 +11,6 @@
 #include "net/Service.h"
 #include "net/SkillTemplates.h"
 #include "world/GameScr.h"
-#include "world/TileMap.h"
 #include "world/Mob.h"
 #include "world/PetFollow.h"
 #include "world/SkillPaint.h"
