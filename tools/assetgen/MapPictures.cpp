@@ -277,6 +277,10 @@ std::vector<Picture> serverPictures() {
     for (int id = 0; id < kIcons; ++id)
         p.push_back({fmt::format("icon/{}.png", id), 24, 24,
                      [id](Canvas& c, const Context& ctx) { icon(c, ctx.zoom, id); }});
+    // The skills' icons (the skill bar of the game screen).
+    for (int id = kSkillIconFirst; id < kSkillIconFirst + kSkillIcons; ++id)
+        p.push_back({fmt::format("icon/{}.png", id), 24, 24,
+                     [id](Canvas& c, const Context& ctx) { icon(c, ctx.zoom, id); }});
     p.push_back(
         {"image/banner.png", 120, 30, [](Canvas& c, const Context& ctx) {
              c.verticalGradient(0, 0, c.width(), c.height(), Rgba{250, 200, 60, 255}, Rgba{200, 90, 20, 255});

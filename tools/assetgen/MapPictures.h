@@ -16,6 +16,7 @@ inline constexpr int kTilesPerSet = 8;
 inline constexpr int kBackgrounds = 9;
 inline constexpr int kBgItemPictures = 4;
 inline constexpr int kIcons = 64;
+inline constexpr int kSkillIconFirst = 100, kSkillIcons = 10;
 inline constexpr int kEffects[] = {1, 2, 3};
 
 void addMapPictures(std::vector<Picture>& table);
