@@ -72,7 +72,7 @@ void loadWorld() {
     }
     GameScr::vMob.push_back(std::make_unique<Mob>());
     auto n = std::make_unique<Npc>();
-    n->templateId = 4;
+    n->templateId = Npc::kMagicTreeTemplate;
     GameScr::vNpc.push_back(std::move(n));
     Controller::isStopReadMessage = false;
 }

@@ -38,7 +38,8 @@ class Npc : public Char {
     int16_t idItem = -1, idAura = -1;
     std::vector<std::string> menu;  // the captions of the menu the server opened
 
-    static constexpr int kMagicTreeTemplate = 4;
+    // The NPC template that makes a magic bean tree; the local world's templates 0-4 are people.
+    static constexpr int kMagicTreeTemplate = 5;
 };
 
 }  // namespace KV_CLIENT_NS
