@@ -23,15 +23,22 @@ void drawSmall(mGraphics& g, int id, int x, int y, int trans, int anchor) {
 }
 
 // A speech bubble: the text on white, above (x, y).
+// A speech bubble above (x, y): the text wrapped to at most 160 pixels a line, in a white box.
 void paintBubble(mGraphics& g, const std::string& text, int x, int y) {
     const mFont* font = mFont::tahoma_7.get();
     if (!font || text.empty()) return;
-    const int w = std::min(font->getWidth(text), 160) + 8, h = 14;
+    constexpr int kMaxLine = 160;
+    const std::vector<std::string> lines = font->splitFontArray(text, kMaxLine);
+    int widest = 0;
+    for (const std::string& line : lines) widest = std::max(widest, font->getWidth(line));
+    const int lineH = font->getHeight();
+    const int w = widest + 8, h = static_cast<int>(lines.size()) * lineH + 4;
     g.setColor(0xFFFFFF);
     g.fillRect(x - w / 2, y - h, w, h);
     g.setColor(0x000000);
     g.drawRect(x - w / 2, y - h, w, h);
-    font->drawString(g, text, x, y - h + 2, 2);
+    for (size_t i = 0; i < lines.size(); ++i)
+        font->drawString(g, lines[i], x, y - h + 2 + static_cast<int>(i) * lineH, 2);
 }
 
 void paintNameAt(mGraphics& g, const std::string& name, int x, int y, const mFont* font) {
