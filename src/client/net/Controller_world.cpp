@@ -202,41 +202,36 @@ void Controller::monsterBodyChange(Message& msg) {
 }
 
 // 81, 82, 85, 86, 87: monster index ubyte, bool
-void Controller::mobFlag1(Message& msg) {
+namespace {
+// Sets one flag of the named monster; the monster, or null when it is not in the map.
+Mob* setMobFlag(Message& msg, bool Mob::*flag) {
     myReader& r = msg.reader();
     Mob* m = mobAt(r);
     const bool on = r.readBool();
-    if (m) m->isDisable = on;
+    if (m) m->*flag = on;
+    return m;
+}
+}  // namespace
+
+void Controller::mobFlag1(Message& msg) {
+    setMobFlag(msg, &Mob::isDisable);
 }
 
 void Controller::mobFlag2(Message& msg) {
-    myReader& r = msg.reader();
-    Mob* m = mobAt(r);
-    const bool on = r.readBool();
-    if (m) m->isDontMove = on;
+    setMobFlag(msg, &Mob::isDontMove);
 }
 
 void Controller::mobFlag3(Message& msg) {
-    myReader& r = msg.reader();
-    Mob* m = mobAt(r);
-    const bool on = r.readBool();
-    if (m) m->isFire = on;
+    setMobFlag(msg, &Mob::isFire);
 }
 
 void Controller::mobFlag4(Message& msg) {
-    myReader& r = msg.reader();
-    Mob* m = mobAt(r);
-    const bool on = r.readBool();
-    if (!m) return;
-    m->isIce = on;
-    if (on) GameScr::addServerEffect(kEffectIce, m->x, m->y, 1);
+    Mob* m = setMobFlag(msg, &Mob::isIce);
+    if (m && m->isIce) GameScr::addServerEffect(kEffectIce, m->x, m->y, 1);  // it freezes
 }
 
 void Controller::mobFlag5(Message& msg) {
-    myReader& r = msg.reader();
-    Mob* m = mobAt(r);
-    const bool on = r.readBool();
-    if (m) m->isWind = on;
+    setMobFlag(msg, &Mob::isWind);
 }
 
 // 74: monster index ubyte, item map id short, template short, x short, y short
