@@ -15,6 +15,7 @@
 #include <regex>
 #include <thread>
 
+#include "e2e_login/ClientRunFixture.h"
 #include "e2e_login/ServerProcess.h"
 #include "platform/ImageFile.h"
 #include "support/Process.h"
@@ -33,40 +34,9 @@ Rgb rgb(uint32_t argb) {
     return {int((argb >> 16) & 0xFF), int((argb >> 8) & 0xFF), int(argb & 0xFF)};
 }
 
-class LoginE2E : public ::testing::Test {
+class LoginE2E : public e2elogin::ClientRunFixture {
   protected:
-    void SetUp() override {
-        dir = testsupport::tempDir("e2e_login");
-        server = std::make_unique<ServerProcess>(dir + "/server", dir + "/server.log");
-        ASSERT_GT(server->port(), 0) << server->log();
-        std::ofstream(dir + "/kavira.conf")
-            << "server.host = 127.0.0.1\nserver.port = " << server->port() << "\n";
-    }
-    void TearDown() override {
-        if (server) {
-            EXPECT_EQ(server->stop(), 0) << "SIGTERM stops the server cleanly";
-        }
-    }
-
-    // Runs the client for `frames` frames of real time with `script`; shots are "name@frame".
-    testsupport::ProcessResult play(const std::string& script, int frames,
-                                    const std::vector<std::string>& shots,
-                                    std::vector<std::string> extra = {}) {
-        std::ofstream(dir + "/input.txt") << script;
-        std::vector<std::string> args{"--headless", "--realtime",       "--frames", std::to_string(frames),
-                                      "--input",    dir + "/input.txt", "--config", dir + "/kavira.conf",
-                                      "--data-dir", dir + "/data"};
-        for (const std::string& s : shots) {
-            const size_t at = s.find('@');
-            args.push_back("--screenshot-at");
-            args.push_back(s.substr(at + 1) + ":" + dir + "/" + s.substr(0, at) + ".png");
-        }
-        args.insert(args.end(), extra.begin(), extra.end());
-        return testsupport::runProcess(KAVIRA_BIN, args);
-    }
-    std::optional<platform::PixelImage> shot(const std::string& name) const {
-        return platform::readImageFile(dir + "/" + name + ".png");
-    }
+    LoginE2E() : ClientRunFixture("e2e_login") {}
 
     // The commands of one connection, in the order the server received them.
     static std::vector<std::string> of(const std::vector<Request>& all, int connection) {
@@ -91,9 +61,6 @@ class LoginE2E : public ::testing::Test {
         for (const auto& x : v) s += x + " ";
         return s;
     }
-
-    std::string dir;
-    std::unique_ptr<ServerProcess> server;
 };
 
 // Sends bytes that are no frame at all, and reports whether the server then hung up.

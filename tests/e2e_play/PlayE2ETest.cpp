@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e_login/ClientRunFixture.h"
 #include "e2e_login/ServerProcess.h"
 #include "platform/ImageFile.h"
 #include "support/Process.h"
@@ -17,38 +18,9 @@ namespace {
 
 using e2elogin::ServerProcess;
 
-class PlayE2E : public ::testing::Test {
+class PlayE2E : public e2elogin::ClientRunFixture {
   protected:
-    void SetUp() override {
-        dir = testsupport::tempDir("e2e_play");
-        server = std::make_unique<ServerProcess>(dir + "/server", dir + "/server.log");
-        ASSERT_GT(server->port(), 0) << server->log();
-        std::ofstream(dir + "/kavira.conf")
-            << "server.host = 127.0.0.1\nserver.port = " << server->port() << "\n";
-    }
-    void TearDown() override {
-        if (server) {
-            EXPECT_EQ(server->stop(), 0);
-        }
-    }
-    testsupport::ProcessResult play(const std::string& script, int frames,
-                                    const std::vector<std::string>& shots,
-                                    std::vector<std::string> extra = {}) {
-        std::ofstream(dir + "/input.txt") << script;
-        std::vector<std::string> args{"--headless", "--realtime",       "--frames", std::to_string(frames),
-                                      "--input",    dir + "/input.txt", "--config", dir + "/kavira.conf",
-                                      "--data-dir", dir + "/data"};
-        for (const std::string& s : shots) {
-            const size_t at = s.find('@');
-            args.push_back("--screenshot-at");
-            args.push_back(s.substr(at + 1) + ":" + dir + "/" + s.substr(0, at) + ".png");
-        }
-        args.insert(args.end(), extra.begin(), extra.end());
-        return testsupport::runProcess(KAVIRA_BIN, args);
-    }
-    std::optional<platform::PixelImage> shot(const std::string& name) const {
-        return platform::readImageFile(dir + "/" + name + ".png");
-    }
+    PlayE2E() : ClientRunFixture("e2e_play") {}
     static bool has(const std::string& text, const std::string& part) {
         return text.find(part) != std::string::npos;
     }
@@ -57,9 +29,6 @@ class PlayE2E : public ::testing::Test {
         const int r = (c >> 16) & 255, b = c & 255;
         return b > 180 && b > r + 40;
     }
-
-    std::string dir;
-    std::unique_ptr<ServerProcess> server;
 };
 
 // The first start up to the first map (the home, map 21: spawn x 300, the elder at x 200, the
