@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "ZoomTwoScreen.h"
 #include "app/GameCanvas.h"
 #include "app/Main.h"
 #include "gfx/ScaleGUI.h"
@@ -42,24 +43,10 @@ Part part(int type, int id) {
 }
 
 struct Scene {
-    std::unique_ptr<platform::Host> host;
-    std::unique_ptr<mGraphics> g;
+    benchsupport::ZoomTwoScreen screen;
+    std::unique_ptr<mGraphics>& g = screen.g;
 
     Scene() {
-        platform::HostOptions o;
-        o.headless = true;
-        o.width = 1024;
-        o.height = 600;
-        o.sizeGiven = true;
-        host = std::make_unique<platform::Host>(o);
-        host->open();
-        Main::engine = host.get();
-        mGraphics::zoomLevel = 2;
-        ScaleGUI::WIDTH = 1024;
-        ScaleGUI::HEIGHT = 600;
-        GameCanvas::w = kW;
-        GameCanvas::h = kH;
-        g = std::make_unique<mGraphics>();
         mFont::init();
         std::vector<int> cells(kCols * kRows, 0);
         for (int y = kGroundRow; y < kRows; ++y)
@@ -173,7 +160,7 @@ void BM_GameScreenFrame(benchmark::State& state) {
     if (state.iterations() > 0)
         state.counters["budget_%"] = seconds / static_cast<double>(state.iterations()) / 0.0167 * 100.0;
     // KAVIRA_BENCH_SHOT=file.png saves the last frame, to look at what was measured.
-    if (const char* shot = std::getenv("KAVIRA_BENCH_SHOT")) s.host->renderer().savePng(shot);
+    if (const char* shot = std::getenv("KAVIRA_BENCH_SHOT")) s.screen.host->renderer().savePng(shot);
     state.counters["chars"] = static_cast<double>(GameScr::vCharInMap.size());
     state.counters["mobs"] = static_cast<double>(GameScr::vMob.size());
     state.counters["items"] = static_cast<double>(GameScr::vItemMap.size());

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ZoomTwoScreen.h"
 #include "app/GameCanvas.h"
 #include "app/Main.h"
 #include "gfx/ScaleGUI.h"
@@ -24,27 +25,13 @@ constexpr int kStrings = 200;
 constexpr int kTile = 24;  // logical pixels
 
 struct Scene {
-    std::unique_ptr<platform::Host> host;
-    std::unique_ptr<mGraphics> g;
+    benchsupport::ZoomTwoScreen screen;
+    std::unique_ptr<mGraphics>& g = screen.g;
     ImagePtr sheet;
     std::vector<std::string> words;
 
     Scene() {
-        platform::HostOptions o;
-        o.headless = true;
-        o.width = 1024;
-        o.height = 600;
-        o.sizeGiven = true;
-        host = std::make_unique<platform::Host>(o);
-        host->open();
-        Main::engine = host.get();
-        mGraphics::zoomLevel = 2;
-        ScaleGUI::WIDTH = 1024;
-        ScaleGUI::HEIGHT = 600;
-        GameCanvas::w = 512;
-        GameCanvas::h = 300;
         mFont::init();
-        g = std::make_unique<mGraphics>();
         sheet = GameCanvas::loadImage("/img/Big0.png");
         for (int i = 0; i < kStrings; ++i) words.push_back(fmt::format("Lính {} HP {}", i % 40, 100 + i));
     }
@@ -108,7 +95,7 @@ BENCHMARK(BM_SurfaceFrameChangingText)->Unit(benchmark::kMicrosecond);
 // The baseline: the same number of plain copies of the same sizes straight on the renderer.
 void BM_PlainRenderCopy(benchmark::State& state) {
     Scene& s = scene();
-    platform::Renderer& r = s.host->renderer();
+    platform::Renderer& r = s.screen.host->renderer();
     std::vector<platform::TexturePtr> texts;
     for (int i = 0; i < kStrings; ++i)
         texts.push_back(mFont::tahoma_7->myFont->render(r, s.words[static_cast<size_t>(i)],
@@ -179,7 +166,7 @@ BENCHMARK(BM_RegionByTransform)
 // Plain copies alternating between n copies of the sheet: what a change of texture costs.
 void BM_TextureSwitch(benchmark::State& state) {
     Scene& s = scene();
-    platform::Renderer& r = s.host->renderer();
+    platform::Renderer& r = s.screen.host->renderer();
     const auto px = s.sheet->pixels();
     std::vector<platform::TexturePtr> sheets;
     for (int k = 0; k < state.range(0); ++k)
@@ -202,7 +189,7 @@ void BM_Strings(benchmark::State& state) {
     Scene& s = scene();
     mGraphics& g = *s.g;
     g.reset();
-    platform::Renderer& r = s.host->renderer();
+    platform::Renderer& r = s.screen.host->renderer();
     std::vector<platform::TexturePtr> texts;
     for (int i = 0; i < kStrings; ++i)
         texts.push_back(mFont::tahoma_7->myFont->render(r, s.words[static_cast<size_t>(i)],

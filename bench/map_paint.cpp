@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "ZoomTwoScreen.h"
 #include "app/GameCanvas.h"
 #include "app/Main.h"
 #include "gfx/ScaleGUI.h"
@@ -22,25 +23,11 @@ constexpr int kCols = 100, kRows = 30;
 constexpr int kW = 512, kH = 300;  // logical
 
 struct Scene {
-    std::unique_ptr<platform::Host> host;
-    std::unique_ptr<mGraphics> g;
+    benchsupport::ZoomTwoScreen screen;
+    std::unique_ptr<mGraphics>& g = screen.g;
     int tiles = 0;
 
     Scene() {
-        platform::HostOptions o;
-        o.headless = true;
-        o.width = 1024;
-        o.height = 600;
-        o.sizeGiven = true;
-        host = std::make_unique<platform::Host>(o);
-        host->open();
-        Main::engine = host.get();
-        mGraphics::zoomLevel = 2;
-        ScaleGUI::WIDTH = 1024;
-        ScaleGUI::HEIGHT = 600;
-        GameCanvas::w = kW;
-        GameCanvas::h = kH;
-        g = std::make_unique<mGraphics>();
         // Sky on the upper rows, grass and earth below, planks and flowers here and there.
         std::vector<int> cells(kCols * kRows, 0);
         for (int y = 0; y < kRows; ++y)
@@ -109,7 +96,7 @@ BENCHMARK(BM_MapTilesOnly)->Unit(benchmark::kMicrosecond);
 // The baseline: as many plain copies of 48 x 48 tile pictures straight on the renderer.
 void BM_PlainTileCopies(benchmark::State& state) {
     Scene& s = scene();
-    platform::Renderer& r = s.host->renderer();
+    platform::Renderer& r = s.screen.host->renderer();
     std::vector<platform::TexturePtr> pictures;
     for (const ImagePtr& img : TileMap::imgTile)
         if (img) pictures.push_back(img->texture);
