@@ -161,7 +161,7 @@ inline constexpr CatalogueRow kCatalogue[] = {
     {65, "Controller", "timedMessage", "dialogs, shop and tasks (not filed yet)"},
     {66, "Controller", "imageByName", nullptr},
     {68, "Controller", "mapItemAdded", nullptr},
-    {69, "Controller", "accountDeletionFlag", "login flow (issue #8)"},
+    {69, "Controller", "accountDeletionFlag", "login flow (issue #8): payload not fixed yet"},
     {74, "Controller", "mobLeaveItem", nullptr},
     {81, "Controller", "mobFlag1", nullptr},
     {82, "Controller", "mobFlag2", nullptr},
@@ -207,7 +207,7 @@ inline constexpr PendingSubCommand kPendingSubCommands[] = {
     {-30, 63, "in-game panel (not filed yet): the player-menu tab of the panel"},
     {-28, 16, "transfer top-up (not filed yet): the card top-up screen"},
     {-28, 18, "dialogs (issue #6): the input dialog takes the value"},
-    {-29, 2, "login flow (issue #8): the server list rebuilds from linkDefault"},
+    {-29, 2, nullptr},
 };
 
 }  // namespace dispatchtest
