@@ -10,6 +10,7 @@
 #include "app/PopUp.h"
 #include "gfx/mFont.h"
 #include "images/ImageFixture.h"
+#include "map/MapView.h"
 #include "net/Session_ME.h"
 #include "server/GameServer.h"
 #include "world/TileMap.h"
@@ -74,17 +75,7 @@ TEST_F(MapLoopbackE2ETest, EnteringTheFirstMapDrawsItsGroundSkyTreesAndExit) {
     EXPECT_FALSE(TileMap::imgTile.empty());
 
     const int cmx = TileMap::pxw - kW, cmy = TileMap::pxh - kH;  // the right end, where the exit is
-    GameScr::cmx = cmx;
-    GameScr::cmy = cmy;
-    GameScr::gW = kW;
-    GameScr::gH = kH;
-    TileMap::paintBackground(*g, cmx, cmy, kW, kH);
-    g->translate(-cmx, -cmy);
-    TileMap::setVisibleRange(cmx, cmy, kW, kH);
-    TileMap::paintTilemap(*g);
-    TileMap::paintWaypoints(*g);
-    TileMap::paintOutTilemap(*g);
-    g->translate(cmx, cmy);
+    maptest::paintMapView(*g, cmx, cmy, kW, kH);
     ASSERT_TRUE(host->renderer().savePng(std::string(KAVIRA_TEST_RES_DIR) + "/../map_e2e.png"));
 
     const auto px = frame();

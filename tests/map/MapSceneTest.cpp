@@ -4,6 +4,7 @@
 #include "app/PopUp.h"
 #include "gfx/mFont.h"
 #include "images/ImageFixture.h"
+#include "map/MapView.h"
 #include "server/GameServer.h"
 #include "server/MapMessages.h"
 #include "server/ServerMessages.h"
@@ -37,17 +38,7 @@ class MapSceneTest : public ImageTest {
         feed(kvserver::msg::mapInfo(map, 0, map.spawnX, map.spawnY));
         feed(kvserver::msg::mapTemplate(map));
         const int cmy = TileMap::pxh - kH;
-        GameScr::cmx = cmx;
-        GameScr::cmy = cmy;
-        GameScr::gW = kW;
-        GameScr::gH = kH;
-        TileMap::paintBackground(*g, cmx, cmy, kW, kH);
-        g->translate(-cmx, -cmy);
-        TileMap::setVisibleRange(cmx, cmy, kW, kH);
-        TileMap::paintTilemap(*g);
-        TileMap::paintWaypoints(*g);
-        TileMap::paintOutTilemap(*g);
-        g->translate(cmx, cmy);
+        maptest::paintMapView(*g, cmx, cmy, kW, kH);
         EXPECT_TRUE(host->renderer().savePng(std::string(KAVIRA_TEST_RES_DIR) + "/../" + png));
         return frame();
     }
@@ -94,17 +85,7 @@ TEST_F(MapSceneTest, TheVillageShowsGroundSkyTreesAndItsExit) {
     EXPECT_EQ(sentOf(-32), 0);  // every background picture is packaged
 
     const int cmx = 0, cmy = TileMap::pxh - kH;
-    GameScr::cmx = cmx;
-    GameScr::cmy = cmy;
-    GameScr::gW = kW;
-    GameScr::gH = kH;
-    TileMap::paintBackground(*g, cmx, cmy, kW, kH);
-    g->translate(-cmx, -cmy);
-    TileMap::setVisibleRange(cmx, cmy, kW, kH);
-    TileMap::paintTilemap(*g);
-    TileMap::paintWaypoints(*g);
-    TileMap::paintOutTilemap(*g);
-    g->translate(cmx, cmy);
+    maptest::paintMapView(*g, cmx, cmy, kW, kH);
     ASSERT_TRUE(host->renderer().savePng(std::string(KAVIRA_TEST_RES_DIR) + "/../map_scene.png"));
 
     const auto px = frame();
