@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "app/Command.h"
 #include "app/GameCanvas.h"
+#include "app/mSystem.h"
 #include "gfx/mGraphics.h"
 #include "gfx/mResources.h"
 #include "net/ItemTemplates.h"
@@ -433,6 +435,33 @@ TEST_F(GameScrTest, ThePotionKeyEatsTheFirstBeanOfTheBagOrSaysWhyNot) {
     EXPECT_EQ(sentOf(-43).size(), 1u);
     me.arrItemBag.clear();
     ItemTemplates::itemTemplates = kinds;
+}
+
+// ---- the yes/no strip ----
+
+TEST_F(GameScrTest, TheYesNoStripIsHeldAloneAndLeavesWhenItsSecondsRunOut) {
+    using ::KV_CLIENT_NS::Command;
+    using ::KV_CLIENT_NS::mSystem;
+    meAt(100, 192);
+    GameScr::loadCamera(false, -1, -1);
+    scr().startYesNoPopUp("Nhận lời mời?", std::make_unique<Command>("Có", 1),
+                          std::make_unique<Command>("Không", 2));
+    scr().startYesNoPopUp("Đổi khu?", std::make_unique<Command>("Có", 3), nullptr);
+    ASSERT_NE(scr().popUpYesNo, nullptr);
+    EXPECT_EQ(scr().popUpYesNo->info[0], "Đổi khu?") << "a new question replaces the old";
+    EXPECT_EQ(scr().popUpYesNo->dem, 15);
+    // The game screen's tick lays it out at the top right and counts its seconds.
+    scr().popUpYesNo->dem = 2;
+    scr().popUpYesNo->last = mSystem::currentTimeMillis() - 1000;
+    scr().update();
+    ASSERT_NE(scr().popUpYesNo, nullptr);
+    EXPECT_EQ(scr().popUpYesNo->dem, 1);
+    // A 240-pixel screen is too narrow for the top row: below the bars, at the right edge.
+    EXPECT_EQ(scr().popUpYesNo->X, 240 - 120 - 5);
+    EXPECT_EQ(scr().popUpYesNo->Y, 45);
+    scr().popUpYesNo->last = mSystem::currentTimeMillis() - 1000;
+    scr().update();
+    EXPECT_EQ(scr().popUpYesNo, nullptr) << "expired";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/PopUpYesNo.h"
 #include "app/mScreen.h"
 #include "gfx/Image.h"
 #include "net/ItemTemplates.h"
@@ -77,6 +78,10 @@ class GameScr : public mScreen {
     int cLastFocusID = -1, cPreFocusID = -1;
     int64_t lastTick = 0, currTick = 0;
     int autoPlayTick = 0;  // ticks seen by autoPlay, for its every-150-ticks bean request
+    // The yes/no strip, at most one; it expires by itself without performing either command.
+    std::unique_ptr<PopUpYesNo> popUpYesNo;
+    void startYesNoPopUp(const std::string& info, std::unique_ptr<Command> cmdYes,
+                         std::unique_ptr<Command> cmdNo);
 
     // ---- the screen ----
     // Entering a map: the lists were just filled; the camera is placed and the keys cleared.

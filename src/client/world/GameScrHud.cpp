@@ -107,6 +107,7 @@ void GameScr::paintHud(mGraphics& g) {
     g.fillRect(0, gH - 3, gW * std::clamp(me.cLevelPercent, 0, 10000) / 10000, 3);
     if (GameScrHooks::paintFeatureOverlay) GameScrHooks::paintFeatureOverlay(g);
     paintSkillBar(g);
+    if (popUpYesNo) popUpYesNo->paint(g);
     paintTargetBar(g);
     InfoMe::gI().paint(g);
 }

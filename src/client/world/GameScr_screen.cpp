@@ -80,6 +80,7 @@ void GameScr::clearGameScr() {
     s.selectedIndexSkill = -1;
     s.lastSkill = nullptr;
     s.autoPlayTick = 0;
+    s.popUpYesNo.reset();
     keySkill.fill(nullptr);
     onScreenSkill.fill(nullptr);
     shock_scr = 0;
@@ -160,6 +161,12 @@ void GameScr::loadGameScr() {
     if (!keySkill[0]) loadDefaultKeySkill();
     if (!onScreenSkill[0]) loadDefaultonScreenSkill();
     if (!me.myskill && keySkill[0]) doSelectSkill(keySkill[0], false);
+}
+
+void GameScr::startYesNoPopUp(const std::string& info, std::unique_ptr<Command> cmdYes,
+                              std::unique_ptr<Command> cmdNo) {
+    popUpYesNo = std::make_unique<PopUpYesNo>();
+    popUpYesNo->setPopUp(info, std::move(cmdYes), std::move(cmdNo));
 }
 
 void GameScr::switchToMe() {
