@@ -23,8 +23,8 @@ class InfoMe {
         std::string charName;
     };
     static constexpr int TYPE_CHAR = 3;
-    static constexpr int kShowTicks = 80;  // how long one line stays
-    static constexpr int kRiseTicks = 5;   // the bubble rises 2 pixels a tick as a line appears
+    static constexpr int kShowTicks = 150;  // how long one line stays, as a speech bubble
+    static constexpr int kRiseTicks = 5;    // the bubble rises 2 pixels a tick as a line appears
     static constexpr size_t kMaxLines = 10;
 
     std::vector<Line> info;  // the pending lines, the first one shown
