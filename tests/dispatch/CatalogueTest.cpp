@@ -14,8 +14,8 @@ class CatalogueTest : public DispatchTest {
     // A message after a broken one is handled as usual.
     void expectNextHandled(const std::string& context) {
         deliver(-25, Payload().t("next"));
-        ASSERT_FALSE(GameScr::info1.empty()) << context;
-        EXPECT_EQ(GameScr::info1.back(), "next") << context;
+        ASSERT_FALSE(InfoMe::gI().info.empty()) << context;
+        EXPECT_EQ(InfoMe::gI().info.back().s, "next") << context;
     }
 };
 
@@ -42,7 +42,7 @@ TEST_F(CatalogueTest, EveryListedCommandReachesExactlyItsOneHandler) {
 TEST_F(CatalogueTest, UnknownCommandIsIgnoredAndTheNextIsHandled) {
     deliver(3, Payload().b(9).t("bỏ qua"));
     EXPECT_EQ(Controller::gI().handledCount, 0);
-    EXPECT_TRUE(GameScr::info1.empty());
+    EXPECT_TRUE(InfoMe::gI().info.empty());
     expectNextHandled("after command 3");
 }
 

@@ -20,6 +20,7 @@
 #include "support/Process.h"
 #include "world/Char.h"
 #include "world/GameScr.h"
+#include "world/InfoMe.h"
 #include "world/TileMap.h"
 
 // One set per client copy: the copies' tests must not share a fixture definition.

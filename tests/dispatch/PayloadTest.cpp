@@ -230,11 +230,11 @@ TEST_F(PayloadTest, NpcDialogMakesAMissingNpcWithItsAvatar) {
 
 TEST_F(PayloadTest, ServerTextsAndListsReachTheirPlaces) {
     deliver(-26, Payload().t(""));
-    EXPECT_EQ(GameScr::info1.back(), "Chỉ số đã đạt tối đa");
+    EXPECT_EQ(InfoMe::gI().info.back().s, "Chỉ số đã đạt tối đa");
     deliver(-26, Payload().t("Bảo trì"));
     EXPECT_EQ(Controller::serverDialogText, "Bảo trì");
     deliver(94, Payload().t("Tin"));
-    EXPECT_EQ(GameScr::info1.back(), "Tin");
+    EXPECT_EQ(InfoMe::gI().info.back().s, "Tin");
     deliver(-91, Payload().b(2).t("Làng Aru").t("Trái Đất").t("Đảo").t("Namếc"));
     EXPECT_EQ(Controller::mapNames, (std::vector<std::string>{"Làng Aru", "Đảo"}));
     EXPECT_EQ(Controller::planetNames[1], "Namếc");

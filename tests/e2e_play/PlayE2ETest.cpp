@@ -94,6 +94,17 @@ TEST_F(PlayE2E, TalkChangeMapFightPickUpAndMoveOn) {
 
     auto home = shot("home"), menu = shot("menu"), map0 = shot("map0"), map1 = shot("map1");
     ASSERT_TRUE(home && menu && map0 && map1);
+    // The pick-up notice stands in the information bubble, framed in its gold border.
+    auto picked = shot("picked");
+    ASSERT_TRUE(picked);
+    auto bubbleBorder = [](const platform::PixelImage& p) {
+        int n = 0;
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x) n += (p.rgb(x, y) & 0xFFFFFF) == 0xFFD040;
+        return n;
+    };
+    EXPECT_GT(bubbleBorder(*picked), 200);
+    EXPECT_EQ(bubbleBorder(*home), 0);
     for (const auto* p : {&*home, &*map0, &*map1}) EXPECT_TRUE(skyAt(*p, 512, 200)) << "the map is drawn";
     // The menu's buttons stand over the ground: cream, where the ground is brown.
     const uint32_t button = menu->rgb(510, 575);

@@ -2,11 +2,16 @@
 // smoothing, the paint order, taps in the map (walk, talk, pick up, attack) and the automatic
 // play's choice of target and skill.
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/Command.h"
 #include "app/GameCanvas.h"
+#include "app/mSystem.h"
 #include "gfx/mGraphics.h"
+#include "gfx/mResources.h"
+#include "net/ItemTemplates.h"
 #include "net/SkillTemplates.h"
 #include "world/WorldFixture.h"
 
@@ -349,6 +354,114 @@ TEST_F(GameScrTest, SkillBarsComeFromTheServerOrTheFirstFightingSkills) {
     GameScr::onKSkill(std::vector<int8_t>(10, -1));  // empty: the defaults
     EXPECT_EQ(GameScr::keySkill[0], &a);
     EXPECT_EQ(GameScr::keySkill[1], &b);
+}
+
+// ---- potions ----
+
+TEST_F(GameScrTest, ThePotionKeyEatsTheFirstBeanOfTheBagOrSaysWhyNot) {
+    using ::KV_CLIENT_NS::Item;
+    using ::KV_CLIENT_NS::ItemTemplate;
+    using ::KV_CLIENT_NS::ItemTemplates;
+    using ::KV_CLIENT_NS::mResources;
+    const auto kinds = ItemTemplates::itemTemplates;
+    ItemTemplate bean, shirt;
+    bean.id = 595;
+    bean.type = GameScr::kPotionItemType;
+    shirt.id = 1;
+    shirt.type = 0;
+    ItemTemplates::add(bean);
+    ItemTemplates::add(shirt);
+    auto item = [](int16_t templateId, int quantity) {
+        Item it;
+        it.templateId = templateId;
+        it.quantity = quantity;
+        return std::optional<Item>(it);
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::optional<Item>> bag;
+        int64_t hp, mp;
+        const char* payload;  // the use request, or null when none is sent
+        const std::string* info;
+    };
+    const Case cases[] = {
+        {"the bean after a shirt and an empty slot",
+         {item(1, 1), std::nullopt, item(595, 3)},
+         40,
+         100,
+         "00 01 02",
+         nullptr},
+        {"low KI alone is enough", {item(595, 1)}, 100, 10, "00 01 00", nullptr},
+        {"a bean slot with nothing left is no bean",
+         {item(595, 0), item(595, 2)},
+         40,
+         100,
+         "00 01 01",
+         nullptr},
+        {"no bean at all", {item(1, 1)}, 40, 100, nullptr, &mResources::HP_EMPTY},
+        {"an empty bag", {}, 40, 100, nullptr, &mResources::HP_EMPTY},
+        {"HP and KI full", {item(595, 5)}, 100, 100, nullptr, &mResources::hp_ki_full},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Char& me = meAt(100, 192);
+        me.arrItemBag = c.bag;
+        me.cHP = c.hp;
+        me.cMP = c.mp;
+        scr().lastUsePotion = 0;
+        InfoMe::gI().clear();
+        main.sent.clear();
+        scr().doUseHP();
+        const auto uses = sentOf(-43);
+        if (c.payload) {
+            ASSERT_EQ(uses.size(), 1u);
+            EXPECT_EQ(uses[0].payload, c.payload);
+        } else {
+            EXPECT_TRUE(uses.empty());
+        }
+        if (c.info) {
+            ASSERT_FALSE(InfoMe::gI().info.empty());
+            EXPECT_EQ(InfoMe::gI().info.back().s, *c.info);
+        }
+    }
+    // A second press right after the first eats nothing.
+    Char& me = meAt(100, 192);
+    me.arrItemBag = {item(595, 3)};
+    me.cHP = 10;
+    main.sent.clear();
+    scr().lastUsePotion = 0;
+    scr().doUseHP();
+    scr().doUseHP();
+    EXPECT_EQ(sentOf(-43).size(), 1u);
+    me.arrItemBag.clear();
+    ItemTemplates::itemTemplates = kinds;
+}
+
+// ---- the yes/no strip ----
+
+TEST_F(GameScrTest, TheYesNoStripIsHeldAloneAndLeavesWhenItsSecondsRunOut) {
+    using ::KV_CLIENT_NS::Command;
+    using ::KV_CLIENT_NS::mSystem;
+    meAt(100, 192);
+    GameScr::loadCamera(false, -1, -1);
+    scr().startYesNoPopUp("Nhận lời mời?", std::make_unique<Command>("Có", 1),
+                          std::make_unique<Command>("Không", 2));
+    scr().startYesNoPopUp("Đổi khu?", std::make_unique<Command>("Có", 3), nullptr);
+    ASSERT_NE(scr().popUpYesNo, nullptr);
+    EXPECT_EQ(scr().popUpYesNo->info[0], "Đổi khu?") << "a new question replaces the old";
+    EXPECT_EQ(scr().popUpYesNo->dem, 15);
+    // The game screen's tick lays it out at the top right and counts its seconds.
+    scr().popUpYesNo->dem = 2;
+    scr().popUpYesNo->last = mSystem::currentTimeMillis() - 1000;
+    scr().update();
+    ASSERT_NE(scr().popUpYesNo, nullptr);
+    EXPECT_EQ(scr().popUpYesNo->dem, 1);
+    // A 240-pixel screen is too narrow for the top row: below the bars, at the right edge.
+    EXPECT_EQ(scr().popUpYesNo->X, 240 - 120 - 5);
+    EXPECT_EQ(scr().popUpYesNo->Y, 45);
+    scr().popUpYesNo->last = mSystem::currentTimeMillis() - 1000;
+    scr().update();
+    EXPECT_EQ(scr().popUpYesNo, nullptr) << "expired";
 }
 
 }  // namespace

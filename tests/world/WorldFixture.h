@@ -7,7 +7,6 @@
 #include "dispatch/DispatchFixture.h"
 #include "world/GameScr.h"
 #include "world/ItemMap.h"
-#include "world/TileMap.h"
 #include "world/Mob.h"
 #include "world/Npc.h"
 #include "world/TileMap.h"
@@ -18,12 +17,13 @@ inline namespace KV_CLIENT_NS {
 using namespace ::dispatchtest;
 using ::KV_CLIENT_NS::Char;
 using ::KV_CLIENT_NS::GameScr;
+using ::KV_CLIENT_NS::InfoMe;
 using ::KV_CLIENT_NS::ItemMap;
 using ::KV_CLIENT_NS::Mob;
 using ::KV_CLIENT_NS::MobTemplate;
 using ::KV_CLIENT_NS::Npc;
-using ::KV_CLIENT_NS::TileMap;
 using ::KV_CLIENT_NS::TileBits;
+using ::KV_CLIENT_NS::TileMap;
 
 class WorldTest : public DispatchTest {
   protected:

@@ -278,11 +278,11 @@ TEST_F(WorldMessagesTest, EachMessageLeavesItsState) {
              EXPECT_EQ(me().itemFocus, nullptr);
          }},
         {"-20 own pick-up with a notice", -20, Payload().s(9).t("Bạn nhặt được đá").s(1),
-         [] { EXPECT_EQ(GameScr::info1.back(), "Bạn nhặt được đá"); }},
+         [] { EXPECT_EQ(InfoMe::gI().info.back().s, "Bạn nhặt được đá"); }},
         {"-20 one letter is only logged", -20, Payload().s(9).t("ă").s(1),
          [this] {
              EXPECT_TRUE(logged("strInf.Length =1:  ă"));
-             EXPECT_TRUE(GameScr::info1.empty());
+             EXPECT_TRUE(InfoMe::gI().info.empty());
          }},
         {"-21 removed", -21, Payload().s(9), [] { EXPECT_TRUE(GameScr::vItemMap.empty()); }},
         // ---- own bag, body, box, money ----
@@ -339,7 +339,7 @@ TEST_F(WorldMessagesTest, EachMessageLeavesItsState) {
         main.sent.clear();
         Char::isManualFocus = false;
         Char::isLockKey = false;
-        GameScr::info1.clear();
+        InfoMe::gI().clear();
         GameScr::hpPotion = 10;
         GameScr::lockTick = 0;
         GameScr::isBoxOpenRequested = false;

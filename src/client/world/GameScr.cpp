@@ -2,6 +2,7 @@
 
 #include "app/GameCanvas.h"
 #include "world/GameScrHooks.h"
+#include "world/InfoMe.h"
 
 namespace KV_CLIENT_NS {
 
@@ -11,8 +12,7 @@ void GameScr::loadBg() {
 }
 
 void GameScr::addInfo(std::string text) {
-    info1.push_back(std::move(text));
-    if (info1.size() > kMaxInfo) info1.erase(info1.begin());
+    InfoMe::gI().addInfo(std::move(text), 0);
 }
 
 Char* GameScr::findCharInMap(int charId) {
@@ -51,7 +51,7 @@ void GameScr::resetState() {
     ItemTemplates::itemTemplates.clear();
     arrHead.clear();
     resetAllvector();
-    info1.clear();
+    InfoMe::gI().clear();
     zones.clear();
     pts.clear();
     numPlayer.clear();

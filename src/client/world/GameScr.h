@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/PopUpYesNo.h"
 #include "app/mScreen.h"
 #include "gfx/Image.h"
 #include "net/ItemTemplates.h"
@@ -77,6 +78,10 @@ class GameScr : public mScreen {
     int cLastFocusID = -1, cPreFocusID = -1;
     int64_t lastTick = 0, currTick = 0;
     int autoPlayTick = 0;  // ticks seen by autoPlay, for its every-150-ticks bean request
+    // The yes/no strip, at most one; it expires by itself without performing either command.
+    std::unique_ptr<PopUpYesNo> popUpYesNo;
+    void startYesNoPopUp(const std::string& info, std::unique_ptr<Command> cmdYes,
+                         std::unique_ptr<Command> cmdNo);
 
     // ---- the screen ----
     // Entering a map: the lists were just filled; the camera is placed and the keys cleared.
@@ -85,12 +90,11 @@ class GameScr : public mScreen {
     void update() override;
     void updateKey() override;
     void paint(mGraphics& g) override;
-    // The information bar, experience bar, skill bar, target bar and message lines.
+    // The information bar, experience bar, skill bar, target bar and information bubble.
     void paintHud(mGraphics& g);
     void paintInfoBar(mGraphics& g);
     void paintSkillBar(mGraphics& g);
     void paintTargetBar(mGraphics& g);
-    void paintInfoLines(mGraphics& g);
     // Smooths the HP and KI bars toward the own character's values.
     void updateHpMpBars();
     // A tap in the map at map pixel (x, y): walk there, standing on the ground found nearest.
@@ -102,7 +106,11 @@ class GameScr : public mScreen {
     void doFire(bool isFireByShortCut, bool skipWaypoint);
     void isAttack();
     void doSelectSkill(Skill* skill, bool isShortcut);
+    // Eats the first bean of the bag; with none left, or HP and KI full, says so instead.
     void doUseHP();
+    // The bag slot of the first bean (an item of kPotionItemType), -1 when there is none.
+    static int findPotionInBag();
+    static constexpr int kPotionItemType = 6;
     void autoPlay();
     // The skill autoPlay uses: the usable key-bar (or on-screen bar) skill with the longest
     // cool-down, the earlier slot winning a tie; null when none is usable.
@@ -178,8 +186,7 @@ class GameScr : public mScreen {
     // The server's typed-answer check: its monster while open, the check picture, the answer so far.
     static inline std::unique_ptr<MobCapcha> mobCapcha;
     static inline ImagePtr imgCapcha;
-    static inline std::string keyInput;            // -35 asked for the box panel
-    static inline std::vector<std::string> info1;  // the on-screen information list
+    static inline std::string keyInput;  // -35 asked for the box panel
 
     // The zone list of the current map.
     static inline std::vector<int> zones, pts, numPlayer, maxPlayer, rank1, rank2;
@@ -193,8 +200,7 @@ class GameScr : public mScreen {
     static inline int8_t flag36 = 0;  // the game-screen flag of -28/36
 
     static void loadBg();
-    // Adds a line to the information list, which keeps the latest kMaxInfo lines.
-    static constexpr size_t kMaxInfo = 100;
+    // Shows a notice in the information bubble (InfoMe).
     static void addInfo(std::string text);
     static Char* findCharInMap(int charId);
     static Npc* findNPCInMap(int16_t templateId);

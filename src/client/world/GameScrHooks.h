@@ -2,6 +2,7 @@
 // The places where the automation layer plugs into the game screen. Each is empty until that
 // layer sets it; an empty hook does nothing and answers "no".
 #include <functional>
+#include <string>
 
 #include "app/TabTraits.h"
 
@@ -30,6 +31,11 @@ struct GameScrHooks {
     static inline std::function<bool()> forbidsAttack;
     static inline std::function<bool(int)> huntListRejects;
 
+    // The information bubble: every line is shown to the route finder first; the lucky-wheel
+    // automation may then drop it (answering false) or reword it in place.
+    static inline std::function<void(const std::string&)> infoRouteFinder;
+    static inline std::function<bool(std::string&)> infoLuckyWheel;
+
     static bool ask(const std::function<bool()>& f) { return f && f(); }
     static void run(const std::function<void()>& f) {
         if (f) f();
@@ -40,6 +46,8 @@ struct GameScrHooks {
         paintFeatureOverlay = nullptr;
         isShowMenuChat = isShowFilterList = isEditButton = padBlocksTapMove = forbidsAttack = nullptr;
         huntListRejects = nullptr;
+        infoRouteFinder = nullptr;
+        infoLuckyWheel = nullptr;
     }
 };
 

@@ -11,6 +11,7 @@
 #include "net/SkillTemplates.h"
 #include "world/GameScr.h"
 #include "world/GameScrHooks.h"
+#include "world/InfoMe.h"
 
 namespace KV_CLIENT_NS {
 namespace {
@@ -106,8 +107,9 @@ void GameScr::paintHud(mGraphics& g) {
     g.fillRect(0, gH - 3, gW * std::clamp(me.cLevelPercent, 0, 10000) / 10000, 3);
     if (GameScrHooks::paintFeatureOverlay) GameScrHooks::paintFeatureOverlay(g);
     paintSkillBar(g);
+    if (popUpYesNo) popUpYesNo->paint(g);
     paintTargetBar(g);
-    paintInfoLines(g);
+    InfoMe::gI().paint(g);
 }
 
 void GameScr::paintInfoBar(mGraphics& g) {
@@ -171,16 +173,6 @@ void GameScr::paintTargetBar(mGraphics& g) {
     const int w = 100, x = gW / 2 - w / 2, y = 6;
     if (const mFont* f = mFont::tahoma_7b_white.get()) f->drawStringBorder(g, name, gW / 2, y, 2);
     if (maxHp > 0) paintBar(g, x, y + 14, w, 4, share(hp, maxHp, w), 0xE03030);
-}
-
-void GameScr::paintInfoLines(mGraphics& g) {
-    const mFont* f = mFont::tahoma_7_yellow.get();
-    if (!f || info1.empty()) return;
-    // The two latest lines, above the skill bar.
-    const size_t n = std::min<size_t>(2, info1.size());
-    for (size_t k = 0; k < n; ++k)
-        f->drawStringBorder(g, info1[info1.size() - n + k], gW / 2, ySkill - 28 + static_cast<int>(k) * 12,
-                            2);
 }
 
 }  // namespace KV_CLIENT_NS

@@ -14,11 +14,13 @@
 #include "gfx/SmallImage.h"
 #include "gfx/mFont.h"
 #include "gfx/mGraphics.h"
+#include "gfx/mResources.h"
 #include "net/Controller.h"
 #include "net/Service.h"
 #include "world/EffecMn.h"
 #include "world/GameScr.h"
 #include "world/GameScrHooks.h"
+#include "world/InfoMe.h"
 #include "world/ServerEffect.h"
 #include "world/Teleport.h"
 #include "world/TileMap.h"
@@ -78,6 +80,7 @@ void GameScr::clearGameScr() {
     s.selectedIndexSkill = -1;
     s.lastSkill = nullptr;
     s.autoPlayTick = 0;
+    s.popUpYesNo.reset();
     keySkill.fill(nullptr);
     onScreenSkill.fill(nullptr);
     shock_scr = 0;
@@ -160,6 +163,12 @@ void GameScr::loadGameScr() {
     if (!me.myskill && keySkill[0]) doSelectSkill(keySkill[0], false);
 }
 
+void GameScr::startYesNoPopUp(const std::string& info, std::unique_ptr<Command> cmdYes,
+                              std::unique_ptr<Command> cmdNo) {
+    popUpYesNo = std::make_unique<PopUpYesNo>();
+    popUpYesNo->setPopUp(info, std::move(cmdYes), std::move(cmdNo));
+}
+
 void GameScr::switchToMe() {
     if (GameCanvas::chooseCharScr) GameCanvas::chooseCharScr->noteEnteredGame();
     ClientHooks::isGameScrCurrent = [] { return GameCanvas::currentScreen == &GameScr::gI(); };
@@ -213,6 +222,7 @@ void GameScr::update() {
     for (const EffectStart& e : serverEffects) ServerEffect::addServerEffect(e.id, e.x, e.y, e.loop);
     serverEffects.clear();
     ServerEffect::updateAll();
+    InfoMe::gI().update();
     // 10.
     updateHpMpBars();
     if (clickMovingTimeOut > 0 && --clickMovingTimeOut == 0) clickMoving = false;
@@ -399,11 +409,31 @@ void GameScr::doSelectSkill(Skill* skill, bool /*isShortcut*/) {
     if (skill->template_) Service::gI().selectSkill(skill->template_->id);
 }
 
+int GameScr::findPotionInBag() {
+    const auto& bag = Char::myCharz().arrItemBag;
+    for (size_t i = 0; i < bag.size(); ++i) {
+        if (!bag[i] || bag[i]->quantity <= 0) continue;
+        const ItemTemplate* t = ItemTemplates::get(bag[i]->templateId);
+        if (t && t->type == kPotionItemType) return static_cast<int>(i);
+    }
+    return -1;
+}
+
 void GameScr::doUseHP() {
+    const Char& me = Char::myCharz();
+    const int slot = findPotionInBag();
+    if (slot < 0) {
+        addInfo(mResources::HP_EMPTY);
+        return;
+    }
+    if (me.cHP >= me.cHPFull && me.cMP >= me.cMPFull) {
+        addInfo(mResources::hp_ki_full);
+        return;
+    }
     const int64_t now = mSystem::currentTimeMillis();
-    if (now - lastUsePotion < 10000 || hpPotion <= 0) return;
+    if (now - lastUsePotion < 10000) return;
     lastUsePotion = now;
-    Service::gI().useItem(0, 1, -1, -1);
+    Service::gI().useItem(0, 1, slot, -1);
 }
 
 // ---- painting ----

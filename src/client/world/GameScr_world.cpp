@@ -107,6 +107,7 @@ void GameScr::updateWorld() {
     for (auto& c : vCharInMap)
         if (c) c->update();
     Char::myCharz().update();
+    if (auto& strip = gI().popUpYesNo; strip && !strip->update()) strip.reset();
     for (auto& m : vMob)
         if (m) m->update();
     for (auto& n : vNpc)
