@@ -161,10 +161,10 @@ void Controller::mobHpChange(Message& msg) {
     Mob* m = mobAt(r);
     const int hp = r.readInt();
     if (!m) return;
-    const int64_t change = hp - m->hp;
+    const int64_t change = subSaturating(hp, m->hp);
     m->hp = hp;
     m->updateHp_bar();
-    GameScr::startFlyText(change < 0 ? fmt::format("-{}", -change) : fmt::format("+{}", change), m->x,
+    GameScr::startFlyText(change < 0 ? fmt::format("{}", change) : fmt::format("+{}", change), m->x,
                           m->y - m->getH(), change < 0 ? GameScr::FLY_DAMAGE : GameScr::FLY_GAIN);
 }
 
@@ -258,8 +258,8 @@ void Controller::mobAttackMe(Message& msg) {
     Char& me = Char::myCharz();
     me.meDead = false;
     Char::isLockKey = false;
-    m->dame = std::max<int64_t>(0, me.cHP - hp);
-    m->dameMp = std::max<int64_t>(0, me.cMP - mp);
+    m->dame = std::max<int64_t>(0, subSaturating(me.cHP, hp));
+    m->dameMp = std::max<int64_t>(0, subSaturating(me.cMP, mp));
     me.cHP = hp;
     me.cMP = mp;
     me.doInjure(0, 0, false, true);
@@ -275,7 +275,7 @@ void Controller::mobAttackChar(Message& msg) {
     const int mp = msg.readInt3Byte();
     Char* c = GameScr::findCharInMap(id);
     if (!m || !c) return;
-    m->dame = std::max<int64_t>(0, c->cHP - hp);
+    m->dame = std::max<int64_t>(0, subSaturating(c->cHP, hp));
     c->cHPNew = hp;
     c->cHP = hp;
     c->cMP = mp;

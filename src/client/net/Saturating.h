@@ -19,3 +19,15 @@ void addSaturating(T& value, int64_t amount) {
 }
 
 }  // namespace KV_CLIENT_NS
+
+namespace KV_CLIENT_NS {
+
+// a - b, stopping at the ends of the 64-bit range.
+inline int64_t subSaturating(int64_t a, int64_t b) {
+    int64_t d = 0;
+    if (__builtin_sub_overflow(a, b, &d))
+        return b < 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+    return d;
+}
+
+}  // namespace KV_CLIENT_NS

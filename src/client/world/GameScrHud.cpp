@@ -19,7 +19,7 @@ constexpr int kBarX = 4, kBarY = 4, kBarW = 90, kBarH = 5;
 
 int share(int64_t part, int64_t whole, int width) {
     if (whole <= 0 || part <= 0) return 0;
-    return static_cast<int>(std::min<int64_t>(width, part * width / whole));
+    return static_cast<int>(std::min<__int128>(width, static_cast<__int128>(part) * width / whole));
 }
 
 void paintBar(mGraphics& g, int x, int y, int w, int h, int filled, int color) {

@@ -18,6 +18,7 @@
 #include "net/Controller.h"
 #include "net/Service.h"
 #include "world/EffecMn.h"
+#include "net/Saturating.h"
 #include "world/GameScr.h"
 #include "world/GameScrHooks.h"
 #include "world/InfoMe.h"
@@ -242,7 +243,7 @@ void GameScr::updateHpMpBars() {
             return;
         }
         if (shown > real) {
-            const int64_t d = shown - real;
+            const int64_t d = subSaturating(shown, real);
             shown -= d == 1 ? 1 : d / 2;
         } else {
             shown = real;
