@@ -16,23 +16,6 @@ int64_t clampInt(int64_t v) {
     return std::clamp<int64_t>(v, INT32_MIN, INT32_MAX);
 }
 
-// Item slot: template id short (-1 = empty, nothing follows), quantity int, info text, content
-// text, option count ubyte, per option id int and parameter int.
-void writeSlot(ByteWriter& w, const std::optional<StarterItem>& item) {
-    if (!item) {
-        w.writeShort(-1);
-        return;
-    }
-    w.writeShort(item->templateId);
-    w.writeInt(item->quantity);
-    w.writeUTF(item->info);
-    w.writeUTF(item->content);
-    w.writeByte(static_cast<int>(item->options.size()));
-    for (const auto& [id, param] : item->options) {
-        w.writeInt(id);
-        w.writeInt(param);
-    }
-}
 
 void writeDrop(ByteWriter& w, const GroundItem& item) {
     w.writeShort(item.id);
@@ -94,7 +77,7 @@ Message bag(const Bag& bag) {
     ByteWriter w;
     w.writeByte(0);
     w.writeByte(static_cast<int>(std::min<size_t>(bag.size(), 255)));
-    for (size_t i = 0; i < bag.size() && i < 255; ++i) writeSlot(w, bag[i]);
+    for (size_t i = 0; i < bag.size() && i < 255; ++i) msg::writeItem(w, bag[i] ? &*bag[i] : nullptr);
     return make(-36, w);
 }
 

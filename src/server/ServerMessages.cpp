@@ -15,8 +15,14 @@ ByteWriter channel(int sub) {
     return w;
 }
 
-// Item in a slot: template id short (-1 = empty, nothing follows), quantity int, info text,
-// content text, option count ubyte, per option id int and parameter int.
+void writeSlots(ByteWriter& w, int slots, const std::vector<StarterItem>& items) {
+    w.writeByte(slots);
+    for (int i = 0; i < slots; ++i)
+        writeItem(w, i < static_cast<int>(items.size()) ? &items[static_cast<size_t>(i)] : nullptr);
+}
+
+}  // namespace
+
 void writeItem(ByteWriter& w, const StarterItem* item) {
     if (!item) {
         w.writeShort(-1);
@@ -32,14 +38,6 @@ void writeItem(ByteWriter& w, const StarterItem* item) {
         w.writeInt(param);
     }
 }
-
-void writeSlots(ByteWriter& w, int slots, const std::vector<StarterItem>& items) {
-    w.writeByte(slots);
-    for (int i = 0; i < slots; ++i)
-        writeItem(w, i < static_cast<int>(items.size()) ? &items[static_cast<size_t>(i)] : nullptr);
-}
-
-}  // namespace
 
 Message loginFailed(const std::string& text) {
     ByteWriter w;

@@ -62,6 +62,9 @@ Message mapInfo(const GameMap& map, int zone, int x, int y);         // -24
 // monster rows, the NPCs, the items on the ground (written by the caller), then the tail
 // (background items, key-value pairs, background type, transport type, teleport kind).
 inline constexpr int kMobIdle = 2, kMobGone = 0;
+// An item in a slot: template id short (-1 = empty, nothing follows), quantity int, info text,
+// content text, option count ubyte, per option id int and parameter int.
+void writeItem(ByteWriter& w, const StarterItem* item);
 void writeMapHead(ByteWriter& w, const GameMap& map, int zone, int x, int y);
 void writeMobRow(ByteWriter& w, const MapMob& m, int64_t hp, int64_t maxHp, int status);
 void writeMapNpcs(ByteWriter& w, const GameMap& map);
