@@ -76,6 +76,10 @@ bool GameServer::start(int port) {
     }
 
     live_ = std::make_unique<LiveWorld>(*world_, accounts_.get(), options_.live);
+    if (!live_->openBagStore(dataDir + "/bags.sqlite")) {
+        error_ = "cannot open the bag store in " + dataDir;
+        return false;
+    }
 
     listener_ = std::make_unique<ListenerHolder>();
     if (!listener_->listener.listen(options_.bindAddress, port)) {

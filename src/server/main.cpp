@@ -2,12 +2,15 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "platform/Log.h"
+#include "server/ControlConsole.h"
 #include "server/GameServer.h"
 
 namespace {
@@ -27,6 +30,7 @@ void printHelp() {
         "  --res-dir DIR      serve downloadable resources from DIR/x1..x4 (default WORLD/res)\n"
         "  --no-secondary     do not offer clients a second (data) connection\n"
         "  --verbose          log every request\n"
+        "  --control          read test commands on standard input (type help); off by default\n"
         "  --help             show this help and exit\n",
         kDefaultPort, kvserver::GameServer::defaultWorldDir().c_str());
 }
@@ -45,6 +49,7 @@ int main(int argc, char** argv) {
     kvserver::ServerOptions options;
     int port = kDefaultPort;
     bool verbose = false;
+    bool control = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         auto value = [&](const char* name) -> const char* {
@@ -74,6 +79,8 @@ int main(int argc, char** argv) {
             options.offerSecondary = false;
         } else if (arg == "--verbose") {
             verbose = true;
+        } else if (arg == "--control") {
+            control = true;
         } else {
             std::fprintf(stderr, "kavira-server: unknown option %s (see --help)\n", argv[i]);
             return 2;
@@ -101,9 +108,17 @@ int main(int argc, char** argv) {
     std::printf("kavira-server listening on %s:%d\n", options.bindAddress.c_str(), server.port());
     std::fflush(stdout);
 
+    // The console answers on standard output after the line above; it ends with its input.
+    std::atomic<bool> consoleStop{false};
+    std::thread console;
+    if (control && server.liveWorld())
+        console = std::thread([&] { kvserver::ControlConsole(*server.liveWorld()).run(0, 1, consoleStop); });
+
     int received = 0;
     sigwait(&signals, &received);
     std::fprintf(stderr, "kavira-server: %s, stopping\n", received == SIGINT ? "SIGINT" : "SIGTERM");
+    consoleStop = true;
+    if (console.joinable()) console.join();
     server.stop();
     return 0;
 }
