@@ -55,7 +55,7 @@ void LiveWorld::onTaskKill(LivePlayer& p, int mobTemplate, int x, int y) {
     const TaskTemplate* t = world_.task(st.taskId);
     if (!t || !st.active || st.step < 0 || static_cast<size_t>(st.step) >= t->steps.size()) return;
     const TaskStep& step = t->steps[static_cast<size_t>(st.step)];
-    if (step.killMob != mobTemplate || (step.map >= 0 && p.zone && p.zone->map->id != step.map)) return;
+    if (step.killMob != mobTemplate) return;  // the step's map is a hint; kills anywhere count
     st.count = std::min(st.count + 1, step.count);
     sendTo(p, livemsg::taskUpdate(st.count, x, y));
     if (st.count >= step.count) return advanceTask(p);
