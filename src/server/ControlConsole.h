@@ -30,7 +30,7 @@ class ControlConsole {
     // ends or stop is set (checked at least every 200 ms).
     void run(int inFd, int outFd, const std::atomic<bool>& stop);
 
-    static constexpr size_t kMaxLine = 8192;
+    static constexpr size_t kMaxLine = 1 << 17;  // room for the largest hex payload
 
   private:
     LiveWorld& live_;
