@@ -8,10 +8,20 @@
 #include "server/ServerMessages.h"
 
 namespace kvserver {
+namespace {
+
+// World chat goes to everyone, so one player may not fill every screen with it.
+constexpr int64_t kWorldChatGapMs = 3000;
+
+}  // namespace
 
 void LiveWorld::onWorldChat(LivePlayer& p, const std::string& text) {
     std::string clean = cleanChat(text);
     if (clean.empty()) return;
+    if (now_ < p.nextWorldChatAt)
+        return info(
+            p, fmt::format("Hãy chờ {} giây nữa để chat thế giới", (p.nextWorldChatAt - now_ + 999) / 1000));
+    p.nextWorldChatAt = now_ + kWorldChatGapMs;
     Message m = msg::infoText(fmt::format("[Thế giới] {}: {}", p.c.name, clean));
     for (auto& [s, other] : players_)
         if (other->zone) sendTo(*other, m);

@@ -70,6 +70,7 @@ struct LivePlayer {
     std::string inputReply;
     std::vector<int> places;
     int placesTemplate = -1;
+    int64_t nextWorldChatAt = 0;  // world time before which world chat is refused
 };
 
 }  // namespace kvserver

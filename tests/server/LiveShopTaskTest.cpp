@@ -474,12 +474,22 @@ TEST_F(LiveShopTaskTest, WorldChatReachesEveryZoneAndPrivateChatOnePlayer) {
     for (WorldPlayer* p : {&a, &b, &c})
         EXPECT_EQ(texts(p->sync(), -25), std::vector<std::string>{line}) << p->name;
 
+    // A second line at once is refused; after the pause it goes out.
+    ASSERT_TRUE(sendText(a, -71, "lần nữa"));
+    EXPECT_EQ(texts(a.sync(), -25), std::vector<std::string>{"Hãy chờ 3 giây nữa để chat thế giới"});
+    EXPECT_TRUE(b.sync().empty());
+    advance(3000);
+    ASSERT_TRUE(sendText(a, -71, "lần nữa"));
+    a.sync();  // handled: what it sent is queued for the others
+    EXPECT_EQ(texts(b.sync(), -25), std::vector<std::string>{"[Thế giới] Caller01: lần nữa"});
+    c.sync();
+
     ByteWriter w;
     w.writeInt(b.id);
     w.writeUTF("chỉ mình bạn");
     ASSERT_TRUE(a.c.send(-72, w.bytes()));
-    EXPECT_EQ(texts(b.sync(), -25), std::vector<std::string>{"[Riêng] Caller01: chỉ mình bạn"});
     EXPECT_EQ(texts(a.sync(), -25), std::vector<std::string>{"[Riêng] Bạn nói với Farbee01: chỉ mình bạn"});
+    EXPECT_EQ(texts(b.sync(), -25), std::vector<std::string>{"[Riêng] Caller01: chỉ mình bạn"});
     EXPECT_TRUE(c.sync().empty());
 
     ByteWriter nobody;
