@@ -79,7 +79,10 @@ std::unique_ptr<BagStore> BagStore::open(const std::string& path) {
         return nullptr;
     }
     sqlite3_busy_timeout(db, 2000);
+    // The live world saves under its lock after every change: a write-ahead log without a
+    // sync per write keeps that short, and a crash loses at most the last few changes.
     const char* schema =
+        "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;"
         "CREATE TABLE IF NOT EXISTS holdings ("
         " character_id INTEGER PRIMARY KEY,"
         " gold INTEGER NOT NULL,"

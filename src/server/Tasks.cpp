@@ -47,7 +47,7 @@ void LiveWorld::onTaskTalk(LivePlayer& p, int npcId, const NpcAnswer& a) {
     const TaskStep& step =
         t->steps[static_cast<size_t>(std::clamp<int>(st.step, 0, static_cast<int>(t->steps.size()) - 1))];
     if (step.killMob < 0 && step.npc == npcId) return advanceTask(p);
-    sendTo(p, livemsg::npcChat(npcId, fmt::format("Cháu hãy {} đã.", step.name)));
+    sendTo(p, livemsg::npcChat(npcId, fmt::format("Việc cần làm bây giờ: {}.", step.name)));
 }
 
 void LiveWorld::onTaskKill(LivePlayer& p, int mobTemplate, int x, int y) {
