@@ -193,7 +193,15 @@ void LiveWorld::removePlayer(uint64_t session) {
     auto it = players_.find(session);
     if (it == players_.end()) return;
     unplace(*it->second);
+    const int32_t charId = it->second->c.id;
     players_.erase(it);
+    // With a store the saved holding is the true one: it is let go once nobody plays it.
+    if (store_ && !findChar(charId)) {
+        if (auto h = holdings_.find(charId); h != holdings_.end()) {
+            store_->save(charId, h->second);
+            holdings_.erase(h);
+        }
+    }
 }
 
 void LiveWorld::dropBroken() {

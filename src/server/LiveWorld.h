@@ -173,7 +173,8 @@ class LiveWorld {
     int64_t pending_ = 0;                         // world time not yet run as a whole tick
     std::map<int, std::vector<LiveZone>> zones_;  // map id -> its zones
     std::map<uint64_t, std::unique_ptr<LivePlayer>> players_;
-    // By character id; kept while the server runs and, with a store, saved at every change.
+    // By character id. Without a store they are kept while the server runs; with one, each is
+    // saved at every change and let go when its character leaves the world.
     std::map<int32_t, Holding> holdings_;
     std::unique_ptr<BagStore> store_;
     std::vector<std::shared_ptr<LiveOutlet>> dirty_;
