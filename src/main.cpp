@@ -71,8 +71,10 @@ int main(int argc, char** argv) {
         const std::string host = platform::settings().getOr("server.host", "127.0.0.1");
         std::string name, checkedHost;
         int port = 0;
-        if (!platform::parseServerAddress(host + ":" + platform::settings().getOr("server.port", std::to_string(kavira::kDefaultServerPort)),
-                                          name, checkedHost, port)) {
+        if (!platform::parseServerAddress(
+                host + ":" +
+                    platform::settings().getOr("server.port", std::to_string(kavira::kDefaultServerPort)),
+                name, checkedHost, port)) {
             std::fprintf(stderr, "kavira: the settings server.host and server.port do not make an address\n");
             return 2;
         }

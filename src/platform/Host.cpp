@@ -6,26 +6,55 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/Clock.h"
 #include "platform/Log.h"
 
 namespace platform {
+namespace {
+
+constexpr const char* kNoDisplay =
+    "no display found (DISPLAY and WAYLAND_DISPLAY name none that can be opened), so there is no "
+    "window to play in. To run without one, add --headless, for example: "
+    "kavira --headless --frames 120 --screenshot out.png (or scripts/run --headless ...)";
+
+// SDL falls back to these when no display can be opened; they show nothing.
+bool drawsNowhere(const char* driver) {
+    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
+                      std::strcmp(driver, "evdev") == 0);
+}
+
+}  // namespace
 
 Host::Host(HostOptions options, InputScript script)
-    : options_(std::move(options)), script_(std::move(script)), width_(options_.width), height_(options_.height) {}
+    : options_(std::move(options)),
+      script_(std::move(script)),
+      width_(options_.width),
+      height_(options_.height) {}
 
-Host::~Host() { shutdown(); }
+Host::~Host() {
+    shutdown();
+}
 
 bool Host::open() {
     if (opened_) return true;
+    // A window without a display is refused rather than drawn nowhere, unless the driver was
+    // chosen on purpose through SDL_VIDEODRIVER.
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    const bool driverChosen = chosen && *chosen;
     if (options_.headless) setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", options_.headless ? "dummy" : "", 0);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         logf(-1, LogLevel::Error, "cannot start SDL: {}", SDL_GetError());
+        if (!options_.headless && !driverChosen) logf(-1, LogLevel::Error, "{}", kNoDisplay);
         return false;
     }
     sdlStarted_ = true;
+    if (!options_.headless && !driverChosen && drawsNowhere(SDL_GetCurrentVideoDriver())) {
+        logf(-1, LogLevel::Error, "{}", kNoDisplay);
+        return false;
+    }
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     if (options_.headless && !options_.realtime) clock::useVirtual(clock::realNowMillis());
     createRenderer();
@@ -98,12 +127,20 @@ void Host::setResolution(int width, int height) {
     createRenderer();
 }
 
-int Host::screenWidth() const { return renderer_ ? renderer_->outputWidth() : width_; }
-int Host::screenHeight() const { return renderer_ ? renderer_->outputHeight() : height_; }
+int Host::screenWidth() const {
+    return renderer_ ? renderer_->outputWidth() : width_;
+}
+int Host::screenHeight() const {
+    return renderer_ ? renderer_->outputHeight() : height_;
+}
 
-void Host::registerScene(const std::string& name, SceneFactory factory) { scenes_[name] = std::move(factory); }
+void Host::registerScene(const std::string& name, SceneFactory factory) {
+    scenes_[name] = std::move(factory);
+}
 
-void Host::loadScene(const std::string& name) { pendingScene_ = name; }
+void Host::loadScene(const std::string& name) {
+    pendingScene_ = name;
+}
 
 void Host::dontDestroyOnLoad(HostObject* object) {
     for (auto& e : objects_)
@@ -152,7 +189,9 @@ void Host::removeDoomed() {
 
 void Host::handleSdlEvent(const SDL_Event& e, std::vector<GuiEvent>& events) {
     switch (e.type) {
-        case SDL_QUIT: quitRequested_ = true; break;
+        case SDL_QUIT:
+            quitRequested_ = true;
+            break;
         case SDL_APP_WILLENTERBACKGROUND:
             for (auto& o : objects_)
                 if (!o.doomed) o.object->onApplicationPause(true);
@@ -167,12 +206,17 @@ void Host::handleSdlEvent(const SDL_Event& e, std::vector<GuiEvent>& events) {
             events.push_back(g);
             break;
         }
-        case SDL_KEYUP: events.push_back(GuiEvent{GuiEventType::KeyUp, e.key.keysym.sym, {}}); break;
-        case SDL_TEXTINPUT: events.push_back(GuiEvent{GuiEventType::TextInput, 0, e.text.text}); break;
+        case SDL_KEYUP:
+            events.push_back(GuiEvent{GuiEventType::KeyUp, e.key.keysym.sym, {}});
+            break;
+        case SDL_TEXTINPUT:
+            events.push_back(GuiEvent{GuiEventType::TextInput, 0, e.text.text});
+            break;
         case SDL_MOUSEMOTION:
             input_.mouseX = static_cast<float>(e.motion.x);
             input_.mouseY = static_cast<float>(screenHeight() - e.motion.y);
-            events.push_back(GuiEvent{input_.mouseHeld ? GuiEventType::MouseDrag : GuiEventType::MouseMove, 0, {}});
+            events.push_back(
+                GuiEvent{input_.mouseHeld ? GuiEventType::MouseDrag : GuiEventType::MouseMove, 0, {}});
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button != SDL_BUTTON_LEFT) break;
@@ -193,7 +237,8 @@ void Host::handleSdlEvent(const SDL_Event& e, std::vector<GuiEvent>& events) {
             input_.scrollY += e.wheel.preciseY;
             events.push_back(GuiEvent{GuiEventType::ScrollWheel, 0, {}});
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -231,7 +276,8 @@ void Host::applyScriptEvents(std::vector<GuiEvent>& events) {
                 e.wheel.preciseY = s.wheel;
                 break;
             case ScriptEvent::Kind::Screenshot:
-            case ScriptEvent::Kind::Quit: continue;  // handled after the repaint
+            case ScriptEvent::Kind::Quit:
+                continue;  // handled after the repaint
         }
         handleSdlEvent(e, events);
     }
@@ -248,11 +294,13 @@ void Host::collectEvents(std::vector<GuiEvent>& events) {
     }
     applyScriptEvents(events);
     input_.shiftHeld = false;
-    if (!options_.headless) input_.shiftHeld = (SDL_GetModState() & KMOD_SHIFT) != 0;
+    if (!options_.headless)
+        input_.shiftHeld = (SDL_GetModState() & KMOD_SHIFT) != 0;
     else {
         // Track shift from the script's own key events.
         for (const auto& g : events) {
-            if (g.keyCode == SDLK_LSHIFT || g.keyCode == SDLK_RSHIFT) scriptShift_ = g.type == GuiEventType::KeyDown;
+            if (g.keyCode == SDLK_LSHIFT || g.keyCode == SDLK_RSHIFT)
+                scriptShift_ = g.type == GuiEventType::KeyDown;
         }
         input_.shiftHeld = scriptShift_;
     }
@@ -290,7 +338,8 @@ void Host::frame() {
     double realSeconds = 1.0 / targetFps_;
     if (!options_.headless || options_.realtime) {
         uint64_t now = SDL_GetPerformanceCounter();
-        realSeconds = static_cast<double>(now - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency());
+        realSeconds =
+            static_cast<double>(now - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency());
         lastCounter_ = now;
     }
     runFixedSteps(realSeconds);
@@ -317,7 +366,8 @@ void Host::frame() {
         clock::advanceVirtual(1000.0 / targetFps_);
     } else {
         uint64_t freq = SDL_GetPerformanceFrequency();
-        double spent = static_cast<double>(SDL_GetPerformanceCounter() - lastCounter_) / static_cast<double>(freq);
+        double spent =
+            static_cast<double>(SDL_GetPerformanceCounter() - lastCounter_) / static_cast<double>(freq);
         double wait = 1.0 / targetFps_ - spent;
         if (wait > 0.001) SDL_Delay(static_cast<uint32_t>(wait * 1000.0));
     }
