@@ -28,14 +28,9 @@ bool drawsNowhere(const char* driver) {
 }  // namespace
 
 Host::Host(HostOptions options, InputScript script)
-    : options_(std::move(options)),
-      script_(std::move(script)),
-      width_(options_.width),
-      height_(options_.height) {}
+    : options_(std::move(options)), script_(std::move(script)), width_(options_.width), height_(options_.height) {}
 
-Host::~Host() {
-    shutdown();
-}
+Host::~Host() { shutdown(); }
 
 bool Host::open() {
     if (opened_) return true;
@@ -127,20 +122,12 @@ void Host::setResolution(int width, int height) {
     createRenderer();
 }
 
-int Host::screenWidth() const {
-    return renderer_ ? renderer_->outputWidth() : width_;
-}
-int Host::screenHeight() const {
-    return renderer_ ? renderer_->outputHeight() : height_;
-}
+int Host::screenWidth() const { return renderer_ ? renderer_->outputWidth() : width_; }
+int Host::screenHeight() const { return renderer_ ? renderer_->outputHeight() : height_; }
 
-void Host::registerScene(const std::string& name, SceneFactory factory) {
-    scenes_[name] = std::move(factory);
-}
+void Host::registerScene(const std::string& name, SceneFactory factory) { scenes_[name] = std::move(factory); }
 
-void Host::loadScene(const std::string& name) {
-    pendingScene_ = name;
-}
+void Host::loadScene(const std::string& name) { pendingScene_ = name; }
 
 void Host::dontDestroyOnLoad(HostObject* object) {
     for (auto& e : objects_)
@@ -189,9 +176,7 @@ void Host::removeDoomed() {
 
 void Host::handleSdlEvent(const SDL_Event& e, std::vector<GuiEvent>& events) {
     switch (e.type) {
-        case SDL_QUIT:
-            quitRequested_ = true;
-            break;
+        case SDL_QUIT: quitRequested_ = true; break;
         case SDL_APP_WILLENTERBACKGROUND:
             for (auto& o : objects_)
                 if (!o.doomed) o.object->onApplicationPause(true);
@@ -206,17 +191,12 @@ void Host::handleSdlEvent(const SDL_Event& e, std::vector<GuiEvent>& events) {
             events.push_back(g);
             break;
         }
-        case SDL_KEYUP:
-            events.push_back(GuiEvent{GuiEventType::KeyUp, e.key.keysym.sym, {}});
-            break;
-        case SDL_TEXTINPUT:
-            events.push_back(GuiEvent{GuiEventType::TextInput, 0, e.text.text});
-            break;
+        case SDL_KEYUP: events.push_back(GuiEvent{GuiEventType::KeyUp, e.key.keysym.sym, {}}); break;
+        case SDL_TEXTINPUT: events.push_back(GuiEvent{GuiEventType::TextInput, 0, e.text.text}); break;
         case SDL_MOUSEMOTION:
             input_.mouseX = static_cast<float>(e.motion.x);
             input_.mouseY = static_cast<float>(screenHeight() - e.motion.y);
-            events.push_back(
-                GuiEvent{input_.mouseHeld ? GuiEventType::MouseDrag : GuiEventType::MouseMove, 0, {}});
+            events.push_back(GuiEvent{input_.mouseHeld ? GuiEventType::MouseDrag : GuiEventType::MouseMove, 0, {}});
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button != SDL_BUTTON_LEFT) break;
@@ -237,8 +217,7 @@ void Host::handleSdlEvent(const SDL_Event& e, std::vector<GuiEvent>& events) {
             input_.scrollY += e.wheel.preciseY;
             events.push_back(GuiEvent{GuiEventType::ScrollWheel, 0, {}});
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -276,8 +255,7 @@ void Host::applyScriptEvents(std::vector<GuiEvent>& events) {
                 e.wheel.preciseY = s.wheel;
                 break;
             case ScriptEvent::Kind::Screenshot:
-            case ScriptEvent::Kind::Quit:
-                continue;  // handled after the repaint
+            case ScriptEvent::Kind::Quit: continue;  // handled after the repaint
         }
         handleSdlEvent(e, events);
     }
@@ -294,13 +272,11 @@ void Host::collectEvents(std::vector<GuiEvent>& events) {
     }
     applyScriptEvents(events);
     input_.shiftHeld = false;
-    if (!options_.headless)
-        input_.shiftHeld = (SDL_GetModState() & KMOD_SHIFT) != 0;
+    if (!options_.headless) input_.shiftHeld = (SDL_GetModState() & KMOD_SHIFT) != 0;
     else {
         // Track shift from the script's own key events.
         for (const auto& g : events) {
-            if (g.keyCode == SDLK_LSHIFT || g.keyCode == SDLK_RSHIFT)
-                scriptShift_ = g.type == GuiEventType::KeyDown;
+            if (g.keyCode == SDLK_LSHIFT || g.keyCode == SDLK_RSHIFT) scriptShift_ = g.type == GuiEventType::KeyDown;
         }
         input_.shiftHeld = scriptShift_;
     }
@@ -338,8 +314,7 @@ void Host::frame() {
     double realSeconds = 1.0 / targetFps_;
     if (!options_.headless || options_.realtime) {
         uint64_t now = SDL_GetPerformanceCounter();
-        realSeconds =
-            static_cast<double>(now - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency());
+        realSeconds = static_cast<double>(now - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency());
         lastCounter_ = now;
     }
     runFixedSteps(realSeconds);
@@ -366,8 +341,7 @@ void Host::frame() {
         clock::advanceVirtual(1000.0 / targetFps_);
     } else {
         uint64_t freq = SDL_GetPerformanceFrequency();
-        double spent =
-            static_cast<double>(SDL_GetPerformanceCounter() - lastCounter_) / static_cast<double>(freq);
+        double spent = static_cast<double>(SDL_GetPerformanceCounter() - lastCounter_) / static_cast<double>(freq);
         double wait = 1.0 / targetFps_ - spent;
         if (wait > 0.001) SDL_Delay(static_cast<uint32_t>(wait * 1000.0));
     }
