@@ -21,6 +21,8 @@ namespace kvserver {
 using platform::LogLevel;
 using Clock = std::chrono::steady_clock;
 
+namespace {
+
 // The data directory holds the password hashes, so a new one is readable by its owner only.
 bool makePrivateDirectory(const std::string& dir) {
     namespace fs = std::filesystem;
@@ -36,6 +38,8 @@ bool makePrivateDirectory(const std::string& dir) {
 int64_t nowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count();
 }
+
+}  // namespace
 
 struct GameServer::ListenerHolder {
     TcpListener listener;

@@ -37,7 +37,7 @@ struct ServerOptions {
     // leaves a frame incomplete for the frame time.
     int sendTimeoutMs = 5000;
     int keyRequestTimeoutMs = 10000;
-    int loginIdleTimeoutMs = 120000;
+    int loginIdleTimeoutMs = 300000;
     int frameTimeoutMs = 15000;
     int newAccountsPerMinute = 5;  // per client address; 0: no limit
     std::function<void(const RequestEvent&)> observer;
