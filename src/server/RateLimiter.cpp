@@ -1,5 +1,7 @@
 #include "server/RateLimiter.h"
 
+#include <iterator>
+
 namespace kvserver {
 
 bool RateLimiter::take(const std::string& key, Clock::time_point now) {
