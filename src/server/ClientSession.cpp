@@ -274,9 +274,11 @@ bool ClientSession::onRegister(const std::string& rawUser, const std::string& pa
         return send(msg::serverDialog("Tài khoản phải từ 6 đến 30 ký tự, chỉ gồm chữ cái, chữ số và dấu _"));
     if (characterCount(password) < kMinRegisterLength || password.size() > kMaxPasswordBytes)
         return send(msg::serverDialog("Mật khẩu phải từ 6 đến 64 ký tự"));
-    // Renaming a quick-play account makes no new one; anything else does.
+    // Renaming a quick-play account makes no new one, and a taken name is refused below; anything
+    // else makes an account.
     std::optional<Account> renamed = guest.empty() ? std::nullopt : ctx_.accounts->findAccount(guest);
-    if (!(renamed && renamed->guest) && !mayCreateAccount()) return send(msg::serverDialog(kTooManyAccounts));
+    if (!(renamed && renamed->guest) && !ctx_.accounts->findAccount(user) && !mayCreateAccount())
+        return send(msg::serverDialog(kTooManyAccounts));
     switch (ctx_.accounts->registerAccount(user, password, guest)) {
         case AccountStore::RegisterResult::Ok:
             platform::logf(-1, LogLevel::Info, "server: #{} registered \"{}\"", id_, user);

@@ -171,6 +171,14 @@ TEST_F(AccountGuardsTest, NewAccountsPerAddressAreLimited) {
     m = c.read();
     ASSERT_TRUE(m);
     EXPECT_EQ(refusal(*m), kTooMany);
+    ByteWriter taken;  // a name that exists is told so, the limit aside
+    taken.writeByte(1);
+    taken.writeUTF("fresh1");
+    taken.writeUTF("password7");
+    ASSERT_TRUE(c.send(-29, taken.bytes()));
+    m = c.read();
+    ASSERT_TRUE(m);
+    EXPECT_EQ(refusal(*m), "Tài khoản đã tồn tại");
 
     // Existing accounts log in as before, from a new connection too.
     TestClient again;
