@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "LoopbackServer.h"
+#include "support/LoopbackServer.h"
 #include "SessionProbe.h"
 #include "app/GameMidlet.h"
 #include "net/Session_ME.h"
