@@ -441,6 +441,26 @@ TEST_F(SessionTest, AServerThatOutrunsTheFrameThreadIsCutOff) {
     EXPECT_EQ(handler.messages[9].payload, filled(1000, 9));
 }
 
+TEST_F(SessionTest, AServerThatStopsReadingIsCutOffWhenTheSendQueueIsFull) {
+    const size_t cap = size_t{1} << 20;
+    session.sender.maxQueuedBytes = cap;
+    auto conn = connectKeyed();
+    ASSERT_TRUE(conn);
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));  // past the failed-connect window
+    // The server reads nothing more: the socket buffers fill, then the queue.
+    const std::vector<int8_t> payload = filled(60000, 3);
+    size_t sent = 0, largest = 0;
+    while (!handler.waitEvent(Event::Disconnected, 0) && sent < size_t{256} << 20) {
+        session.sendMessage(makeMessage(20, payload));
+        sent += payload.size();
+        largest = std::max(largest, session.sender.queuedBytes());
+    }
+    ASSERT_TRUE(handler.waitEvent(Event::Disconnected, 2000)) << sent << " bytes queued without an end";
+    EXPECT_LE(largest, cap);
+    EXPECT_LT(session.sender.queuedBytes(), cap / 2) << "what waited is dropped";
+    EXPECT_FALSE(session.isConnected());
+}
+
 TEST_F(SessionTest, KeyMessageOpensTheSecondarySessionOnTheFrameThread) {
     LoopbackServer server2;
     Session_ME2 second;
