@@ -13,9 +13,12 @@
 #include "app/GameMidlet.h"
 #include "app/Rms.h"
 #include "e2e_faults/FaultFixture.h"
+#include "gfx/mGraphics.h"
 #include "net/Controller.h"
 #include "net/Session_ME2.h"
+#include "platform/ImageFile.h"
 #include "support/LoopbackServer.h"
+#include "support/Process.h"
 
 namespace {
 
@@ -140,6 +143,38 @@ TEST_F(FakeServerFaults, BothSessionsEndingInOneTickIsALostConnection) {
     S1::Controller::gI().onDisconnected(false);
     ASSERT_TRUE(runUntil([] { return onHub() && toldServerGone(); }, 5))
         << "screen is the hub: " << onHub() << ", dialog \"" << dialogText() << "\"";
+}
+
+// Dark pixels of a field's box: its text (the caret's colour left out).
+int letterPixels(const platform::PixelImage& shot, const S1::TField& f) {
+    const int z = S1::mGraphics::zoomLevel;
+    int n = 0;
+    // Inside the frame, left of the clear button.
+    for (int y = (f.y + 6) * z; y < (f.y + f.height - 4) * z; ++y)
+        for (int x = (f.x + 6) * z; x < (f.x + f.width - 30) * z; ++x) {
+            const uint32_t c = shot.rgb(x, y);
+            const int sum = int((c >> 16) & 255) + int((c >> 8) & 255) + int(c & 255);
+            if (sum < 300 && c != 0x7A1125) ++n;
+        }
+    return n;
+}
+
+TEST_F(FakeServerFaults, ChangeAccountShowsTheRememberedAccountInItsFields) {
+    reachHub();
+    S1::Rms::saveRMSString(S1::LoginScr::accRecord(), "rememberedhero");
+    S1::Rms::saveRMSString(S1::LoginScr::passRecord(), "secret12");
+    openLoginScreen();  // "Đổi tài khoản"
+    ASSERT_TRUE(onLoginScreen());
+    auto& scr = *S1::GameCanvas::loginScr;
+    ASSERT_EQ(scr.tfUser->getText(), "rememberedhero");
+    ASSERT_EQ(scr.tfPass->getText(), "secret12");
+    runFrames(3);
+    const std::string file = testsupport::tempDir("fields") + "/login.png";
+    ASSERT_TRUE(host->saveScreenshot(file));
+    const auto shot = platform::readImageFile(file);
+    ASSERT_TRUE(shot);
+    EXPECT_GT(letterPixels(*shot, *scr.tfUser), 40) << "the user name is drawn in its field";
+    EXPECT_GT(letterPixels(*shot, *scr.tfPass), 20) << "the masked password is drawn in its field";
 }
 
 }  // namespace
