@@ -145,6 +145,25 @@ TEST_F(FakeServerFaults, BothSessionsEndingInOneTickIsALostConnection) {
         << "screen is the hub: " << onHub() << ", dialog \"" << dialogText() << "\"";
 }
 
+TEST_F(FakeServerFaults, ALoginWhileTheServerIsUnreachableSaysWhyAndRemembersNothing) {
+    startOn(1);  // nobody listens there
+    // The start-up connection fails: the list comes up with the message; the player closes it.
+    ASSERT_TRUE(runUntil([] { return onHub() && toldServerGone(); }, 20))
+        << "dialog \"" << dialogText() << "\"";
+    S1::GameCanvas::gI()->perform(8882, {});
+    ASSERT_EQ(S1::GameCanvas::currentDialog, nullptr);
+    openLoginScreen();
+    runFrames(30);  // a moment later, as a player would
+    logInAs("newhero", "secret1");
+    ASSERT_TRUE(runUntil([] { return onHub() && toldServerGone(); }, 10))
+        << "screen is the hub: " << onHub() << ", login " << onLoginScreen() << ", dialog \"" << dialogText()
+        << "\" reset " << S1::GameCanvas::gI()->resetToLoginScr << " connecting "
+        << S1::Session_ME::gI().connecting.load();
+    EXPECT_FALSE(overlayShown());
+    EXPECT_EQ(S1::Rms::loadRMSString(S1::LoginScr::accRecord()).value_or(""), "");
+    EXPECT_EQ(S1::Rms::loadRMSString(S1::LoginScr::passRecord()).value_or(""), "");
+}
+
 // Dark pixels of a field's box: its text (the caret's colour left out).
 int letterPixels(const platform::PixelImage& shot, const S1::TField& f) {
     const int z = S1::mGraphics::zoomLevel;

@@ -163,6 +163,10 @@ void LoginScr::loginWith(std::string user, std::string pass) {
         if (!GameCanvas::isTouch && tfPass->cmdClear) right = std::make_unique<Command>(*tfPass->cmdClear);
         return;
     }
+    // Events of earlier connections are dropped before this one starts: a connection that
+    // fails at once is then still reported.
+    Controller::isConnectionFail = false;
+    Controller::isDisconnected = false;
     if (!Session_ME::gI().isConnected()) GameCanvas::connect();
     isLoggingIn = true;
     currTimeLogin = mSystem::currentTimeMillis();
@@ -174,8 +178,6 @@ void LoginScr::loginWith(std::string user, std::string pass) {
     focus = 0;
     if (!isLogin2) actRegisterLeft();
     GameCanvas::timeBreakLoading = mSystem::currentTimeMillis() + 30000;
-    Controller::isConnectionFail = false;
-    Controller::isDisconnected = false;
 }
 
 void LoginScr::doRegister() {
