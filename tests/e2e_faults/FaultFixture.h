@@ -51,7 +51,7 @@ class ClientTest : public testsupport::HostTest {
             if (std::chrono::steady_clock::now() > deadline) return false;
             host->frame();
             if (each) each();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            std::this_thread::sleep_for(std::chrono::milliseconds(frameSleepMillis));
         }
         return true;
     }
@@ -59,9 +59,11 @@ class ClientTest : public testsupport::HostTest {
         for (int i = 0; i < n; ++i) {
             host->frame();
             if (each) each();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            std::this_thread::sleep_for(std::chrono::milliseconds(frameSleepMillis));
         }
     }
+    // Wall-clock pause after each frame (a frame is 33 ms of the client's time).
+    int frameSleepMillis = 2;
 
     static bool onHub() {
         return S1::GameCanvas::serverScreen &&

@@ -12,12 +12,12 @@
 #include <thread>
 #include <vector>
 
-#include "support/LoopbackServer.h"
 #include "SessionProbe.h"
 #include "app/GameMidlet.h"
 #include "net/Session_ME.h"
 #include "net/Session_ME2.h"
 #include "platform/Log.h"
+#include "support/LoopbackServer.h"
 
 using namespace KV_CLIENT_NS;
 using namespace KV_CLIENT_NS::probe;
