@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <mutex>
 #include <random>
@@ -457,6 +458,9 @@ TEST_F(SessionTest, AServerThatStopsReadingIsCutOffWhenTheSendQueueIsFull) {
     }
     ASSERT_TRUE(handler.waitEvent(Event::Disconnected, 2000)) << sent << " bytes queued without an end";
     EXPECT_LE(largest, cap);
+    std::printf(
+        "[ figure ] send queue: cut off after %zu bytes offered, at most %zu bytes queued (cap %zu)\n", sent,
+        largest, cap);
     EXPECT_LT(session.sender.queuedBytes(), cap / 2) << "what waited is dropped";
     EXPECT_FALSE(session.isConnected());
 }
