@@ -5,7 +5,9 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <optional>
 #include <random>
+#include <utility>
 
 #include "automation/XmapAlgorithm.h"
 #include "automation/XmapData.h"
@@ -31,9 +33,10 @@ Case builtInWorst() {
     return c;
 }
 
-// n maps in a two-way chain with a few short one-way shortcuts and the future detour planted,
+// n maps in a two-way chain with a few short one-way shortcuts (each one doubles the simple paths
+// the reference walks) and the future detour planted,
 // from one end to the other.
-Case randomChain(int n, unsigned seed) {
+Case randomChain(int n, int shortcuts, unsigned seed) {
     std::mt19937 rng(seed);
     std::vector<int32_t> ids;
     for (int32_t id : {27, 28, 29, 102, 24}) ids.push_back(id);
@@ -48,7 +51,7 @@ Case randomChain(int n, unsigned seed) {
         link(ids[static_cast<size_t>(k + 1)], ids[static_cast<size_t>(k)]);
     }
     std::uniform_int_distribution<int> pick(0, n - 1), hop(2, 5);
-    for (int k = 0; k < 8; ++k) {
+    for (int k = 0; k < shortcuts; ++k) {
         const int a = pick(rng), b = std::min(n - 1, a + hop(rng));
         if (a != b) link(ids[static_cast<size_t>(a)], ids[static_cast<size_t>(b)]);
     }
@@ -60,7 +63,7 @@ Case randomChain(int n, unsigned seed) {
 }
 
 const Case& caseFor(int which) {
-    static const Case cases[] = {builtInWorst(), randomChain(200, 11), randomChain(1000, 12)};
+    static const Case cases[] = {builtInWorst(), randomChain(200, 8, 11), randomChain(1000, 5, 12)};
     return cases[which];
 }
 
