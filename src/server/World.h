@@ -177,6 +177,9 @@ class World {
     const std::vector<TileSetTypes>& tileSets() const { return tileSets_; }
     const std::vector<BgItemTemplate>& bgItemTemplates() const { return bgTemplates_; }
     const GenderStart* genderStart(int gender) const;
+    // Planets the creation screen offers but that are not open yet: only their looks (hairs,
+    // body, leg), so the client can show them before the server refuses the choice.
+    const std::vector<GenderStart>& closedLooks() const { return closedLooks_; }
     int bagSize() const { return bagSize_; }
     int boxSize() const { return boxSize_; }
     int bodySize() const { return bodySize_; }
@@ -193,7 +196,7 @@ class World {
     std::vector<TileSetTypes> tileSets_;
     std::vector<BgItemTemplate> bgTemplates_;
     std::vector<CharClass> classes_;
-    std::vector<GenderStart> genders_;
+    std::vector<GenderStart> genders_, closedLooks_;
     int bagSize_ = 20, boxSize_ = 20, bodySize_ = 10;
 };
 
