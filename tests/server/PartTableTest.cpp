@@ -19,11 +19,12 @@ struct PartEntry {
     int firstPicture = -1;
 };
 
-// The general data: version byte, then byte arrays (int length, bytes): dart, arrow, part, ...
+// The general data: version byte, then byte arrays (int length, bytes): dart, arrow, effect,
+// image, part, skill paint.
 std::map<int, PartEntry> partTableOf(const std::vector<uint8_t>& general) {
     ByteReader r(general);
     r.readByte();
-    for (int skip = 0; skip < 2; ++skip) {
+    for (int skip = 0; skip < 4; ++skip) {
         const int n = r.readInt();
         for (int k = 0; k < n; ++k) r.readByte();
     }
