@@ -131,8 +131,17 @@ TEST_P(LooksE2E, NothingCutOrCoveredLooksByPlanetAndNoErrorLogged) {
          menu = shot("menu"), picked = shot("picked");
     ASSERT_TRUE(grid && create && choose && home && menu && picked);
 
-    // The server button holds "Kavira (máy này)".
+    // The server buttons hold their names: the fixture's server, and the client's own local
+    // server, "Kavira (máy này)", on a first start with --local.
     expectCaptionInside(*grid, 0, h / 2 - 15 * z, w, h / 2 + 11 * z, "the server button");
+    const std::string localShot = dir + "/local.png";
+    auto local = testsupport::runProcess(
+        KAVIRA_BIN, {"--headless", "--local", "--frames", "40", "--size", sz, "--data-dir", dir + "/local",
+                     "--screenshot-at", "36:" + localShot});
+    ASSERT_EQ(local.status, 0) << local.output;
+    auto localGrid = platform::readImageFile(localShot);
+    ASSERT_TRUE(localGrid);
+    expectCaptionInside(*localGrid, 0, h / 2 - 15 * z, w, h / 2 + 11 * z, "the local server's button");
 
     // Selection: the "Tạo nhân vật" soft key holds its caption; the card shows the character
     // in its planet's orange suit instead of blocks.
