@@ -174,6 +174,20 @@ TEST_P(LooksE2E, NothingCutOrCoveredLooksByPlanetAndNoErrorLogged) {
     EXPECT_GT(countOf(*home, world, 0xFFFF00), 3 * z) << "the elder's name";
     EXPECT_GT(countOf(*home, world, 0xF0821E), 4 * z * z) << "the own orange suit";
 
+    // Talking to the elder, side by side: the two names do not run into each other.
+    auto near = [](uint32_t want) {
+        return [want](uint32_t c) {
+            return std::abs(red(c) - red(want)) + std::abs(green(c) - green(want)) +
+                       std::abs(blue(c) - blue(want)) <
+                   40;
+        };
+    };
+    const Box ownName = boxOf(*menu, 0, 40 * z, w, h - 60 * z, near(0x84C729));
+    const Box elderName = boxOf(*menu, 0, 40 * z, w, h - 60 * z, near(0xFFFF00));
+    ASSERT_FALSE(ownName.empty());
+    ASSERT_FALSE(elderName.empty());
+    EXPECT_FALSE(ownName.intersects(elderName));
+
     // The NPC menu's close key stands whole in the bottom right corner.
     expectCaptionInside(*menu, w - 90 * z, h - 22 * z, w, h - 8 * z, "the menu's close key");
     EXPECT_FALSE(buttonFace(menu->rgb(w - 1, h - 12 * z))) << "the close key reaches the screen edge";

@@ -122,6 +122,13 @@ void GameScr::infoBarBox(int& x, int& y, int& w, int& h) {
     h = kBoxH;
 }
 
+void GameScr::hudButtonSlot(int& x, int& y, int& w, int& h) {
+    x = mGraphics::getImageWidth(imgPanel.get());
+    y = 1;
+    w = 28;
+    h = 28;
+}
+
 void GameScr::paintInfoBar(mGraphics& g) {
     const Char& me = Char::myCharz();
     // The panel picture with the own face in it.

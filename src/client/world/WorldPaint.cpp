@@ -2,6 +2,7 @@
 // of the game screen. Pictures go through the game screen's drawers; names, bubbles and health
 // bars are drawn here directly.
 #include <algorithm>
+#include <cstdlib>
 
 #include "app/GameCanvas.h"
 #include "gfx/mFont.h"
@@ -48,6 +49,25 @@ void paintNameAt(mGraphics& g, const std::string& name, int x, int y, const mFon
 }
 
 // ---- characters ----
+
+int npcNameY(const Npc& n) {
+    return n.cy - n.ch - 12;
+}
+
+// The centre of a character's name above its head, moved aside where it would run into the
+// name of an NPC beside it (talking to one puts both side by side; above them is the NPC's
+// speech bubble).
+int nameCentreX(const Char& c, const mFont* font, int y) {
+    const mFont* npcFont = mFont::tahoma_7b_yellow.get();
+    if (!font || !npcFont || c.cName.empty()) return c.cx;
+    const int half = font->getWidth(c.cName) / 2, lineH = font->getHeight();
+    for (const auto& n : GameScr::vNpc) {
+        if (!n || !n->isVisible() || n->cName.empty() || std::abs(npcNameY(*n) - y) >= lineH) continue;
+        const int apart = half + npcFont->getWidth(n->cName) / 2 + 3;
+        if (std::abs(n->cx - c.cx) < apart) return c.cx >= n->cx ? n->cx + apart : n->cx - apart;
+    }
+    return c.cx;
+}
 
 // Head, leg, body, and the head again on top of the body, for frame `frame` of the body table.
 void paintParts(mGraphics& g, const Part* ph, const Part* pl, const Part* pb, int x, int y, int dir,
@@ -99,7 +119,9 @@ void Char::paint(mGraphics& g) {
     paintCharBody(g, cx, cy, cdir, cf, true);
     if (petFollow) petFollow->paint(g, GameCanvas::gameTick);
     // The own name in green, other players in white; NPCs are yellow (Npc::paintName).
-    paintNameAt(g, cName, cx, cy - ch - 14, (me ? mFont::tahoma_7_green : mFont::tahoma_7_white).get());
+    const mFont* font = (me ? mFont::tahoma_7_green : mFont::tahoma_7_white).get();
+    const int nameY = cy - ch - 14;
+    paintNameAt(g, cName, nameCentreX(*this, font, nameY), nameY, font);
     if (!chat.empty()) paintBubble(g, chat, cx, cy - ch - 18);
 }
 
@@ -113,7 +135,7 @@ void Npc::paint(mGraphics& g) {
 
 void Npc::paintName(mGraphics& g) {
     if (!isVisible()) return;
-    paintNameAt(g, cName, cx, cy - ch - 12,
+    paintNameAt(g, cName, cx, npcNameY(*this),
                 (isFocus ? mFont::tahoma_7b_yellow : mFont::tahoma_7_yellow).get());
 }
 
