@@ -51,6 +51,16 @@ class Item {
     std::string info, content;
     std::vector<ItemOption> itemOption;
     int indexUI = 0;
+    // Shop entries: prices and marks by shop type, and the difference to the worn item of the
+    // same kind that the panel shows.
+    int buyCoin = 0, buyGold = 0, buySpec = 0;
+    int64_t powerRequire = 0;
+    int16_t itemId = -1, iconSpec = -1;
+    int8_t buyType = 0;
+    bool isMe = false, isBuySpec = false, newItem = false;
+    std::string reason;
+    std::vector<int16_t> previewParts;  // head, body, leg, bag when the entry can be tried on
+    int compare = 0;
 };
 
 }  // namespace KV_CLIENT_NS
