@@ -674,7 +674,6 @@ void Panel::hide() {
     }
     // Slide back out where the panel came from; hideNow runs once it is there.
     isSlidingOut = true;
-    cmtoX = position == 0 ? cmtoX + W : cmtoX - W;
 }
 
 void Panel::hideNow() {
@@ -706,7 +705,9 @@ void Panel::hideNow() {
 // ---- per tick ----
 
 void Panel::updateSlide() {
-    const int d = cmtoX - cmx;
+    // In: cmx eases to cmtoX. Out: on past it by the panel's width, toward the side it came from.
+    const int target = !isSlidingOut ? cmtoX : position == 0 ? cmtoX + W : cmtoX - W;
+    const int d = target - cmx;
     if (d != 0) cmx += std::abs(d) < 3 ? d : d / 3;
     if (timeShow > 0 && --timeShow == 0) {
         cmx = cmtoX;
@@ -716,7 +717,7 @@ void Panel::updateSlide() {
             return;
         }
     }
-    if (isSlidingOut && cmx == cmtoX) hideNow();
+    if (isSlidingOut && cmx == target) hideNow();
 }
 
 void Panel::update() {

@@ -100,6 +100,7 @@ std::vector<Command> Panel::shopActions(const Item& it) const {
 
 void Panel::openItemPopUp() {
     popUpLines_.clear();
+    popUpShown_ = false;
     const Item* it = nullptr;
     std::vector<Command> cmds;
     if (type == TYPE_SHOP || type == TYPE_KIGUI) {
