@@ -294,7 +294,19 @@ void Panel::paintItemPopUp(mGraphics& g) {
         for (const std::string& l : f->splitFontArray(s, W - 20)) lines.push_back(l);
     }
     const int h = static_cast<int>(lines.size()) * lineH + 8;
-    const int x = X + 6, y = std::max(Y + 2, Y + H - 20 - h);
+    // Beside the chosen row or cell, never over it: above it when it sits low in the list.
+    int top = yScroll + selected * ITEM_HEIGHT - cmy, bottom = top + ITEM_HEIGHT;
+    if (isGridBag()) {
+        const Char& me = Char::myCharz();
+        const PanelGrid grid(xScroll, yScroll, wScroll, ITEM_HEIGHT, static_cast<int>(me.arrItemBody.size()),
+                             static_cast<int>(me.arrItemBag.size()));
+        const GridCell c = grid.cell(selected);
+        top = c.y - cmy;
+        bottom = top + c.h;
+    }
+    const int x = X + 6;
+    const int y =
+        top > yScroll + hScroll / 2 ? std::max(Y + 2, top - 2 - h) : std::min(bottom + 2, Y + H - 18 - h);
     g.setColor(0x000000, 0.8f);
     g.fillRect(x, y, W - 12, h);
     g.setColor(0xFFD040);
