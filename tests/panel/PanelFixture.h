@@ -33,10 +33,7 @@ class PanelTest : public DispatchTest {
         GameCanvas::menu = std::make_unique<Menu>();
         GameCanvas::keyPressed = {};
         GameCanvas::isPointerJustRelease = GameCanvas::isPointerClick = false;
-        for (auto& rows : Panel::plainRows) rows.clear();
-        for (auto& rows : Panel::modFuncRows) rows.clear();
-        Panel::bossRows.clear();
-        Panel::WIDTH_PANEL = 245;
+        Panel::resetState();
         ModFunc::resetInstance();
         DispatchTest::TearDown();
     }
@@ -69,6 +66,12 @@ class PanelTest : public DispatchTest {
         GameCanvas::isPointerDown = false;
         panel().updateKey();
         GameCanvas::isPointerJustRelease = false;
+    }
+    static ShopItem shopItem(int templateId) {
+        ShopItem it;
+        it.templateId = static_cast<int16_t>(templateId);
+        it.quantity = 1;
+        return it;
     }
     static Item item(int templateId, int quantity = 1) {
         Item it;

@@ -148,9 +148,9 @@ TEST_F(PanelTest, EveryKindOpensWithItsTabs) {
 // ---- list keys ----
 
 TEST_F(PanelTest, DownPastTheLastRowWrapsToTheFirstAndUpFromTheFirstToTheLast) {
-    Panel::plainRows[Panel::TYPE_FRIEND] = {{"An", "Bình", "Chi"}};
+    Panel::plainRows[Panel::TYPE_ARCHIVEMENT] = {{"An", "Bình", "Chi"}};
     Panel& p = panel();
-    p.setTypeFriend();
+    p.setTypeArchivement();
     p.show();
     ASSERT_EQ(p.currentListLength, 3);
     EXPECT_EQ(p.selected, -1) << "nothing selected on a touch device";
@@ -175,7 +175,7 @@ TEST_F(PanelTest, AnEmptyListIgnoresTheKeys) {
 
 TEST_F(PanelTest, TheConsignmentShopAsksForItsNextPageInsteadOfWrapping) {
     Char& me = Char::myCharz();
-    me.arrItemShop = {{item(1), item(2)}};
+    me.arrItemShop = {{shopItem(1), shopItem(2)}};
     me.shopTabName = {{"Ký", "gửi"}};
     Panel& p = panel();
     p.kiguiPageCount = {3};
@@ -192,9 +192,9 @@ TEST_F(PanelTest, TheConsignmentShopAsksForItsNextPageInsteadOfWrapping) {
 }
 
 TEST_F(PanelTest, ScrollingKeepsTheSelectedRowInView) {
-    Panel::plainRows[Panel::TYPE_FRIEND] = {std::vector<std::string>(20, "x")};
+    Panel::plainRows[Panel::TYPE_ARCHIVEMENT] = {std::vector<std::string>(20, "x")};
     Panel& p = panel();
-    p.setTypeFriend();
+    p.setTypeArchivement();
     p.show();
     ASSERT_EQ(p.cmyLim, 20 * 25 - p.hScroll);
     for (int i = 0; i < 12; ++i) press(22);
@@ -343,7 +343,7 @@ TEST_F(PanelTest, ClosingClearsWhatTheKindLeft) {
     Char& me = Char::myCharz();
     // The shop: tried-on parts are undone, the second panel goes.
     me.headTemp = 3;
-    me.arrItemShop = {{item(1)}};
+    me.arrItemShop = {{shopItem(1)}};
     me.arrItemShop[0][0]->previewParts = {10, 11, 12, 13};
     me.shopTabName = {{"Áo", ""}};
     Panel& p = panel();

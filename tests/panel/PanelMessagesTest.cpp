@@ -32,7 +32,7 @@ TEST_F(PanelTest, ShopOfPricesOpensBesideTheWornItems) {
     EXPECT_EQ(me.shopTabName[1], (std::vector<std::string>{"Khác", ""}));
     ASSERT_EQ(me.arrItemShop.size(), 2u);
     ASSERT_EQ(me.arrItemShop[0].size(), 2u);
-    const Item& a = *me.arrItemShop[0][0];
+    const ShopItem& a = *me.arrItemShop[0][0];
     EXPECT_EQ(a.templateId, 5);
     EXPECT_EQ(a.buyCoin, 1000);
     EXPECT_EQ(a.buyGold, 20);
@@ -59,26 +59,26 @@ TEST_F(PanelTest, EachShopTypeReadsItsPrices) {
         const char* name;
         int type;
         Payload entry;  // after the template id
-        void (*check)(const Item&);
+        void (*check)(const ShopItem&);
     };
     const Case cases[] = {
         {"1: a power requirement", 1, Payload().l(1500000000LL),
-         [](const Item& it) { EXPECT_EQ(it.powerRequire, 1500000000LL); }},
+         [](const ShopItem& it) { EXPECT_EQ(it.powerRequire, 1500000000LL); }},
         {"3: a special currency", 3, Payload().s(77).i(12),
-         [](const Item& it) {
+         [](const ShopItem& it) {
              EXPECT_EQ(it.iconSpec, 77);
              EXPECT_EQ(it.buySpec, 12);
              EXPECT_TRUE(it.isBuySpec);
          }},
         {"4: a reason", 4, Payload().t("Cần nhiệm vụ 5"),
-         [](const Item& it) { EXPECT_EQ(it.reason, "Cần nhiệm vụ 5"); }},
+         [](const ShopItem& it) { EXPECT_EQ(it.reason, "Cần nhiệm vụ 5"); }},
         {"8: prices and a quantity", 8, Payload().i(3).i(4).i(99),
-         [](const Item& it) {
+         [](const ShopItem& it) {
              EXPECT_EQ(it.buyCoin, 3);
              EXPECT_EQ(it.buyGold, 4);
              EXPECT_EQ(it.quantity, 99);
          }},
-        {"5: nothing more", 5, Payload(), [](const Item& it) { EXPECT_EQ(it.buyCoin, 0); }},
+        {"5: nothing more", 5, Payload(), [](const ShopItem& it) { EXPECT_EQ(it.buyCoin, 0); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -105,7 +105,7 @@ TEST_F(PanelTest, ConsignmentOpensItsOwnPanelWithPages) {
     p.s(20).s(901).i(500).i(0).b(0).i(3).b(1).add(tail());
     p.t("Khác").b(1).b(0);
     deliver(-44, p);
-    const Item& it = *Char::myCharz().arrItemShop[0][0];
+    const ShopItem& it = *Char::myCharz().arrItemShop[0][0];
     EXPECT_EQ(it.itemId, 901);
     EXPECT_EQ(it.buyCoin, 500);
     EXPECT_EQ(it.buyType, 0);
@@ -364,6 +364,48 @@ TEST_F(PanelTest, ModSettingsAndBossListsUseTheAutomationRows) {
     EXPECT_EQ(p.ITEM_HEIGHT, 50);
     EXPECT_EQ(p.currentListLength, 1);
     Panel::bossInfoRows.clear();
+}
+
+// ---- the lists of the social messages, shown in plain rows ----
+
+TEST_F(PanelTest, FriendListOpensAndFollowsRemovalsAndPresence) {
+    Payload p;
+    p.b(0).b(2);
+    p.i(7).s(1).s(2).s(3).s(4).b(0).t("Lan").b(1).t("1200");
+    p.i(8).s(1).s(2).s(3).s(4).b(0).t("Minh").b(0).t("900");
+    deliver(-80, p);
+    Panel& f = panel();
+    ASSERT_TRUE(f.isShow);
+    EXPECT_EQ(f.type, Panel::TYPE_FRIEND);
+    ASSERT_EQ(f.rows().size(), 2u);
+    EXPECT_EQ(f.rows()[0], "Lan (" + mResources::is_online + ") " + mResources::power + ": 1200");
+    deliver(-80, Payload().b(3).i(8).b(1));
+    EXPECT_EQ(f.rows()[1], "Minh (" + mResources::is_online + ") " + mResources::power + ": 900");
+    deliver(-80, Payload().b(2).i(7));
+    ASSERT_EQ(f.rows().size(), 1u);
+    EXPECT_EQ(Panel::vFriend[0].name, "Minh");
+    deliver(-80, Payload().b(0).b(0));
+    EXPECT_TRUE(f.rows().empty()) << "an empty friend list";
+    EXPECT_TRUE(f.isShow);
+}
+
+TEST_F(PanelTest, EnemyAndRankingLists) {
+    deliver(-99, Payload().b(1).b(5));
+    EXPECT_FALSE(panel().isShow) << "only action 0 is an enemy list";
+    Payload e;
+    e.b(0).b(1).i(9).s(1).s(2).s(3).s(4).s(5).t("Hắc").t("Đã hạ bạn 3 lần").b(0);
+    deliver(-99, e);
+    EXPECT_EQ(panel().type, Panel::TYPE_ENEMY);
+    EXPECT_EQ(panel().rows(),
+              (std::vector<std::string>{"Hắc (" + mResources::is_offline + ") Đã hạ bạn 3 lần"}));
+    Payload t;
+    t.b(0).t("Top sức mạnh").b(2);
+    t.i(1).i(7).s(1).s(2).s(3).s(4).t("Lan").t("9.000").t("");
+    t.i(2).i(8).s(1).s(2).s(3).s(4).t("Minh").t("8.000").t("Bang A");
+    deliver(-96, t);
+    EXPECT_EQ(panel().type, Panel::TYPE_TOP);
+    EXPECT_EQ(Panel::topName, "Top sức mạnh");
+    EXPECT_EQ(panel().rows(), (std::vector<std::string>{"1. Lan  9.000", "2. Minh  8.000  Bang A"}));
 }
 
 }  // namespace

@@ -384,7 +384,7 @@ void GameCanvas::resetStatics() {
     panel.reset();
     panel2.reset();
     isFocusPanel2 = false;
-    Panel::WIDTH_PANEL = 245;
+    Panel::resetState();
     InfoDlg::hide();
     TField::currentTField = nullptr;
     ipKeyboard::reset();

@@ -40,20 +40,20 @@ void Controller::shop(Message& msg) {
     const int shopType = r.readByte();
     const int tabs = r.readUnsignedByte();
     std::vector<std::vector<std::string>> names;
-    std::vector<std::vector<std::optional<Item>>> items;
+    std::vector<std::vector<std::optional<ShopItem>>> items;
     std::vector<int> pages;
     for (int t = 0; t < tabs; ++t) {
         names.push_back(tabCaption(r.readUTF()));
         pages.push_back(shopType == 2 ? r.readUnsignedByte() : 1);
         const int m = r.readUnsignedByte();
-        std::vector<std::optional<Item>> tab;
+        std::vector<std::optional<ShopItem>> tab;
         for (int k = 0; k < m; ++k) {
             const int16_t templateId = r.readShort();
             if (templateId == -1) {
                 tab.emplace_back();
                 continue;
             }
-            Item it;
+            ShopItem it;
             it.templateId = templateId;
             it.indexUI = k;
             switch (shopType) {

@@ -51,8 +51,12 @@ class Item {
     std::string info, content;
     std::vector<ItemOption> itemOption;
     int indexUI = 0;
-    // Shop entries: prices and marks by shop type, and the difference to the worn item of the
-    // same kind that the panel shows.
+};
+
+// An entry of the shop: the item with its prices and marks by shop type, and the difference to
+// the worn item of the same kind that the panel shows.
+class ShopItem : public Item {
+  public:
     int buyCoin = 0, buyGold = 0, buySpec = 0;
     int64_t powerRequire = 0;
     int16_t itemId = -1, iconSpec = -1;

@@ -98,6 +98,17 @@ bool Panel::hasServerTabs(int kind) {
     return kind == TYPE_SHOP || kind == TYPE_KIGUI || kind == TYPE_BOSSINFO;
 }
 
+void Panel::resetState() {
+    WIDTH_PANEL = 245;
+    for (auto& rows : plainRows) rows.clear();
+    for (auto& rows : modFuncRows) rows.clear();
+    bossRows.clear();
+    bossInfoRows.clear();
+    vFriend.clear();
+    vEnemy.clear();
+    topName.clear();
+}
+
 Panel::Panel() {
     lastTabIndex.fill(-1);
     cmdClose = Command(mResources::CLOSE, this, 1, std::any{});
@@ -494,6 +505,13 @@ void Panel::setTab() {
 
 void Panel::setTabPlain() {
     rows_.clear();
+    if (type == TYPE_FRIEND || type == TYPE_ENEMY) {
+        for (const InfoItem& f : type == TYPE_FRIEND ? vFriend : vEnemy)
+            rows_.push_back(fmt::format("{} ({}) {}", f.name,
+                                        f.isOnline ? mResources::is_online : mResources::is_offline, f.text));
+        currentListLength = static_cast<int>(rows_.size());
+        return;
+    }
     const auto& byTab = plainRows[static_cast<size_t>(std::clamp(type, 0, kKinds - 1))];
     if (currentTabIndex >= 0 && static_cast<size_t>(currentTabIndex) < byTab.size())
         rows_ = byTab[static_cast<size_t>(currentTabIndex)];
@@ -566,7 +584,7 @@ void Panel::setTabMain() {
     cmyLim = std::max(0, ITEM_HEIGHT * currentListLength - hScroll);
 }
 
-const std::vector<std::optional<Item>>* Panel::shopTab() const {
+const std::vector<std::optional<ShopItem>>* Panel::shopTab() const {
     const auto& shop = Char::myCharz().arrItemShop;
     if (currentTabIndex < 0 || static_cast<size_t>(currentTabIndex) >= shop.size()) return nullptr;
     return &shop[static_cast<size_t>(currentTabIndex)];
@@ -996,7 +1014,7 @@ bool Panel::isGridBag() const {
            ((type == TYPE_COMBINE || type == TYPE_GIAODICH) && currentTabIndex == 1);
 }
 
-int Panel::computeCompare(const Item& shopItem) {
+int Panel::computeCompare(const ShopItem& shopItem) {
     const ItemTemplate* t = ItemTemplates::get(shopItem.templateId);
     if (!t || t->type < 0 || shopItem.itemOption.empty()) return 0;
     const auto& body = Char::myCharz().arrItemBody;

@@ -42,6 +42,8 @@ class Panel : public IActionListener {
     static inline int WIDTH_PANEL = 245;
 
     Panel();
+    // The class-wide lists back to empty (a new login, tests).
+    static void resetState();
 
     // The tab captions of a kind from the text table, and whether the server names the tabs.
     static std::vector<std::vector<std::string>> defaultTabs(int kind);
@@ -88,6 +90,14 @@ class Panel : public IActionListener {
     // The trade: accepted by both (no cancel is sent on close).
     bool isAccept = false;
     bool isClanOption = false, isDoneCombine = false;
+    // Friends and enemies as the server lists them, and the title of the ranking shown.
+    struct InfoItem {
+        int charID = 0;
+        std::string name, text;
+        bool isOnline = false;
+    };
+    static inline std::vector<InfoItem> vFriend, vEnemy;
+    static inline std::string topName;
     // Rows of the kinds shown in plain rows, per kind and tab, as their messages fill them.
     static inline std::array<std::vector<std::vector<std::string>>, kKinds> plainRows;
     // The automation layer's rows: mod settings per tab, the boss list, the boss history (four
@@ -186,7 +196,7 @@ class Panel : public IActionListener {
     void closeItemPopUp() { popUpShown_ = false; }
 
     // The difference of a shop item's first option to the worn item of its kind.
-    static int computeCompare(const Item& shopItem);
+    static int computeCompare(const ShopItem& shopItem);
     // Rectangle of the tab button i (panel coordinates).
     void tabRect(int i, int& x, int& y, int& w, int& h) const;
     // The row under a pointer at (px, py) in the list area, or -1 (list rows and the grid).
@@ -214,8 +224,8 @@ class Panel : public IActionListener {
     void paintCloseCommand(mGraphics& g);
     void paintItemIcon(mGraphics& g, const Item& it, int x, int y) const;
     std::vector<Command> itemActions(bool isBody, int slot) const;
-    std::vector<Command> shopActions(const Item& it) const;
-    const std::vector<std::optional<Item>>* shopTab() const;
+    std::vector<Command> shopActions(const ShopItem& it) const;
+    const std::vector<std::optional<ShopItem>>* shopTab() const;
 
     std::vector<std::string> rows_;
     bool popUpShown_ = false;

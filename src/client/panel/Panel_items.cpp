@@ -69,7 +69,7 @@ std::vector<Command> Panel::itemActions(bool isBody, int slot) const {
     return cmds;
 }
 
-std::vector<Command> Panel::shopActions(const Item& it) const {
+std::vector<Command> Panel::shopActions(const ShopItem& it) const {
     Panel* self = const_cast<Panel*>(this);
     std::vector<Command> cmds;
     if (shopServerType == 2) {
@@ -108,12 +108,13 @@ void Panel::openItemPopUp() {
         if (!tab || selected < 0 || static_cast<size_t>(selected) >= tab->size() ||
             !(*tab)[static_cast<size_t>(selected)])
             return;
-        it = &*(*tab)[static_cast<size_t>(selected)];
-        cmds = shopActions(*it);
+        const ShopItem& entry = *(*tab)[static_cast<size_t>(selected)];
+        it = &entry;
+        cmds = shopActions(entry);
         // Trying on: the preview parts dress the own character until the shop closes.
-        if (it->previewParts.size() == 4)
-            Char::myCharz().setPartTemp(it->previewParts[0], it->previewParts[1], it->previewParts[2],
-                                        it->previewParts[3]);
+        if (entry.previewParts.size() == 4)
+            Char::myCharz().setPartTemp(entry.previewParts[0], entry.previewParts[1], entry.previewParts[2],
+                                        entry.previewParts[3]);
     } else {
         bool isBody = false;
         int slot = -1;
@@ -172,7 +173,7 @@ void Panel::perform(int idAction, std::any p) {
             if (!v || !tab || *v < 0 || static_cast<size_t>(*v) >= tab->size() ||
                 !(*tab)[static_cast<size_t>(*v)])
                 break;
-            const Item& it = *(*tab)[static_cast<size_t>(*v)];
+            const ShopItem& it = *(*tab)[static_cast<size_t>(*v)];
             const int price = it.buyType == 1 ? it.buyGold : it.buyCoin;
             Service::gI().kigui(3, it.itemId, it.buyType, price, -1);
             break;

@@ -188,7 +188,7 @@ void Panel::paintShop(mGraphics& g) {
         g.fillRect(xScroll, y, wScroll, ih - 1);
         const auto& entry = (*tab)[static_cast<size_t>(i)];
         if (!entry) continue;
-        const Item& it = *entry;
+        const ShopItem& it = *entry;
         paintItemIcon(g, it, xScroll + 14, y + ih / 2);
         const std::string name = static_cast<size_t>(i) < rows_.size() ? rows_[static_cast<size_t>(i)] : "";
         text(g, it.newItem ? mFont::tahoma_7b_green : mFont::tahoma_7b_dark, name, xScroll + 30, y + 1,
@@ -309,7 +309,7 @@ void Panel::paintItemPopUp(mGraphics& g) {
         top > yScroll + hScroll / 2 ? std::max(Y + 2, top - 2 - h) : std::min(bottom + 2, Y + H - 18 - h);
     g.setColor(0x000000, 0.8f);
     g.fillRect(x, y, W - 12, h);
-    g.setColor(0xFFD040);
+    g.setColor(0xE8C050);
     g.drawRect(x, y, W - 13, h - 1);
     for (size_t i = 0; i < lines.size(); ++i)
         text(g, i == 0 ? mFont::tahoma_7b_yellow : mFont::tahoma_7_white, lines[i], x + 5,

@@ -160,7 +160,7 @@ class Char {
     std::vector<Skill*> vSkill, vSkillFight;  // not owned: entries of the skill table
     std::vector<std::optional<Item>> arrItemBody, arrItemBag, arrItemBox;
     // The open shop: its tabs' items (an empty entry stays empty) and captions (one or two lines).
-    std::vector<std::vector<std::optional<Item>>> arrItemShop;
+    std::vector<std::vector<std::optional<ShopItem>>> arrItemShop;
     std::vector<std::vector<std::string>> shopTabName;
     // The current task, and the hint position the task names for its step.
     std::optional<Task> taskMaint;

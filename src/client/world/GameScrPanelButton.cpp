@@ -24,7 +24,7 @@ void GameScr::paintPanelButton(mGraphics& g) {
     g.fillRect(x + 5, y + 8, w - 10, h - 12);
     g.setColor(0xC89A5A);
     g.drawRect(x + 8, y + 4, w - 17, 4);
-    g.setColor(0xFFD040);
+    g.setColor(0xE0B040);
     g.fillRect(x + w / 2 - 2, y + 12, 4, 3);
 }
 
