@@ -446,7 +446,7 @@ void Panel::setTab() {
     switch (type) {
         case TYPE_MAIN:
             setTabMain();
-            break;
+            return;  // with its own scroll limit: the grid bag is no list of rows
         case TYPE_SHOP:
         case TYPE_KIGUI:
             setTabShop();
