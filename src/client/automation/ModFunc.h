@@ -19,6 +19,7 @@ public:
     static inline std::string strModFunc = "Chức Năng MOD";
 
     bool isHighFps = true;
+    bool isInventory = true;  // the bag is shown as a grid
     static inline bool isVietnamese = false;  // Telex typing in text fields
     std::array<ImagePtr, FrameGifMenu> logoGifMenu{};
 

@@ -270,6 +270,10 @@ void Controller::mapTransferList(Message& msg) {
     }
     mapNames = std::move(maps);
     planetNames = std::move(planets);
+    if (Panel* panel = GameCanvas::panel.get()) {
+        panel->mapNames = mapNames;
+        panel->planetNames = planetNames;
+    }
     // The route finder decides whether the transfer panel opens (ShowPanelMapTrans).
 }
 
@@ -304,6 +308,10 @@ void Controller::zoneList(Message& msg) {
         }
     }
     // The zone panel opens from these lists.
+    if (Panel* panel = GameCanvas::panel.get()) {
+        panel->setTypeZone();
+        panel->show();
+    }
 }
 
 // 32: npcID short, text, n byte, n x caption text; an NPC not on the map: avatar short
