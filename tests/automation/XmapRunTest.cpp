@@ -129,8 +129,9 @@ TEST_F(XmapRun, AnNpcRideWaitsForTheMenuAndPicksItsLine) {
     GameCanvas::menu->startAt(std::move(lines), 3);
     tick();
     ASSERT_EQ(count(32), 1);
-    for (const Sent& s : allSent())
+    for (const Sent& s : allSent()) {
         if (s.command == 32) EXPECT_EQ(s.payload, "00 0A 00") << "NPC 10, line 0";
+    }
     EXPECT_FALSE(GameCanvas::menu->showMenu);
 }
 
