@@ -1,4 +1,4 @@
-// Dialogs, menus, shop, tasks and small state values sent by the server.
+// Dialogs, menus and small state values sent by the server.
 // Each handler is routed already and reads nothing yet; the feature that owns its objects fills it.
 #include "net/Controller.h"
 
@@ -33,9 +33,6 @@ void Controller::maxStamina(Message& /*msg*/) {}
 // -68: short
 void Controller::stamina(Message& /*msg*/) {}
 
-// -44: shop type byte, n ubyte tabs, ...
-void Controller::shop(Message& /*msg*/) {}
-
 // -41: n byte, n x text
 void Controller::levelCaption(Message& /*msg*/) {}
 
@@ -47,15 +44,6 @@ void Controller::npcMenuCaptions(Message& /*msg*/) {}
 
 // 39: (none)
 void Controller::tradeWaitBox(Message& /*msg*/) {}
-
-// 40: taskId short, index byte, ... ("Loi TASK_GET ")
-void Controller::taskGet(Message& /*msg*/) {}
-
-// 41: (none)
-void Controller::taskNext(Message& /*msg*/) {}
-
-// 43: count short, x short, y short
-void Controller::taskUpdate(Message& /*msg*/) {}
 
 // 57: caption text
 void Controller::serverMenuList(Message& /*msg*/) {}

@@ -5,6 +5,8 @@
 #include <random>
 
 #include "app/GameCanvas.h"
+#include "automation/AutoXmap.h"
+#include "automation/ModFunc.h"
 #include "app/IActionListener.h"
 #include "app/Menu.h"
 #include "app/mSystem.h"
@@ -137,6 +139,7 @@ void Controller::loadInfoMap(Message& msg) {
     TileMap::bgType = r.readByte();
     TileMap::transportType = r.readByte();
     TileMap::saveTileMapToRMS();
+    ModFunc::GI().canUpdate = true;  // the automation layer runs from the first map on
 }
 
 // Enters the map just read: the own character stops and, arriving near the bottom edge, flies up.
@@ -257,6 +260,8 @@ void Controller::mapTemplate(Message& msg) {
         loadCurrMap(kept->reader().readByte());
     } catch (const std::exception& e) {
         mSystem::println(std::string("2 LOI TAI CASE REQUEST_MAPTEMPLATE ") + e.what());
+        // Not left on a black screen: the map is reloaded from what is stored.
+        AutoXmap::FixBlackScreen();
     }
 }
 
@@ -270,7 +275,12 @@ void Controller::mapTransferList(Message& msg) {
     }
     mapNames = std::move(maps);
     planetNames = std::move(planets);
-    // The route finder decides whether the transfer panel opens (ShowPanelMapTrans).
+    if (Panel* panel = GameCanvas::panel.get()) {
+        panel->mapNames = mapNames;
+        panel->planetNames = planetNames;
+    }
+    // The route finder decides whether the transfer panel opens.
+    AutoXmap::ShowPanelMapTrans();
 }
 
 // 29: n byte, n x [zone byte, pts byte, players byte, max players byte, rank flag byte;
@@ -304,6 +314,10 @@ void Controller::zoneList(Message& msg) {
         }
     }
     // The zone panel opens from these lists.
+    if (Panel* panel = GameCanvas::panel.get()) {
+        panel->setTypeZone();
+        panel->show();
+    }
 }
 
 // 32: npcID short, text, n byte, n x caption text; an NPC not on the map: avatar short

@@ -101,6 +101,16 @@ class GameScr : public mScreen {
     static void hudButtonSlot(int& x, int& y, int& w, int& h);
     void paintSkillBar(mGraphics& g);
     void paintTargetBar(mGraphics& g);
+    // The bag button that opens the in-game panel, and the panel's opening (tab -1: the last
+    // tab the main panel showed).
+    static constexpr int kPanelButtonSize = 24;
+    static void panelButtonRect(int& x, int& y, int& w, int& h);
+    static void paintPanelButton(mGraphics& g);
+    static bool isPanelButtonTapped();
+    static void openMainPanel(int tab);
+    // The bag key seen at key down, for the next updateKey (the key may be up again by then).
+    static inline bool isBagKeyPressed = false;
+    void keyPress(int keyCode) override;
     // Smooths the HP and KI bars toward the own character's values.
     void updateHpMpBars();
     // A tap in the map at map pixel (x, y): walk there, standing on the ground found nearest.
@@ -193,6 +203,9 @@ class GameScr : public mScreen {
     static inline std::unique_ptr<MobCapcha> mobCapcha;
     static inline ImagePtr imgCapcha;
     static inline std::string keyInput;  // -35 asked for the box panel
+
+    // The NPC template and map of each step of the current task.
+    static inline std::vector<int> tasks, mapTasks;
 
     // The zone list of the current map.
     static inline std::vector<int> zones, pts, numPlayer, maxPlayer, rank1, rank2;

@@ -8,8 +8,10 @@
 #include "app/ChooseCharScr.h"
 #include "app/ClientHooks.h"
 #include "app/GameCanvas.h"
+#include "panel/Panel.h"
 #include "app/Menu.h"
 #include "app/PopUp.h"
+#include "app/TField.h"
 #include "app/mSystem.h"
 #include "gfx/SmallImage.h"
 #include "gfx/mFont.h"
@@ -173,6 +175,11 @@ void GameScr::startYesNoPopUp(const std::string& info, std::unique_ptr<Command> 
 void GameScr::switchToMe() {
     if (GameCanvas::chooseCharScr) GameCanvas::chooseCharScr->noteEnteredGame();
     ClientHooks::isGameScrCurrent = [] { return GameCanvas::currentScreen == &GameScr::gI(); };
+    // The login screen's field keeps no focus in the map: its letters are the map's keys.
+    if (TField::currentTField) {
+        TField::currentTField->isFocus = false;
+        TField::currentTField = nullptr;
+    }
     mScreen::switchToMe();
 }
 
@@ -256,9 +263,28 @@ void GameScr::updateHpMpBars() {
 // ---- keys and taps ----
 
 void GameScr::updateKey() {
-    if (GameCanvas::currentDialog || (GameCanvas::menu && GameCanvas::menu->showMenu)) return;
-    if (ClientHooks::ask(ClientHooks::isChatFieldShown)) return;
+    if (GameCanvas::currentDialog || (GameCanvas::menu && GameCanvas::menu->showMenu) ||
+        ClientHooks::ask(ClientHooks::isChatFieldShown)) {
+        isBagKeyPressed = false;  // typed into the chat line or a dialog
+        return;
+    }
     Char& me = Char::myCharz();
+    // The in-game panel: F1 (the menu soft key), "i" for the bag, or the bag button.
+    if (GameCanvas::keyPressed[12]) {
+        GameCanvas::keyPressed[12] = false;
+        openMainPanel(-1);
+        return;
+    }
+    if (isBagKeyPressed) {
+        isBagKeyPressed = false;
+        openMainPanel(Panel::MAIN_BAG);
+        return;
+    }
+    if (GameCanvas::isPointerJustRelease && GameCanvas::isPointerClick && isPanelButtonTapped()) {
+        GameCanvas::isPointerJustRelease = false;
+        openMainPanel(-1);
+        return;
+    }
     // Skill shortcuts: number keys 1..9 and 0 pick a slot of the key bar.
     for (int k = 0; k < kSkillSlots; ++k) {
         const int slot = k == 9 ? 0 : k + 1;
@@ -525,6 +551,7 @@ void GameScr::paint(mGraphics& g) {
     g.translate(cmx - shake, cmy);
     step("hud");
     paintHud(g);
+    paintPanelButton(g);
 }
 
 }  // namespace KV_CLIENT_NS
