@@ -59,7 +59,8 @@ NpcAnswer readLine(const json& j, const std::string& where, int depth, std::stri
     caption = j.at("caption").get<std::string>();
     NpcAnswer a;
     if (j.contains("menu")) {
-        if (depth >= kMaxMenuDepth) throw AtlasError(fmt::format("atlas.json: {}: menus nested too deep", where));
+        if (depth >= kMaxMenuDepth)
+            throw AtlasError(fmt::format("atlas.json: {}: menus nested too deep", where));
         a.kind = NpcAnswer::Kind::Menu;
         for (const json& sub : j.at("menu")) {
             std::string c;
@@ -115,8 +116,9 @@ int doorCentre(const GameMap& m, const std::vector<int>& npcXs) {
     for (int c : candidates) {
         if (c - kDoorWidth / 2 < kDoorSpacing || c + kDoorWidth / 2 > pxw - kDoorSpacing) continue;
         const bool clear =
-            std::none_of(m.waypoints.begin(), m.waypoints.end(),
-                         [&](const Waypoint& w) { return std::abs((w.minX + w.maxX) / 2 - c) < kDoorSpacing; }) &&
+            std::none_of(
+                m.waypoints.begin(), m.waypoints.end(),
+                [&](const Waypoint& w) { return std::abs((w.minX + w.maxX) / 2 - c) < kDoorSpacing; }) &&
             std::none_of(npcXs.begin(), npcXs.end(), [&](int x) { return std::abs(x - c) < kDoorToNpc; });
         if (clear) return c;
     }
@@ -152,14 +154,16 @@ void layOut(GameMap& m, const Style& style, int width) {
     const int platforms = 1 + static_cast<int>(mix(m.id, 1) % 2);
     for (int k = 0; k < platforms; ++k) {
         const int len = 5 + static_cast<int>(mix(m.id, 10 + k) % 4);
-        const int col = 4 + static_cast<int>(mix(m.id, 20 + k) % static_cast<uint32_t>(std::max(1, width - len - 8)));
+        const int col =
+            4 + static_cast<int>(mix(m.id, 20 + k) % static_cast<uint32_t>(std::max(1, width - len - 8)));
         const int row = 6 + static_cast<int>(mix(m.id, 30 + k) % 2);
         for (int c = col; c < col + len && c < width; ++c) at(c, row) = kPlank;
     }
     if (style.flowers)
         for (int c = 3; c < width - 2; c += 7) at(c, kGroundRow - 1) = kFlowers;
     if (!style.decor.empty())
-        for (int c = 2 + static_cast<int>(mix(m.id, 2) % 4), k = 0; c < width - 1; c += 5 + static_cast<int>(mix(m.id, 40 + k++) % 5))
+        for (int c = 2 + static_cast<int>(mix(m.id, 2) % 4), k = 0; c < width - 1;
+             c += 5 + static_cast<int>(mix(m.id, 40 + k++) % 5))
             m.bgItems.push_back({style.decor[mix(m.id, 50 + c) % style.decor.size()], c, kGroundRow});
     m.tileId = style.tileId;
     m.bgId = style.bgIds.empty() ? 0 : style.bgIds[static_cast<size_t>(m.id) % style.bgIds.size()];
@@ -219,7 +223,8 @@ void loadAtlas(const std::string& dir, const std::vector<std::string>& mapNames,
         g.planet = intOf(e, "planet", 0, static_cast<int>(planetNames.size()) - 1, where);
         const std::string styleName = e.value("style", "");
         auto st = styles.find(styleName);
-        if (st == styles.end()) throw AtlasError(fmt::format("atlas.json: {}: unknown style \"{}\"", where, styleName));
+        if (st == styles.end())
+            throw AtlasError(fmt::format("atlas.json: {}: unknown style \"{}\"", where, styleName));
         layOut(g, st->second, intOf(e, "width", 20, 127, where));
         maps.emplace(id, std::move(g));
         laidOut.insert(id);
@@ -236,7 +241,8 @@ void loadAtlas(const std::string& dir, const std::vector<std::string>& mapNames,
             npc.templateId = intOf(n, "template", 0, 126, where);
             if (static_cast<size_t>(npc.templateId) >= npcs.size() ||
                 npcs[static_cast<size_t>(npc.templateId)].name.empty())
-                throw AtlasError(fmt::format("atlas.json: {}: unknown npc template {}", where, npc.templateId));
+                throw AtlasError(
+                    fmt::format("atlas.json: {}: unknown npc template {}", where, npc.templateId));
             npc.x = n.contains("x") ? intOf(n, "x", 0, g.width * kTile, where) : 150 + 110 * slot++;
             npc.y = kGroundY;
             npc.greeting = n.value("greeting", npcs[static_cast<size_t>(npc.templateId)].greeting);
@@ -246,7 +252,8 @@ void loadAtlas(const std::string& dir, const std::vector<std::string>& mapNames,
                 npc.menu.push_back(std::move(caption));
             }
             for (const json& w : n.value("wander", json::array())) npc.wander.push_back(w.get<int>());
-            if (!npc.wander.empty() && std::find(npc.wander.begin(), npc.wander.end(), id) == npc.wander.end())
+            if (!npc.wander.empty() &&
+                std::find(npc.wander.begin(), npc.wander.end(), id) == npc.wander.end())
                 throw AtlasError(fmt::format("atlas.json: {}: a wandering NPC outside its maps", where));
             g.npcs.push_back(std::move(npc));
         }
@@ -254,7 +261,8 @@ void loadAtlas(const std::string& dir, const std::vector<std::string>& mapNames,
         for (const MapNpc& n : g.npcs) npcXs.push_back(n.x);
         for (int to : exitsOf[id]) {
             if (!maps.count(to) || !exitsOf.count(to))
-                throw AtlasError(fmt::format("atlas.json: {}: an exit to map {}, which is not in the atlas", where, to));
+                throw AtlasError(
+                    fmt::format("atlas.json: {}: an exit to map {}, which is not in the atlas", where, to));
             const bool has = std::any_of(g.waypoints.begin(), g.waypoints.end(),
                                          [&](const Waypoint& w) { return w.toMap == to; });
             if (!has) {
@@ -273,9 +281,9 @@ void loadAtlas(const std::string& dir, const std::vector<std::string>& mapNames,
             w.arriveY = to.spawnY;
             for (const Waypoint& back : to.waypoints)
                 if (back.toMap == id) {
-                    w.arriveX = isLeftEdge(back) ? kBesideEdge
+                    w.arriveX = isLeftEdge(back)         ? kBesideEdge
                                 : isRightEdge(back, pxw) ? pxw - kBesideEdge
-                                                          : (back.minX + back.maxX) / 2;
+                                                         : (back.minX + back.maxX) / 2;
                     w.arriveY = back.maxY;
                     break;
                 }
@@ -289,8 +297,8 @@ void loadAtlas(const std::string& dir, const std::vector<std::string>& mapNames,
                 throw AtlasError(fmt::format("map {}: two exits are signed \"{}\"", id, w.name));
             const int x = exitTargetX(w, g.width * kTile);
             if (x < w.minX || x > w.maxX)
-                throw AtlasError(fmt::format("map {}: the exit to map {} ({}..{}) does not hold x {}", id, w.toMap,
-                                             w.minX, w.maxX, x));
+                throw AtlasError(fmt::format("map {}: the exit to map {} ({}..{}) does not hold x {}", id,
+                                             w.toMap, w.minX, w.maxX, x));
         }
         if (g.waypoints.size() > 127 || g.npcs.size() > 127)
             throw AtlasError(fmt::format("map {}: more than 127 exits or NPCs", id));

@@ -175,7 +175,7 @@ class LiveWorld {
     int64_t pending_ = 0;                         // world time not yet run as a whole tick
     // Wandering NPCs: per NPC template and zone index, the map it stands in now; when it moves on.
     std::map<int, std::vector<int>> wanderAt_;
-    int64_t nextWanderAt_ = 0;
+    int64_t nextWanderAt_ = -1;
     std::map<int, std::vector<LiveZone>> zones_;  // map id -> its zones
     std::map<uint64_t, std::unique_ptr<LivePlayer>> players_;
     // By character id. Without a store they are kept while the server runs; with one, each is

@@ -124,7 +124,8 @@ void LiveWorld::useItem(LivePlayer& p, int slot) {
                 p.places.push_back(at ? *at : LivePlace{mapId, m->spawnX, m->spawnY});
                 list.emplace_back(std::move(name), world_.planetName(m->planet));
             };
-            if (const GenderStart* start = world_.genderStart(p.c.gender)) offer(start->homeMap, "Về nhà", true);
+            if (const GenderStart* start = world_.genderStart(p.c.gender))
+                offer(start->homeMap, "Về nhà", true);
             offer(p.c.gender >= 0 && p.c.gender <= 2 ? 24 + p.c.gender : 24, "Trạm tàu vũ trụ", true);
             if (p.capsuleReturn)
                 if (const GameMap* m = world_.map(p.capsuleReturn->mapId))

@@ -66,6 +66,7 @@ void LiveWorld::placeNpcs() {
 // A wanderer walks on only from a zone where no player is, so nobody sees it vanish from
 // under their eyes; it takes the same zone number of its next map.
 void LiveWorld::moveWanderers() {
+    if (nextWanderAt_ < 0) nextWanderAt_ = now_ + kWanderMs;  // the first walk, a while after start
     if (wanderAt_.empty() || now_ < nextWanderAt_) return;
     nextWanderAt_ = now_ + kWanderMs;
     bool moved = false;
@@ -78,7 +79,8 @@ void LiveWorld::moveWanderers() {
                 if (n.templateId == templateId && !n.wander.empty()) npc = &n;
             if (!npc) continue;
             auto it = std::find(npc->wander.begin(), npc->wander.end(), at[z]);
-            const size_t next = it == npc->wander.end() ? 0 : (it - npc->wander.begin() + 1) % npc->wander.size();
+            const size_t next =
+                it == npc->wander.end() ? 0 : (it - npc->wander.begin() + 1) % npc->wander.size();
             at[z] = npc->wander[next];
             moved = true;
         }

@@ -46,12 +46,12 @@ struct NpcAnswer {
     enum class Kind { None, Say, Dialog, Shop, Task, YesNo, Input, Timer, Travel, Menu };
     Kind kind = Kind::None;
     std::string text;
-    std::string answer, reply;     // YesNo, Input
-    std::vector<ShopTab> shop;     // Shop
-    int timerId = 0, seconds = 0;  // Timer
-    int toMap = -1;                // Travel; -1: the space station of the player's planet
-    int needTask = 0;              // Travel: the task id the player must have reached
-    std::vector<std::string> menu;  // Menu: its lines
+    std::string answer, reply;       // YesNo, Input
+    std::vector<ShopTab> shop;       // Shop
+    int timerId = 0, seconds = 0;    // Timer
+    int toMap = -1;                  // Travel; -1: the space station of the player's planet
+    int needTask = 0;                // Travel: the task id the player must have reached
+    std::vector<std::string> menu;   // Menu: its lines
     std::vector<NpcAnswer> answers;  // Menu: one per line
 };
 
