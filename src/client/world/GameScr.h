@@ -220,6 +220,12 @@ class GameScr : public mScreen {
     // the selected skill.
     static void talkToNpc(Npc* npc);
     static void pickItem();
+    // The pick-up key: the nearest item within kPickUpReachX x kPickUpReachY (the reach the
+    // local server accepts a pick-up in) becomes the target and is picked up, walked to first
+    // when beyond arm's length. Other targets are left alone when there is no such item.
+    static void pickNearestItem();
+    static ItemMap* findItemToPick();
+    static constexpr int kPickUpReachX = 100, kPickUpReachY = 60;
     static constexpr int kAskBeforePicking = 673;  // the item template whose pick-up asks first
     static void attackFocus();
     // Drops every object of the current map.

@@ -16,9 +16,9 @@
 #include "gfx/mGraphics.h"
 #include "gfx/mResources.h"
 #include "net/Controller.h"
+#include "net/Saturating.h"
 #include "net/Service.h"
 #include "world/EffecMn.h"
-#include "net/Saturating.h"
 #include "world/GameScr.h"
 #include "world/GameScrHooks.h"
 #include "world/InfoMe.h"
@@ -199,8 +199,7 @@ void GameScr::update() {
     }
     if (GameCanvas::keyPressed[17]) {
         GameCanvas::keyPressed[17] = false;
-        me.searchFocus();
-        pickItem();
+        pickNearestItem();
     }
     // 3.
     if (TileMap::mapID == 137 && tick % 100 == 0) shock_scr = 30;
