@@ -1,6 +1,7 @@
 // Dialogs, menus, shop, tasks and small state values sent by the server.
 // Each handler is routed already and reads nothing yet; the feature that owns its objects fills it.
 #include "net/Controller.h"
+#include "world/GameScr.h"
 
 namespace KV_CLIENT_NS {
 
@@ -13,7 +14,6 @@ void Controller::activityPoints(Message& /*msg*/) {}
 // -94: to the end: skill id short, remaining ms int
 void Controller::skillCooldowns(Message& /*msg*/) {}
 
-
 // -92: client type byte
 void Controller::clientTypeReset(Message& /*msg*/) {}
 
@@ -23,9 +23,20 @@ void Controller::closeDialog(Message& /*msg*/) {}
 // -79: player id int, power long, level caption text
 void Controller::selectedPlayerInfo(Message& /*msg*/) {}
 
-
 // -70: avatar short, text, kind byte; kind 1: two caption texts
-void Controller::npcBigMessage(Message& /*msg*/) {}
+void Controller::npcBigMessage(Message& msg) {
+    myReader& r = msg.reader();
+    NpcBigMessage::Content c;
+    c.avatar = r.readShort();
+    c.text = r.readUTF();
+    c.kind = r.readByte();
+    if (c.kind == 1) {
+        c.caption1 = r.readUTF();
+        c.caption2 = r.readUTF();
+    }
+    // Shown at once, or held while mass hunting runs (the game screen decides).
+    GameScr::gI().showNpcBigMessage(std::move(c));
+}
 
 // -69: short
 void Controller::maxStamina(Message& /*msg*/) {}

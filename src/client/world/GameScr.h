@@ -3,6 +3,7 @@
 // dispatcher fills the map's object lists, the data versions and the template tables.
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@
 #include "world/Mob.h"
 #include "world/MobCapcha.h"
 #include "world/Npc.h"
+#include "world/NpcBigMessage.h"
 #include "world/Part.h"
 #include "world/SkillPaint.h"
 
@@ -82,6 +84,14 @@ class GameScr : public mScreen {
     std::unique_ptr<PopUpYesNo> popUpYesNo;
     void startYesNoPopUp(const std::string& info, std::unique_ptr<Command> cmdYes,
                          std::unique_ptr<Command> cmdNo);
+
+    // The server's big NPC message: the one shown, and those held back while mass hunting runs
+    // (at most kHeldNpcMessages, the oldest dropped first), shown one by one once it stops.
+    std::unique_ptr<NpcBigMessage> npcMessage;
+    std::deque<NpcBigMessage::Content> heldNpcMessages;
+    static constexpr size_t kHeldNpcMessages = 8;
+    void showNpcBigMessage(NpcBigMessage::Content content);
+    void updateHeldNpcMessages();
 
     // ---- the screen ----
     // Entering a map: the lists were just filled; the camera is placed and the keys cleared.

@@ -82,6 +82,9 @@ void GameScr::clearGameScr() {
     s.lastSkill = nullptr;
     s.autoPlayTick = 0;
     s.popUpYesNo.reset();
+    if (s.npcMessage && GameCanvas::currentDialog == s.npcMessage.get()) GameCanvas::currentDialog = nullptr;
+    s.npcMessage.reset();
+    s.heldNpcMessages.clear();
     keySkill.fill(nullptr);
     onScreenSkill.fill(nullptr);
     shock_scr = 0;
@@ -223,6 +226,7 @@ void GameScr::update() {
     serverEffects.clear();
     ServerEffect::updateAll();
     InfoMe::gI().update();
+    updateHeldNpcMessages();
     // 10.
     updateHpMpBars();
     if (clickMovingTimeOut > 0 && --clickMovingTimeOut == 0) clickMoving = false;
