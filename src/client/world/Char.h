@@ -198,6 +198,8 @@ class Char {
     virtual void update();
     virtual void paint(mGraphics& g);
     void paintCharBody(mGraphics& g, int x, int y, int dir, int frame, bool isPaintBag);
+    // A dead character: a grave marker at the head and the body lying on its back.
+    void paintDead(mGraphics& g);
 
     // Motion.
     void updateCharStand();

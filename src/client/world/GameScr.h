@@ -93,6 +93,17 @@ class GameScr : public mScreen {
     void showNpcBigMessage(NpcBigMessage::Content content);
     void updateHeldNpcMessages();
 
+    // The own character's death: the choices (wait, back to town, revive here) open when it
+    // dies and again on the fire key or a tap while it lies there; the title is painted over the
+    // map meanwhile. Reviving closes the choices.
+    static constexpr int kDeathWait = 1, kDeathGoHome = 2, kDeathRevive = 3;
+    static void onOwnDeath();
+    static void showDeathChoices();
+    static void closeDeathChoices();
+    static bool isDeathChoicesShown();
+    static bool isOwnCharDead();
+    void paintDeathTitle(mGraphics& g);
+
     // ---- the screen ----
     // Entering a map: the lists were just filled; the camera is placed and the keys cleared.
     void loadGameScr();

@@ -262,6 +262,16 @@ void GameScr::updateKey() {
     if (GameCanvas::currentDialog || (GameCanvas::menu && GameCanvas::menu->showMenu)) return;
     if (ClientHooks::ask(ClientHooks::isChatFieldShown)) return;
     Char& me = Char::myCharz();
+    if (isOwnCharDead()) {
+        // Lying dead: the fire key or a tap brings the choices back; nothing else moves.
+        const bool tapped = GameCanvas::isPointerJustRelease && GameCanvas::isPointerClick;
+        if (keyPressedNow(25, 5) || tapped) {
+            clearPressed(25, 5);
+            GameCanvas::isPointerJustRelease = false;
+            if (me.statusMe == Char::A_DEAD) showDeathChoices();
+        }
+        return;
+    }
     // Skill shortcuts: number keys 1..9 and 0 pick a slot of the key bar.
     for (int k = 0; k < kSkillSlots; ++k) {
         const int slot = k == 9 ? 0 : k + 1;
@@ -528,6 +538,7 @@ void GameScr::paint(mGraphics& g) {
     g.translate(cmx - shake, cmy);
     step("hud");
     paintHud(g);
+    paintDeathTitle(g);
 }
 
 }  // namespace KV_CLIENT_NS

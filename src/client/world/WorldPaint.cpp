@@ -76,12 +76,10 @@ void Char::paint(mGraphics& g) {
         g.setColor(0x000000, tShadowOld / 20.0f);
         g.fillRect(xShadowOld - chw, yShadowOld - 3, cw, 3);
     }
-    if (statusMe == A_DEAD) {
-        g.setColor(0x808080);
-        g.fillRect(cx - 5, cy - 14, 10, 14);  // the grave marker
-        g.fillRect(cx - 8, cy - 10, 16, 3);
-    }
-    paintCharBody(g, cx, cy, cdir, cf, true);
+    if (statusMe == A_DEAD)
+        paintDead(g);
+    else
+        paintCharBody(g, cx, cy, cdir, cf, true);
     if (petFollow) petFollow->paint(g, GameCanvas::gameTick);
     if (!me) paintNameAt(g, cName, cx, cy - ch - 14, mFont::tahoma_7_yellow.get());
     if (!chat.empty()) paintBubble(g, chat, cx, cy - ch - (me ? 6 : 18));
