@@ -1,6 +1,8 @@
 // The pick-up key: it takes the nearest item within the reach the local server accepts, walking
 // the last stretch first, whatever holds the automatic target search.
+#include "app/ClientHooks.h"
 #include "app/GameCanvas.h"
+#include "app/TField.h"
 #include "server/LiveWorld.h"
 #include "world/WorldFixture.h"
 
@@ -67,6 +69,18 @@ TEST_F(PickUpKeyTest, NothingWithinReachLeavesTheTargetsAlone) {
     EXPECT_EQ(me.mobFocus, &m);
     EXPECT_EQ(me.itemFocus, nullptr);
     EXPECT_TRUE(sentOf(-20).empty());
+}
+
+TEST_F(PickUpKeyTest, EnteringTheMapTakesTheKeyboardFromTheLastLoginField) {
+    // The character name field still had the keyboard: its letters would never reach the keys.
+    ::KV_CLIENT_NS::TField nameField;
+    nameField.isFocus = true;
+    ::KV_CLIENT_NS::TField::currentTField = &nameField;
+    GameScr::gI().switchToMe();
+    EXPECT_FALSE(nameField.isFocus);
+    ::KV_CLIENT_NS::TField::currentTField = nullptr;
+    GameCanvas::currentScreen = nullptr;
+    ::KV_CLIENT_NS::ClientHooks::isGameScrCurrent = nullptr;
 }
 
 }  // namespace

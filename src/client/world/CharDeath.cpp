@@ -34,8 +34,8 @@ std::optional<std::pair<int, int>> smallImageSize(int id) {
 }  // namespace
 
 void Char::paintDead(mGraphics& g) {
-    // The grave marker stands where the head lies.
-    const int head = cx - cdir * 26;
+    // The grave marker stands just beyond the head.
+    const int head = cx - cdir * 50;
     g.setColor(0x8A8A8A);
     g.fillRect(head - 5, cy - 16, 10, 16);
     g.fillRect(head - 8, cy - 12, 16, 3);

@@ -10,6 +10,7 @@
 #include "app/GameCanvas.h"
 #include "app/Menu.h"
 #include "app/PopUp.h"
+#include "app/TField.h"
 #include "app/mSystem.h"
 #include "gfx/SmallImage.h"
 #include "gfx/mFont.h"
@@ -175,6 +176,8 @@ void GameScr::startYesNoPopUp(const std::string& info, std::unique_ptr<Command> 
 
 void GameScr::switchToMe() {
     if (GameCanvas::chooseCharScr) GameCanvas::chooseCharScr->noteEnteredGame();
+    // A field of the login screens gives up the keyboard: in the map, letters are keys (Q picks up).
+    if (TField::currentTField && TField::currentTField->isFocus) TField::currentTField->setFocusWithKb(false);
     ClientHooks::isGameScrCurrent = [] { return GameCanvas::currentScreen == &GameScr::gI(); };
     mScreen::switchToMe();
 }

@@ -1,5 +1,7 @@
 // The game screen's map objects: look-ups, removal, the per-tick update of everything in the map,
 // fly texts, and the player's requests (talk, pick up, attack).
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <random>
@@ -202,6 +204,9 @@ void GameScr::pickNearestItem() {
     if (me.statusMe == Char::A_DEAD || me.statusMe == Char::A_DEADFLY) return;
     ItemMap* it = findItemToPick();
     if (!it) return;
+    if constexpr (mSystem::isTest)
+        mSystem::println(
+            fmt::format("pick-up key: item {} at {} px", it->itemMapID, std::abs(it->x - me.cx)));
     me.FocusManualTo(it);
     pickItem();
 }
