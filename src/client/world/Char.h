@@ -263,7 +263,8 @@ class Char {
     void startDie(int toX, int toY);
     void waitToDie(int x, int y);
     void liveFromDead();
-    bool isDie() const { return statusMe == A_DEAD; }
+    // Dead: lying, or still thrown down onto the place of death.
+    bool isDie() const { return statusMe == A_DEAD || statusMe == A_DEADFLY; }
 
     // Looks.
     void setPartTemp(int head, int body, int leg, int bag);
