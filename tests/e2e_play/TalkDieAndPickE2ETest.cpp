@@ -92,16 +92,16 @@ TEST_F(TalkDieAndPickE2E, EveryMenuLineIsAnsweredAndTheNpcsMessageShows) {
         "1065 key down Right\n1098 key up Right\n"
         "1105 press Return\n"
         "1160 press Return\n"
-        // Talk again and take the second line: its answer is the big message.
+        // Talk again and take the third line: its answer is the big message.
         "1260 press Return\n"
-        "1310 press Right\n"
-        "1320 press Return\n"
+        "1310 press Right\n1316 press Right\n"
+        "1322 press Return\n"
         "1450 press Return\n";  // OK closes it
     auto r = play(script, 1520, {"menu@1150", "message@1420", "closed@1510"});
     ASSERT_EQ(r.status, 0) << r.output;
     const std::string log = server->log();
     EXPECT_TRUE(has(log, "\"Hunter1\" chooses line 0 of NPC 0")) << "the first line answers\n" << log;
-    EXPECT_TRUE(has(log, "\"Hunter1\" chooses line 1 of NPC 0")) << log;
+    EXPECT_TRUE(has(log, "\"Hunter1\" chooses line 2 of NPC 0")) << log;
     auto message = shot("message"), closed = shot("closed");
     ASSERT_TRUE(message && closed);
     // The message box stands over the lower half of the picture, and goes with OK.

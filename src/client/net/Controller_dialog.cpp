@@ -14,6 +14,7 @@ void Controller::activityPoints(Message& /*msg*/) {}
 // -94: to the end: skill id short, remaining ms int
 void Controller::skillCooldowns(Message& /*msg*/) {}
 
+
 // -92: client type byte
 void Controller::clientTypeReset(Message& /*msg*/) {}
 
@@ -22,6 +23,7 @@ void Controller::closeDialog(Message& /*msg*/) {}
 
 // -79: player id int, power long, level caption text
 void Controller::selectedPlayerInfo(Message& /*msg*/) {}
+
 
 // -70: avatar short, text, kind byte; kind 1: two caption texts
 void Controller::npcBigMessage(Message& msg) {
