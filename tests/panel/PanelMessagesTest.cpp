@@ -221,9 +221,8 @@ TEST_F(PanelTest, MapTransferListAndChoice) {
     deliver(-91, p);
     Panel& maps = panel();
     EXPECT_EQ(maps.mapNames, (std::vector<std::string>{"Làng Aru", "Đảo Kame"}));
-    EXPECT_FALSE(maps.isShow) << "the route finder decides when it shows";
-    maps.setTypeMapTrans();
-    maps.show();
+    EXPECT_TRUE(maps.isShow) << "the server's own list is shown at once";
+    EXPECT_EQ(maps.type, Panel::TYPE_MAPTRANS);
     EXPECT_EQ(maps.rows(), (std::vector<std::string>{"Làng Aru - Trái Đất", "Đảo Kame"}));
     maps.selected = 1;
     maps.doFire();
