@@ -81,6 +81,8 @@ void LiveWorld::moveWanderers() {
             auto it = std::find(npc->wander.begin(), npc->wander.end(), at[z]);
             const size_t next =
                 it == npc->wander.end() ? 0 : (it - npc->wander.begin() + 1) % npc->wander.size();
+            platform::logf(-1, platform::LogLevel::Info, "server: NPC {} walks from map {} to map {} zone {}",
+                           templateId, at[z], npc->wander[next], z);
             at[z] = npc->wander[next];
             moved = true;
         }

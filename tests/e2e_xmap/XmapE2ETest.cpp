@@ -106,3 +106,31 @@ TEST_F(XmapE2E, ARunWalksAndRidesTheRouteOfTheReferenceSearch) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(XmapE2E, TheTimeTravellersCaptionTakesTheRunIntoTheFuture) {
+    enterWorld("xmapfut", "Xmapfut1");
+    S1::XmapData reference;
+    reference.LoadLinkMapBase(0, 0);
+    const auto way = S1::XmapAlgorithm::FindWayExhaustive(*reference.MyLinkMaps, 21, 92);
+    ASSERT_TRUE(way);
+    ASSERT_EQ(*way, (S1::XmapAlgorithm::Way{21, 0, 1, 2, 3, 27, 102, 92}));
+
+    S1::XmapController::StartRunToMapId(92);
+    ASSERT_TRUE(runUntil([] { return !S1::AutoXmap::IsXmapRunning; }, 150))
+        << "the run ends; in map " << S1::TileMap::mapID << "\n"
+        << server->log();
+    EXPECT_EQ(S1::TileMap::mapID, 92);
+    const auto passed = mapsPassed("Xmapfut1", 21);
+    if (server->log().find("NPC 38 walks from map 27 to map 28 zone 0") == std::string::npos) {
+        // The traveller was still in the forest: the line with "tương lai" rode straight there.
+        EXPECT_EQ(passed, (std::vector<int32_t>(way->begin(), way->end()))) << server->log();
+    } else {
+        // A slow machine: the traveller walked on first and the run swept the forests for it.
+        ASSERT_GE(passed.size(), 3u);
+        EXPECT_EQ(passed[passed.size() - 2], 102) << server->log();
+    }
+}
+
+}  // namespace
