@@ -24,6 +24,7 @@ class ItemMap;
 class Part;
 class PetFollow;
 class mGraphics;
+class CharSpine;
 
 struct CharEffect {
     int8_t templateId = 0;
@@ -89,7 +90,10 @@ class Char {
     bool isNhapThe = false, isTicked = false;
     int16_t idAuraEff = -1, idHat = -1;
     int idEff_Set_Item = -1;
-    std::string skeletonName;  // empty: no skeleton
+    // Skeletal look: the skeleton the server asked for (empty: none), the last one worn (kept to
+    // restore it after a fusion) and the skeleton object that draws it.
+    std::string spineName, spineNameLastEquipped;
+    std::unique_ptr<CharSpine> charSpine;
     std::vector<CharEffect> vEff;
     bool isPet = false, isMiniPet = false;
     int8_t petStatus = 0;
@@ -267,6 +271,10 @@ class Char {
     void setPartTemp(int head, int body, int leg, int bag);
     void resetPartTemp();
     const Part* partOf(int type) const;
+    void InitCharSpine(const std::string& name);
+    void DestroyCharSpine();
+    // The body drawn from the skeleton, when the character wears one; false: the classic parts.
+    bool paintSpineBody(mGraphics& g, int x, int y, int dir);
 
     // The chat bubble over the character.
     void addChat(std::string text);

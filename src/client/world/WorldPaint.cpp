@@ -49,6 +49,7 @@ void paintNameAt(mGraphics& g, const std::string& name, int x, int y, const mFon
 // ---- characters ----
 
 void Char::paintCharBody(mGraphics& g, int x, int y, int dir, int frame, bool /*isPaintBag*/) {
+    if (paintSpineBody(g, x, y, dir)) return;
     frame = std::clamp(frame, 0, 32);
     const Part* ph = partOf(Part::HEAD);
     const Part* pl = partOf(Part::LEG);
