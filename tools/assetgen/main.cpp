@@ -12,6 +12,7 @@
 #include "Fonts.h"
 #include "MapPictures.h"
 #include "Pictures.h"
+#include "SkeletonAssets.h"
 
 namespace fs = std::filesystem;
 
@@ -63,6 +64,7 @@ int main(int argc, char** argv) {
             if (fp) std::fclose(fp);
         }
     }
+    failures += assetgen::writeSkeletons(out.string());
     failures += assetgen::writeFontAtlases(out.string(), ctx.fontDir);
     failures += assetgen::writeVectorFaces(out.string(), ctx.fontDir);
     TTF_Quit();
