@@ -7,8 +7,10 @@
 #include <algorithm>
 
 #include "platform/Log.h"
+#include "platform/SkeletonBundle.h"
 #include "server/ClientIdentity.h"
 #include "server/ServerMessages.h"
+#include "server/Skeletons.h"
 
 namespace kvserver {
 namespace {
@@ -510,6 +512,9 @@ bool ClientSession::onResource(ByteReader& r) {
             }
             for (size_t i : wanted)
                 if (!send(msg::resourceFile(files[i]))) return false;
+            if (ctx_.skeletons)
+                for (const Message& m : ctx_.skeletons->bundleMessages(platform::bundle::sharedKey()))
+                    if (!send(m)) return false;
             return send(msg::resourceEnd(ctx_.resources->version(), 0));
         }
         case 3:

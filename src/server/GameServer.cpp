@@ -75,7 +75,16 @@ bool GameServer::start(int port) {
         return false;
     }
 
-    live_ = std::make_unique<LiveWorld>(*world_, accounts_.get(), options_.live);
+    skeletons_ = std::make_unique<Skeletons>();
+    if (!Skeletons::load(worldDir,
+                         options_.resourceDir.empty() ? defaultResourceDir(worldDir) : options_.resourceDir,
+                         *skeletons_, loadError)) {
+        error_ = "world: " + loadError;
+        return false;
+    }
+    LiveOptions live = options_.live;
+    live.skeletons = skeletons_.get();
+    live_ = std::make_unique<LiveWorld>(*world_, accounts_.get(), live);
 
     listener_ = std::make_unique<ListenerHolder>();
     if (!listener_->listener.listen(options_.bindAddress, port)) {
@@ -89,6 +98,7 @@ bool GameServer::start(int port) {
     context_.world = world_.get();
     context_.data = data_.get();
     context_.resources = resources_.get();
+    context_.skeletons = skeletons_.get();
     context_.accounts = accounts_.get();
     context_.live = live_.get();
     context_.offerSecondary = options_.offerSecondary;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "server/ClientSession.h"
+#include "server/Skeletons.h"
 
 namespace kvserver {
 
@@ -69,6 +70,7 @@ class GameServer {
     std::unique_ptr<World> world_;
     std::unique_ptr<GameData> data_;
     std::unique_ptr<ResourceCatalog> resources_;
+    std::unique_ptr<Skeletons> skeletons_;
     std::unique_ptr<AccountStore> accounts_;
     std::unique_ptr<LiveWorld> live_;
     ServerContext context_;

@@ -60,6 +60,7 @@ struct LivePlayer {
     int skillTemplate = -1;               // the selected skill, -1: none
     std::map<int, int64_t> lastSkillUse;  // skill template id -> world time
     int talkingTo = -1;                   // the NPC template whose menu is open
+    std::string skeleton;                 // the skeleton the character wears, "" for none
 };
 
 }  // namespace kvserver

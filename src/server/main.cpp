@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Files.h"
 #include "platform/Log.h"
 #include "server/GameServer.h"
 
@@ -26,6 +27,8 @@ void printHelp() {
         "  --world-dir DIR    read the world from DIR (default %s)\n"
         "  --res-dir DIR      serve downloadable resources from DIR/x1..x4 (default WORLD/res)\n"
         "  --no-secondary     do not offer clients a second (data) connection\n"
+        "  --config FILE      read the settings (the shared bundle key) from FILE\n"
+        "                     (default $XDG_CONFIG_HOME/kavira/kavira.conf)\n"
         "  --verbose          log every request\n"
         "  --help             show this help and exit\n",
         kDefaultPort, kvserver::GameServer::defaultWorldDir().c_str());
@@ -70,6 +73,8 @@ int main(int argc, char** argv) {
             options.worldDir = value("--world-dir");
         } else if (arg == "--res-dir") {
             options.resourceDir = value("--res-dir");
+        } else if (arg == "--config") {
+            platform::files::setConfigFile(value("--config"));
         } else if (arg == "--no-secondary") {
             options.offerSecondary = false;
         } else if (arg == "--verbose") {

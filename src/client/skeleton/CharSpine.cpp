@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "app/mSystem.h"
 #include "gfx/mGraphics.h"
 #include "platform/Host.h"
 #include "skeleton/CharSpineManager.h"
@@ -135,6 +136,7 @@ void CharSpine::UpdateAnimation(const Char& c, int statusMe, bool isPaintNewSkil
         } else {
             currentAnimName = "Idle";
         }
+        if (isMe) mSystem::println(objectName + ": " + currentAnimName);
     }
     lastStatusMe = statusMe;
 }
