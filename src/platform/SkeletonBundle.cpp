@@ -148,17 +148,23 @@ void xorBundle(std::vector<uint8_t>& bytes, std::string_view key) {
     for (size_t i = 0; i < bytes.size(); ++i) bytes[i] ^= static_cast<uint8_t>(key[i % key.size()]);
 }
 
+std::optional<std::string> configuredKey() {
+    auto v = settings().get(kKeySetting);
+    if (v && v->size() == kKeyLength && std::all_of(v->begin(), v->end(), [](char ch) { return ch > ' ' && ch < 127; }))
+        return v;
+    return std::nullopt;
+}
+
 std::string sharedKey() {
     static std::mutex mutex;
     static std::string key;
     std::lock_guard lock(mutex);
     if (!key.empty()) return key;
-    Settings& s = settings();
-    if (auto v = s.get(kKeySetting); v && v->size() == kKeyLength &&
-                                     std::all_of(v->begin(), v->end(), [](char ch) { return ch > ' ' && ch < 127; })) {
+    if (auto v = configuredKey()) {
         key = *v;
         return key;
     }
+    Settings& s = settings();
     static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     uint8_t random[kKeyLength];
     if (!crypto::randomBytes(random, sizeof random)) return key;  // empty: bundles cannot be read

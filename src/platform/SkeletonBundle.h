@@ -66,6 +66,8 @@ void xorBundle(std::vector<uint8_t>& bytes, std::string_view key);
 inline constexpr size_t kKeyLength = 22;
 inline constexpr const char* kKeySetting = "bundle.key";
 std::string sharedKey();
+// The key of the settings when it is there and well-formed; nothing is generated.
+std::optional<std::string> configuredKey();
 
 // The width and height in a PNG header; false when the bytes do not start like a PNG.
 bool pngSize(const uint8_t* bytes, size_t length, int& width, int& height);

@@ -7,7 +7,6 @@
 #include <algorithm>
 
 #include "platform/Log.h"
-#include "platform/SkeletonBundle.h"
 #include "server/ClientIdentity.h"
 #include "server/ServerMessages.h"
 #include "server/Skeletons.h"
@@ -512,8 +511,8 @@ bool ClientSession::onResource(ByteReader& r) {
             }
             for (size_t i : wanted)
                 if (!send(msg::resourceFile(files[i]))) return false;
-            if (ctx_.skeletons)
-                for (const Message& m : ctx_.skeletons->bundleMessages(platform::bundle::sharedKey()))
+            if (ctx_.skeletons && !ctx_.bundleKey.empty())
+                for (const Message& m : ctx_.skeletons->bundleMessages(ctx_.bundleKey))
                     if (!send(m)) return false;
             return send(msg::resourceEnd(ctx_.resources->version(), 0));
         }

@@ -99,6 +99,7 @@ bool GameServer::start(int port) {
     context_.data = data_.get();
     context_.resources = resources_.get();
     context_.skeletons = skeletons_.get();
+    context_.bundleKey = options_.bundleKey;
     context_.accounts = accounts_.get();
     context_.live = live_.get();
     context_.offerSecondary = options_.offerSecondary;

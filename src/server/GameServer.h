@@ -22,6 +22,9 @@ struct ServerOptions {
     std::string worldDir;     // empty: the world directory of the source tree
     std::string resourceDir;  // empty: <worldDir>/res
     bool offerSecondary = true;
+    // The key skeleton bundles are encrypted with (the client's "bundle.key" setting); empty:
+    // bundles are not sent.
+    std::string bundleKey;
     std::string secondaryHost;  // empty: the listening address (loopback for a wildcard)
     int secondaryPort = 0;      // 0: the listening port
     int hashIterations = 0;     // 0: the default PBKDF2 iteration count

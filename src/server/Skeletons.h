@@ -26,8 +26,8 @@ struct CharacterRecord;
 
 class Skeletons {
   public:
-    // A -74 frame has a 2-byte length: larger bundles cannot be sent and are skipped.
-    static constexpr size_t kMaxSentBundleBytes = 60000;
+    // What the client accepts (a -74 frame carries up to 16 MiB).
+    static constexpr size_t kMaxSentBundleBytes = 8u << 20;
 
     // Missing files are an empty table; a malformed skeletons.json is an error.
     static bool load(const std::string& worldDir, const std::string& resourceDir, Skeletons& out, std::string& error);

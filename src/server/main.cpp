@@ -9,6 +9,7 @@
 
 #include "platform/Files.h"
 #include "platform/Log.h"
+#include "platform/SkeletonBundle.h"
 #include "server/GameServer.h"
 
 namespace {
@@ -84,6 +85,11 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    if (auto key = platform::bundle::configuredKey())
+        options.bundleKey = *key;
+    else
+        std::fprintf(stderr, "kavira-server: no %s in %s: skeleton bundles are not sent\n", platform::bundle::kKeySetting,
+                     platform::files::configFile().c_str());
     if (!verbose)
         platform::setLogSink([](std::string_view line) {
             if (line.find("] debug: ") != std::string_view::npos) return;

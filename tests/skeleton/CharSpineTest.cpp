@@ -15,6 +15,8 @@
 #include "skeleton/SkeletonJson.h"
 #include "skeleton/TestSkeleton.h"
 #include "app/Main.h"
+#include "net/Controller.h"
+#include "net/Message.h"
 #include "world/Char.h"
 
 namespace {
@@ -41,6 +43,7 @@ class CharSpineTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(useOwnSettings());
+        platform::files::setResourceDir(store.root.string());  // no packaged skeletons
         CharSpineManager::resetState();
         Rms::resetState();
         Rms::setMainThread();
@@ -251,6 +254,49 @@ TEST_F(CharSpineTest, IsNotHaveDataSpineAnswersItsName) {
     CharSpineManager::cachedSkeletons["vashu_trang"] = defaultData;
     empty.EnsureSkeleton("Vashu_trang");
     EXPECT_FALSE(empty.IsNotHaveDataSpine());
+}
+
+// The messages: -74 step 5 keeps a bundle (size-checked before anything is allocated), -90
+// puts a skeleton on a character or takes it off.
+TEST_F(CharSpineTest, BundleDownloadAndSkeletonMessages) {
+    auto payload = [](std::initializer_list<std::vector<int8_t>> parts) {
+        std::vector<int8_t> out;
+        for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+        return out;
+    };
+    auto text = [](const std::string& t) {
+        std::vector<int8_t> out{static_cast<int8_t>(t.size() >> 8), static_cast<int8_t>(t.size())};
+        out.insert(out.end(), t.begin(), t.end());
+        return out;
+    };
+    auto int32 = [](int32_t v) {
+        return std::vector<int8_t>{static_cast<int8_t>(v >> 24), static_cast<int8_t>(v >> 16),
+                                   static_cast<int8_t>(v >> 8), static_cast<int8_t>(v)};
+    };
+    const std::vector<int8_t> bundleBytes = encryptedBundle("Rong_xanh");
+    Message download(-74, payload({{5}, text("Rong_xanh"), int32(static_cast<int32_t>(bundleBytes.size())), bundleBytes}));
+    Controller::gI().onMessage(download);
+    EXPECT_TRUE(Rms::RMSExists(CharSpineManager::GetObfuscatedRmsName("rong_xanh")));
+    // A length beyond the bytes that follow: nothing is stored.
+    Message lying(-74, payload({{5}, text("Gia"), int32(1 << 30), {1, 2, 3}}));
+    Controller::gI().onMessage(lying);
+    EXPECT_FALSE(Rms::RMSExists(CharSpineManager::GetObfuscatedRmsName("gia")));
+
+    Char& me = Char::myCharz();
+    me.charID = 77;
+    Message wear(-90, payload({int32(77), text("Rong_xanh")}));
+    Controller::gI().onMessage(wear);
+    ASSERT_TRUE(me.charSpine);
+    EXPECT_EQ(me.spineName, "Rong_xanh");
+    EXPECT_EQ(me.charSpine->skeletonAnimation->skeleton->data().name, "Rong_xanh");
+    Message takeOff(-90, payload({int32(77), text("")}));
+    Controller::gI().onMessage(takeOff);
+    EXPECT_FALSE(me.charSpine);
+    EXPECT_TRUE(me.spineName.empty());
+    Message nobody(-90, payload({int32(5), text("Rong_xanh")}));
+    Controller::gI().onMessage(nobody);  // no such character: nothing happens
+    EXPECT_FALSE(me.charSpine);
+    Char::clearMyChar();
 }
 
 // ---- drawing ----
