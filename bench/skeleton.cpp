@@ -95,9 +95,36 @@ void run(benchmark::State& state, bool skeleton) {
     state.counters["chars"] = kChars;
 }
 
+// The runtime's share of the skeletal frame: animation choice, clock, pose and mesh of the 50,
+// without the triangle draw (which the software renderer of the headless mode rasterises).
+void BM_SkeletalCharactersWithoutDraw(benchmark::State& state) {
+    Crowd crowd;
+    crowd.wear(true);
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        ++crowd.steps;
+        for (auto& c : crowd.chars) {
+            CharSpine& spine = *c->charSpine;
+            spine.UpdateAnimation(*c, c->statusMe, false);
+            spine.advanceClock();
+            SpineRuntime& rt = *spine.skeletonAnimation;
+            rt.state.apply(*rt.skeleton);
+            rt.skeleton->updateWorldTransform();
+            buildSkeletonMesh(*rt.skeleton, {static_cast<float>(c->cx * 2), static_cast<float>(c->cy * 2), 0.5f, 0.5f},
+                              rt.mesh);
+            benchmark::DoNotOptimize(rt.mesh.batches.data());
+        }
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    if (state.iterations() > 0)
+        state.counters["budget_%"] = seconds / static_cast<double>(state.iterations()) / 0.0167 * 100.0;
+}
+
 void BM_SkeletalCharacters(benchmark::State& state) { run(state, true); }
 void BM_ClassicCharacters(benchmark::State& state) { run(state, false); }
 BENCHMARK(BM_SkeletalCharacters)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SkeletalCharactersWithoutDraw)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ClassicCharacters)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
