@@ -14,6 +14,7 @@
 #include "skeleton/CharSpineManager.h"
 #include "skeleton/SkeletonJson.h"
 #include "skeleton/TestSkeleton.h"
+#include "app/GameCanvas.h"
 #include "app/Main.h"
 #include "net/Controller.h"
 #include "net/Message.h"
@@ -396,6 +397,41 @@ TEST_F(SkeletonDrawTest, CharacterBodyIsDrawnFromItsSkeleton) {
     c.DestroyCharSpine();
     EXPECT_FALSE(c.charSpine);
     EXPECT_TRUE(c.spineNameLastEquipped.empty());
+}
+
+TEST_F(SkeletonDrawTest, BagPreviewFacesTheScreenCentre) {
+    open(1);
+    const int savedWidth = GameCanvas::w;
+    GameCanvas::w = 240;
+    for (int x : {40, 200}) {
+        host->renderer().clear(platform::Color{0, 0, 0, 255});
+        Char c;
+        c.cdir = -1;
+        c.InitCharSpine("Vashu_trang");
+        ASSERT_TRUE(c.paintSpinePreview(*g, x, 80));
+        EXPECT_EQ(c.cdir, -1) << "the direction is restored";
+        // The triangle stands on the side the character faces: toward the centre.
+        const int toCentre = x < 120 ? 1 : -1;
+        EXPECT_EQ(at(x + toCentre * 12, 81), 0x00FF00u) << x;
+        EXPECT_EQ(at(x - toCentre * 12, 81), 0u) << x;
+    }
+    Char none;
+    EXPECT_FALSE(none.paintSpinePreview(*g, 40, 80)) << "no skeleton: the classic preview";
+    GameCanvas::w = savedWidth;
+}
+
+TEST_F(CharSpineTest, StepwisePreloadCachesThePackagedSkeletons) {
+    platform::files::setResourceDir(KAVIRA_TEST_RES_DIR);
+    CharSpineManager::cachedSkeletons.clear();
+    int calls = 0;
+    while (!CharSpineManager::LoadSkeletonsFromResourcesStep(5) && calls < 100) ++calls;
+    EXPECT_LT(calls, 100);
+    ASSERT_TRUE(CharSpineManager::cachedSkeletons.count("vashu_trang"));
+    EXPECT_EQ(CharSpineManager::cachedSkeletons["vashu_trang"]->name, "Vashu_trang");
+    CharSpineManager::cachedSkeletons.clear();
+    CharSpineManager::LoadAllSkeletonsFromResources();
+    EXPECT_TRUE(CharSpineManager::cachedSkeletons.count("vashu_trang"));
+    EXPECT_TRUE(CharSpineManager::GetSkeletonData("VASHU_TRANG_SkeletonData")) << "any spelling";
 }
 
 }  // namespace

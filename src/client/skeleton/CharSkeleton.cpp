@@ -1,5 +1,6 @@
 // A character's skeletal look: putting the skeleton on and off, and drawing the body from it
 // in place of the classic head, leg and body pictures.
+#include "app/GameCanvas.h"
 #include "gfx/mGraphics.h"
 #include "net/SkillTemplates.h"
 #include "skeleton/CharSpine.h"
@@ -39,6 +40,22 @@ bool Char::paintSpineBody(mGraphics& g, int x, int y, int dir) {
     if (skill && myskill && myskill->template_) charSpine->SetSkillId(myskill->template_->id);
     return charSpine->PaintTavin(g, *this, x, y + 10, static_cast<float>(mGraphics::zoomLevel) * 0.25f, dir != 1,
                                  statusMe, skill);
+}
+
+bool Char::paintSpinePreview(mGraphics& g, int x, int y) {
+    if (spineName.empty() && spineNameLastEquipped.empty()) return false;
+    if (!charSpine)
+        InitCharSpine(spineName.empty() ? spineNameLastEquipped : spineName);
+    else if (!spineName.empty())
+        charSpine->EnsureSkeleton(spineName);
+    if (!charSpine) return false;
+    const int savedDir = cdir;
+    const bool leftHalf = x < GameCanvas::w / 2;
+    cdir = leftHalf ? 1 : -1;
+    const bool drawn = charSpine->PaintTavinUI(g, *this, x, y, static_cast<float>(mGraphics::zoomLevel) * 0.25f,
+                                               !leftHalf, A_STAND, false);
+    cdir = savedDir;
+    return drawn;
 }
 
 }  // namespace KV_CLIENT_NS

@@ -275,6 +275,9 @@ class Char {
     void DestroyCharSpine();
     // The body drawn from the skeleton, when the character wears one; false: the classic parts.
     bool paintSpineBody(mGraphics& g, int x, int y, int dir);
+    // The bag preview of a panel at screen point (x, y): the skeleton idling, facing the screen's
+    // centre; false when there is nothing to draw (the panel then draws the classic parts).
+    bool paintSpinePreview(mGraphics& g, int x, int y);
 
     // The chat bubble over the character.
     void addChat(std::string text);
