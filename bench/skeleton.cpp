@@ -28,7 +28,8 @@ Part part(int type, int id) {
     const int base = type == Part::HEAD   ? kvserver::kHeadSmallImage
                      : type == Part::BODY ? kvserver::kBodySmallImage
                                           : kvserver::kLegSmallImage;
-    for (int k = 0; k < Part::imageCount(type); ++k) p.pi.push_back(PartImage{static_cast<int16_t>(base + id), 0, 0});
+    for (int k = 0; k < Part::imageCount(type); ++k)
+        p.pi.push_back(PartImage{static_cast<int16_t>(base + id), 0, 0});
     return p;
 }
 
@@ -111,7 +112,8 @@ void BM_SkeletalCharactersWithoutDraw(benchmark::State& state) {
             SpineRuntime& rt = *spine.skeletonAnimation;
             rt.state.apply(*rt.skeleton);
             rt.skeleton->updateWorldTransform();
-            buildSkeletonMesh(*rt.skeleton, {static_cast<float>(c->cx * 2), static_cast<float>(c->cy * 2), 0.5f, 0.5f},
+            buildSkeletonMesh(*rt.skeleton,
+                              {static_cast<float>(c->cx * 2), static_cast<float>(c->cy * 2), 0.5f, 0.5f},
                               rt.mesh);
             benchmark::DoNotOptimize(rt.mesh.batches.data());
         }
@@ -121,8 +123,12 @@ void BM_SkeletalCharactersWithoutDraw(benchmark::State& state) {
         state.counters["budget_%"] = seconds / static_cast<double>(state.iterations()) / 0.0167 * 100.0;
 }
 
-void BM_SkeletalCharacters(benchmark::State& state) { run(state, true); }
-void BM_ClassicCharacters(benchmark::State& state) { run(state, false); }
+void BM_SkeletalCharacters(benchmark::State& state) {
+    run(state, true);
+}
+void BM_ClassicCharacters(benchmark::State& state) {
+    run(state, false);
+}
 BENCHMARK(BM_SkeletalCharacters)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SkeletalCharactersWithoutDraw)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ClassicCharacters)->Unit(benchmark::kMicrosecond);

@@ -17,9 +17,12 @@ constexpr uint8_t kVersion = 1;
 
 size_t capOf(EntryKind kind) {
     switch (kind) {
-        case EntryKind::Skeleton: return kMaxSkeletonBytes;
-        case EntryKind::Atlas: return kMaxAtlasBytes;
-        case EntryKind::Page: return kMaxPageBytes;
+        case EntryKind::Skeleton:
+            return kMaxSkeletonBytes;
+        case EntryKind::Atlas:
+            return kMaxAtlasBytes;
+        case EntryKind::Page:
+            return kMaxPageBytes;
     }
     return 0;
 }
@@ -37,7 +40,8 @@ void putEntry(std::vector<uint8_t>& out, EntryKind kind, std::string_view name, 
               size_t length) {
     out.push_back(static_cast<uint8_t>(kind));
     out.push_back(static_cast<uint8_t>(std::min(name.size(), kMaxNameBytes)));
-    out.insert(out.end(), name.begin(), name.begin() + static_cast<long>(std::min(name.size(), kMaxNameBytes)));
+    out.insert(out.end(), name.begin(),
+               name.begin() + static_cast<long>(std::min(name.size(), kMaxNameBytes)));
     put32(out, static_cast<uint32_t>(length));
     out.insert(out.end(), data, data + length);
 }
@@ -88,7 +92,8 @@ std::optional<Bundle> read(const uint8_t* bytes, size_t length, std::string* err
                                   (size_t{bytes[pos + 2]} << 8) | size_t{bytes[pos + 3]};
         pos += 4;
         if (dataLength > capOf(kind) || dataLength > length - pos) {
-            fail(error, fmt::format("entry {} ({}): {} bytes with {} left", e, name, dataLength, length - pos));
+            fail(error,
+                 fmt::format("entry {} ({}): {} bytes with {} left", e, name, dataLength, length - pos));
             return std::nullopt;
         }
         const uint8_t* data = bytes + pos;
@@ -112,7 +117,8 @@ std::optional<Bundle> read(const uint8_t* bytes, size_t length, std::string* err
                 break;
             case EntryKind::Page:
                 if (b.pages.size() >= kMaxPages ||
-                    std::any_of(b.pages.begin(), b.pages.end(), [&](const Page& p) { return p.name == name; })) {
+                    std::any_of(b.pages.begin(), b.pages.end(),
+                                [&](const Page& p) { return p.name == name; })) {
                     fail(error, fmt::format("page {} repeated or one too many", name));
                     return std::nullopt;
                 }
@@ -150,7 +156,8 @@ void xorBundle(std::vector<uint8_t>& bytes, std::string_view key) {
 
 std::optional<std::string> configuredKey() {
     auto v = settings().get(kKeySetting);
-    if (v && v->size() == kKeyLength && std::all_of(v->begin(), v->end(), [](char ch) { return ch > ' ' && ch < 127; }))
+    if (v && v->size() == kKeyLength &&
+        std::all_of(v->begin(), v->end(), [](char ch) { return ch > ' ' && ch < 127; }))
         return v;
     return std::nullopt;
 }
@@ -170,17 +177,19 @@ std::string sharedKey() {
     if (!crypto::randomBytes(random, sizeof random)) return key;  // empty: bundles cannot be read
     for (uint8_t b : random) key += kLetters[b % (sizeof kLetters - 1)];
     s.set(kKeySetting, key);
-    if (!s.save()) logf(-1, LogLevel::Warning, "skeleton bundles: cannot save the new {} to {}", kKeySetting, s.path());
+    if (!s.save())
+        logf(-1, LogLevel::Warning, "skeleton bundles: cannot save the new {} to {}", kKeySetting, s.path());
     return key;
 }
 
 bool pngSize(const uint8_t* bytes, size_t length, int& width, int& height) {
     static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (!bytes || length < 24 || std::memcmp(bytes, kSignature, 8) != 0 || std::memcmp(bytes + 12, "IHDR", 4) != 0)
+    if (!bytes || length < 24 || std::memcmp(bytes, kSignature, 8) != 0 ||
+        std::memcmp(bytes + 12, "IHDR", 4) != 0)
         return false;
     auto be32 = [&](size_t at) {
-        return (uint32_t{bytes[at]} << 24) | (uint32_t{bytes[at + 1]} << 16) | (uint32_t{bytes[at + 2]} << 8) |
-               uint32_t{bytes[at + 3]};
+        return (uint32_t{bytes[at]} << 24) | (uint32_t{bytes[at + 1]} << 16) |
+               (uint32_t{bytes[at + 2]} << 8) | uint32_t{bytes[at + 3]};
     };
     const uint32_t w = be32(16), h = be32(20);
     if (w == 0 || h == 0 || w > 1u << 30 || h > 1u << 30) return false;

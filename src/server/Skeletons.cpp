@@ -14,7 +14,8 @@
 
 namespace kvserver {
 
-bool Skeletons::load(const std::string& worldDir, const std::string& resourceDir, Skeletons& out, std::string& error) {
+bool Skeletons::load(const std::string& worldDir, const std::string& resourceDir, Skeletons& out,
+                     std::string& error) {
     namespace fs = std::filesystem;
     out = Skeletons{};
     if (auto text = platform::files::readText(worldDir + "/skeletons.json")) {
@@ -25,7 +26,8 @@ bool Skeletons::load(const std::string& worldDir, const std::string& resourceDir
         }
         for (const auto& look : j["looks"]) {
             if (!look.is_object() || !look.contains("head") || !look["head"].is_number_integer() ||
-                !look.contains("skeleton") || !look["skeleton"].is_string() || look["skeleton"].get<std::string>().empty() ||
+                !look.contains("skeleton") || !look["skeleton"].is_string() ||
+                look["skeleton"].get<std::string>().empty() ||
                 look["skeleton"].get<std::string>().size() > 64) {
                 error = "skeletons.json: a look needs a head id and a skeleton name of 1 to 64 bytes";
                 return false;

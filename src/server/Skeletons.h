@@ -30,7 +30,8 @@ class Skeletons {
     static constexpr size_t kMaxSentBundleBytes = 8u << 20;
 
     // Missing files are an empty table; a malformed skeletons.json is an error.
-    static bool load(const std::string& worldDir, const std::string& resourceDir, Skeletons& out, std::string& error);
+    static bool load(const std::string& worldDir, const std::string& resourceDir, Skeletons& out,
+                     std::string& error);
 
     // The skeleton a character wears, "" for none.
     std::string skeletonFor(const CharacterRecord& c) const;

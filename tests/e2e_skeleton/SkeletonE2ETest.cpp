@@ -66,7 +66,9 @@ class SkeletonE2E : public ::testing::Test {
                 }
         return s;
     }
-    static bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+    static bool has(const std::string& text, const std::string& part) {
+        return text.find(part) != std::string::npos;
+    }
 
     std::string dir;
     std::unique_ptr<ServerProcess> server;
@@ -87,8 +89,9 @@ std::string toTheFirstMap(const std::string& account, const std::string& name, i
 
 TEST_F(SkeletonE2E, WarriorIsDrawnFromItsSkeletonRunsAndIsKeptAcrossARestart) {
     // Run 1: the download brings the bundles; the character stands, then walks left.
-    auto r = play("data", toTheFirstMap("warrior", "Chienbinh1", 1) + "1000 key down Left\n1040 key up Left\n", 1100,
-                  {"stand@990", "run@1025"});
+    auto r =
+        play("data", toTheFirstMap("warrior", "Chienbinh1", 1) + "1000 key down Left\n1040 key up Left\n",
+             1100, {"stand@990", "run@1025"});
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_TRUE(has(r.output, "bundle Chien_binh_do")) << r.output;
     EXPECT_TRUE(has(r.output, "Read cmd= -90")) << "the server names the own skeleton";

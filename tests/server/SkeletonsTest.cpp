@@ -41,7 +41,8 @@ TEST(Skeletons, LooksAndBundlesOfTheLocalWorld) {
     const std::string world = kvserver::GameServer::defaultWorldDir();
     kvserver::Skeletons s;
     std::string error;
-    ASSERT_TRUE(kvserver::Skeletons::load(world, kvserver::GameServer::defaultResourceDir(world), s, error)) << error;
+    ASSERT_TRUE(kvserver::Skeletons::load(world, kvserver::GameServer::defaultResourceDir(world), s, error))
+        << error;
     kvserver::CharacterRecord c;
     c.head = 30;
     EXPECT_EQ(s.skeletonFor(c), "Chien_binh_do");
@@ -85,7 +86,8 @@ class SkeletonsLiveTest : public servertest::ServerFixture {
     }
     // A new character of gender 0 with that hair, up to its bag; returns its id.
     int32_t enter(TestClient& c, const std::string& user, const std::string& name, int hair) {
-        if (!servertest::connectAndLogin(c, port, user, "pass123") || !c.notInMap(13) || !c.readUntil(2)) return -1;
+        if (!servertest::connectAndLogin(c, port, user, "pass123") || !c.notInMap(13) || !c.readUntil(2))
+            return -1;
         if (!c.createChar(name, 0, hair)) return -1;
         auto list = c.readUntil(0);
         if (!list) return -1;

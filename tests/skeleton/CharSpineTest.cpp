@@ -5,19 +5,19 @@
 
 #include <set>
 
+#include "app/GameCanvas.h"
+#include "app/Main.h"
 #include "app/Rms.h"
 #include "gfx/ScaleGUI.h"
 #include "gfx/mGraphics.h"
+#include "net/Controller.h"
+#include "net/Message.h"
 #include "platform/Base64.h"
 #include "platform/Host.h"
 #include "skeleton/CharSpine.h"
 #include "skeleton/CharSpineManager.h"
 #include "skeleton/SkeletonJson.h"
 #include "skeleton/TestSkeleton.h"
-#include "app/GameCanvas.h"
-#include "app/Main.h"
-#include "net/Controller.h"
-#include "net/Message.h"
 #include "world/Char.h"
 
 namespace {
@@ -28,7 +28,8 @@ namespace bundle = platform::bundle;
 bool useOwnSettings() {
     static const bool done = [] {
         platform::files::setConfigFile(
-            (std::filesystem::temp_directory_path() / ("kavira-skel-" + std::to_string(::getpid()) + ".conf")).string());
+            (std::filesystem::temp_directory_path() / ("kavira-skel-" + std::to_string(::getpid()) + ".conf"))
+                .string());
         return true;
     }();
     return done;
@@ -81,8 +82,9 @@ TEST_F(CharSpineTest, CacheKeysAndRecordNames) {
     for (const Case& c : cases) {
         EXPECT_EQ(CharSpineManager::NormalizeSkeletonCacheKey(c.name), c.key) << c.name;
         if (c.record) {
-            EXPECT_EQ(CharSpineManager::GetObfuscatedRmsName(CharSpineManager::NormalizeSkeletonCacheKey(c.name)),
-                      c.record)
+            EXPECT_EQ(
+                CharSpineManager::GetObfuscatedRmsName(CharSpineManager::NormalizeSkeletonCacheKey(c.name)),
+                c.record)
                 << c.name;
         }
     }
@@ -105,7 +107,8 @@ TEST_F(CharSpineTest, CacheKeysAndRecordNames) {
             for (char c : letters) {
                 const std::string name{a, b, c};
                 const std::string dropped = droppedForm(name);
-                if (auto it = seen.find(dropped); it != seen.end() && it->second != name) collisionFound = true;
+                if (auto it = seen.find(dropped); it != seen.end() && it->second != name)
+                    collisionFound = true;
                 seen.emplace(dropped, name);
                 EXPECT_TRUE(ours.insert(CharSpineManager::GetObfuscatedRmsName(name)).second) << name;
             }
@@ -140,12 +143,12 @@ TEST_F(CharSpineTest, AnimationChoiceForEveryStatusAndSkill) {
         const char* name;
         bool loop;
     } cases[] = {
-        {0, false, -1, "Idle", true},    {1, false, -1, "Idle", true},   {1, true, -1, "Hit", false},
-        {2, false, -1, "Run", true},     {3, false, -1, "Jump", true},   {4, false, -1, "Fall", true},
-        {5, false, -1, "Die", false},    {6, false, -1, "Hit", false},   {7, false, -1, "Combo1", false},
-        {8, false, -1, "Idle", true},    {9, false, -1, "Jump", true},   {10, false, -1, "Fly", true},
-        {10, false, 3, "Idle", true},    {11, false, -1, "Idle", true},  {12, false, -1, "ZSkill2", true},
-        {13, false, -1, "Fall", true},   {14, false, -1, "Die", false},  {15, false, -1, "Idle", true},
+        {0, false, -1, "Idle", true},  {1, false, -1, "Idle", true},  {1, true, -1, "Hit", false},
+        {2, false, -1, "Run", true},   {3, false, -1, "Jump", true},  {4, false, -1, "Fall", true},
+        {5, false, -1, "Die", false},  {6, false, -1, "Hit", false},  {7, false, -1, "Combo1", false},
+        {8, false, -1, "Idle", true},  {9, false, -1, "Jump", true},  {10, false, -1, "Fly", true},
+        {10, false, 3, "Idle", true},  {11, false, -1, "Idle", true}, {12, false, -1, "ZSkill2", true},
+        {13, false, -1, "Fall", true}, {14, false, -1, "Die", false}, {15, false, -1, "Idle", true},
         {16, false, -1, "Idle", true},
     };
     for (const Case& k : cases) {
@@ -234,7 +237,8 @@ TEST_F(CharSpineTest, SwitchingToANameWithoutDataDoesNotKeepTheOldSkeleton) {
     ASSERT_EQ(spine.skeletonAnimation->skeleton->data().name, "Alpha");
     spine.ChangeSkeleton("Beta");
     EXPECT_EQ(spine.loadedSpineName, "Beta");
-    EXPECT_EQ(spine.skeletonAnimation->skeleton->dataPtr(), defaultData) << "the default, not Alpha under Beta's name";
+    EXPECT_EQ(spine.skeletonAnimation->skeleton->dataPtr(), defaultData)
+        << "the default, not Alpha under Beta's name";
 }
 
 TEST_F(CharSpineTest, BadBundlesAreRefusedAndLogged) {
@@ -275,7 +279,8 @@ TEST_F(CharSpineTest, BundleDownloadAndSkeletonMessages) {
                                    static_cast<int8_t>(v >> 8), static_cast<int8_t>(v)};
     };
     const std::vector<int8_t> bundleBytes = encryptedBundle("Rong_xanh");
-    Message download(-74, payload({{5}, text("Rong_xanh"), int32(static_cast<int32_t>(bundleBytes.size())), bundleBytes}));
+    Message download(
+        -74, payload({{5}, text("Rong_xanh"), int32(static_cast<int32_t>(bundleBytes.size())), bundleBytes}));
     Controller::gI().onMessage(download);
     EXPECT_TRUE(Rms::RMSExists(CharSpineManager::GetObfuscatedRmsName("rong_xanh")));
     // A length beyond the bytes that follow: nothing is stored.
@@ -382,7 +387,8 @@ TEST_F(SkeletonDrawTest, RunMovesTheBodyWithGameTime) {
     const int moved = static_cast<int>(10 * 0.5f);
     EXPECT_EQ(at(ox - 10 + moved + 1, oy - 20), 0xFF0000u);
     EXPECT_EQ(at(ox - 10 - 1 + 0, oy - 20), 0u) << "the square's old left edge is now empty";
-    EXPECT_FALSE(spine.PaintTavin(*g, c, 100, 70, 0.5f, false, Char::A_HIDE, false)) << "hidden: classic parts";
+    EXPECT_FALSE(spine.PaintTavin(*g, c, 100, 70, 0.5f, false, Char::A_HIDE, false))
+        << "hidden: classic parts";
 }
 
 TEST_F(SkeletonDrawTest, CharacterBodyIsDrawnFromItsSkeleton) {

@@ -19,7 +19,8 @@ using namespace S1;
 TEST(GeneratedSkeletons, EachReadsAndDrawsEveryAnimation) {
     const std::string dir = std::string(KAVIRA_TEST_RES_DIR) + "/server/spine";
     const std::vector<std::string> names{"Vashu_trang", "Chien_binh_do", "Rong_xanh"};
-    const std::vector<std::string> anims{"Idle", "Run", "Jump", "Fall", "Die", "Hit", "Fly", "Combo1", "ZSkill2"};
+    const std::vector<std::string> anims{"Idle", "Run", "Jump",   "Fall",   "Die",
+                                         "Hit",  "Fly", "Combo1", "ZSkill2"};
     platform::HostOptions o;
     o.headless = true;
     o.width = 80 * static_cast<int>(anims.size());
@@ -48,9 +49,9 @@ TEST(GeneratedSkeletons, EachReadsAndDrawsEveryAnimation) {
                 AnimationState::applyAnimation(*a, a->duration * 0.3f, true, s);
                 s.updateWorldTransform();
                 SkeletonMesh mesh;
-                buildSkeletonMesh(s,
-                                  {static_cast<float>(col * 80 + 40), static_cast<float>(row * 110 + 100), 0.5f, 0.5f},
-                                  mesh);
+                buildSkeletonMesh(
+                    s, {static_cast<float>(col * 80 + 40), static_cast<float>(row * 110 + 100), 0.5f, 0.5f},
+                    mesh);
                 EXPECT_TRUE(drawSkeletonMesh(g, *data, mesh));
             }
         }

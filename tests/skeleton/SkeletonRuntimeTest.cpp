@@ -90,13 +90,15 @@ TEST(SkeletonJson, RefusesMalformedData) {
         std::string json;
     } cases[] = {
         {"not JSON", "{"},
-        {"parent listed later", with(R"({"name":"body","parent":"root")", R"({"name":"body","parent":"nobody")")},
+        {"parent listed later",
+         with(R"({"name":"body","parent":"root")", R"({"name":"body","parent":"nobody")")},
         {"mesh index out of range", with(R"("triangles":[0,1,2])", R"("triangles":[0,1,3])")},
         {"unknown region", with(R"("region":"red")", R"("region":"blue")")},
         {"infinite-like number", with(R"("y":40})", R"("y":1e300})")},
         {"key times go back", with(R"({"time":1,"x":20,"y":0})", R"({"time":-1,"x":20,"y":0})")},
         {"unknown slot attachment", with(R"("attachment":"square")", R"("attachment":"circle")")},
-        {"weights cut short", with(R"("vertices":[40,0,80,0,40,-40])", R"("vertices":[1,0,40,0,1,1,0,80,0,1,1])")},
+        {"weights cut short",
+         with(R"("vertices":[40,0,80,0,40,-40])", R"("vertices":[1,0,40,0,1,1,0,80,0,1,1])")},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -163,8 +165,8 @@ TEST(SkeletonPose, TimelinesInterpolateLinearlyOrHoldWhenStepped) {
     } cases[] = {
         {"lin", 0.5f, false, 10 + 45, 1 + 2.5f, -1, 2, 0},
         {"lin", 1.0f, false, 10 + 90, 1 + 5, -2, 3, 0},
-        {"lin", 5.0f, false, 10 + 90, 1 + 10, -4, 3, 0},    // held after the last key
-        {"lin", 2.5f, true, 10 + 45, 1 + 2.5f, -1, 2, 0},   // looping wraps 2.5 to 0.5
+        {"lin", 5.0f, false, 10 + 90, 1 + 10, -4, 3, 0},   // held after the last key
+        {"lin", 2.5f, true, 10 + 45, 1 + 2.5f, -1, 2, 0},  // looping wraps 2.5 to 0.5
         {"step", 0.5f, false, 10, 1, 0, 1, 1},
         {"step", 0.9f, false, 10, 1, 0, 1, -1},
         {"step", 1.0f, false, 10 + 90, 1, 0, 1, -1},
@@ -177,7 +179,8 @@ TEST(SkeletonPose, TimelinesInterpolateLinearlyOrHoldWhenStepped) {
         EXPECT_NEAR(s.bones[1].x, c.x, 1e-3);
         EXPECT_NEAR(s.bones[1].y, c.y, 1e-3);
         EXPECT_NEAR(s.bones[1].scaleX, c.scaleX, 1e-3);
-        const int expected = c.attachment < 0 ? -1 : d->findAttachment(0, c.attachment == 0 ? "square" : "other");
+        const int expected =
+            c.attachment < 0 ? -1 : d->findAttachment(0, c.attachment == 0 ? "square" : "other");
         if (std::string(c.anim) == "step") {
             EXPECT_EQ(s.slotAttachment[0], expected);
         }

@@ -30,8 +30,8 @@ inline std::vector<uint8_t> png(int w, int h, const std::vector<uint32_t>& argb)
         raw.push_back(0);
         for (int x = 0; x < w; ++x) {
             const uint32_t p = argb[static_cast<size_t>(y) * w + x];
-            raw.insert(raw.end(), {static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p),
-                                   static_cast<uint8_t>(p >> 24)});
+            raw.insert(raw.end(), {static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8),
+                                   static_cast<uint8_t>(p), static_cast<uint8_t>(p >> 24)});
         }
     }
     std::vector<uint8_t> z{0x78, 0x01};
@@ -55,18 +55,28 @@ inline std::vector<uint8_t> png(int w, int h, const std::vector<uint32_t>& argb)
     std::vector<uint8_t> out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     auto chunk = [&](const char* type, const std::vector<uint8_t>& data) {
         const uint32_t n = static_cast<uint32_t>(data.size());
-        out.insert(out.end(), {static_cast<uint8_t>(n >> 24), static_cast<uint8_t>(n >> 16), static_cast<uint8_t>(n >> 8),
-                               static_cast<uint8_t>(n)});
+        out.insert(out.end(), {static_cast<uint8_t>(n >> 24), static_cast<uint8_t>(n >> 16),
+                               static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n)});
         std::vector<uint8_t> body(type, type + 4);
         body.insert(body.end(), data.begin(), data.end());
         out.insert(out.end(), body.begin(), body.end());
         const uint32_t c = ~crc32(body.data(), body.size());
-        out.insert(out.end(), {static_cast<uint8_t>(c >> 24), static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8),
-                               static_cast<uint8_t>(c)});
+        out.insert(out.end(), {static_cast<uint8_t>(c >> 24), static_cast<uint8_t>(c >> 16),
+                               static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c)});
     };
-    std::vector<uint8_t> ihdr{static_cast<uint8_t>(w >> 24), static_cast<uint8_t>(w >> 16), static_cast<uint8_t>(w >> 8),
-                              static_cast<uint8_t>(w),       static_cast<uint8_t>(h >> 24), static_cast<uint8_t>(h >> 16),
-                              static_cast<uint8_t>(h >> 8),  static_cast<uint8_t>(h),       8, 6, 0, 0, 0};
+    std::vector<uint8_t> ihdr{static_cast<uint8_t>(w >> 24),
+                              static_cast<uint8_t>(w >> 16),
+                              static_cast<uint8_t>(w >> 8),
+                              static_cast<uint8_t>(w),
+                              static_cast<uint8_t>(h >> 24),
+                              static_cast<uint8_t>(h >> 16),
+                              static_cast<uint8_t>(h >> 8),
+                              static_cast<uint8_t>(h),
+                              8,
+                              6,
+                              0,
+                              0,
+                              0};
     chunk("IHDR", ihdr);
     chunk("IDAT", z);
     chunk("IEND", {});
@@ -112,7 +122,8 @@ class TempStore {
   public:
     TempStore() {
         std::random_device rd;
-        root = std::filesystem::temp_directory_path() / ("kavira-skel-" + std::to_string(rd()) + std::to_string(rd()));
+        root = std::filesystem::temp_directory_path() /
+               ("kavira-skel-" + std::to_string(rd()) + std::to_string(rd()));
         std::filesystem::create_directories(root / "data");
         platform::files::setDataDir((root / "data").string());
         platform::record::Keys k;

@@ -23,7 +23,8 @@ struct Builder {
     static constexpr int kPage = 256;
     Canvas page{kPage, kPage};
     json atlasRegions = json::array();
-    json bones = json::array(), slots = json::array(), attachments = json::object(), animations = json::object();
+    json bones = json::array(), slots = json::array(), attachments = json::object(),
+         animations = json::object();
     int cursorX = 0, cursorY = 0, rowHeight = 0;
 
     // Reserves a w x h cell of the page (with a 2-pixel gap), lets `draw` paint it at (x, y),
@@ -36,7 +37,12 @@ struct Builder {
             rowHeight = 0;
         }
         draw(page, cursorX, cursorY);
-        atlasRegions.push_back({{"name", name}, {"page", "page0.png"}, {"x", cursorX}, {"y", cursorY}, {"width", w}, {"height", h}});
+        atlasRegions.push_back({{"name", name},
+                                {"page", "page0.png"},
+                                {"x", cursorX},
+                                {"y", cursorY},
+                                {"width", w},
+                                {"height", h}});
         cursorX += w + 2;
         rowHeight = std::max(rowHeight, h);
     }
@@ -50,14 +56,18 @@ struct Builder {
         if (!attachment.empty()) s["attachment"] = attachment;
         slots.push_back(s);
     }
-    void regionAttachment(const std::string& slotName, const std::string& name, float x, float y, float w, float h,
-                          float rotation = 0) {
-        attachments[slotName][name] = {{"type", "region"}, {"region", name}, {"x", x},         {"y", y},
-                                       {"width", w},       {"height", h},    {"rotation", rotation}};
+    void regionAttachment(const std::string& slotName, const std::string& name, float x, float y, float w,
+                          float h, float rotation = 0) {
+        attachments[slotName][name] = {
+            {"type", "region"}, {"region", name},      {"x", x}, {"y", y}, {"width", w},
+            {"height", h},      {"rotation", rotation}};
     }
     std::vector<uint8_t> bundle(const std::string& name, const std::string& tmpDir) {
-        json skeleton{{"skeleton", {{"name", name}}}, {"bones", bones},             {"slots", slots},
-                      {"attachments", attachments},   {"animations", animations}};
+        json skeleton{{"skeleton", {{"name", name}}},
+                      {"bones", bones},
+                      {"slots", slots},
+                      {"attachments", attachments},
+                      {"animations", animations}};
         json atlas{{"pages", json::array({{{"name", "page0.png"}, {"width", kPage}, {"height", kPage}}})},
                    {"regions", atlasRegions}};
         platform::bundle::Bundle b;
@@ -192,7 +202,8 @@ void humanoid(Builder& b, const Outfit& o) {
     a["Run"]["bones"]["armFront"]["rotate"] = rotateKeys({{0, -40}, {0.25f, 40}, {0.5f, -40}});
     a["Run"]["bones"]["armBack"]["rotate"] = rotateKeys({{0, 40}, {0.25f, -40}, {0.5f, 40}});
     a["Run"]["bones"]["torso"]["rotate"] = rotateKeys({{0, -8}, {0.5f, -8}});
-    a["Run"]["bones"]["hip"]["translate"] = moveKeys({{0, 0, 0}, {0.125f, 0, 5}, {0.25f, 0, 0}, {0.375f, 0, 5}, {0.5f, 0, 0}});
+    a["Run"]["bones"]["hip"]["translate"] =
+        moveKeys({{0, 0, 0}, {0.125f, 0, 5}, {0.25f, 0, 0}, {0.375f, 0, 5}, {0.5f, 0, 0}});
     a["Jump"]["bones"]["legFront"]["rotate"] = rotateKeys({{0, 40}, {0.4f, 30}});
     a["Jump"]["bones"]["legBack"]["rotate"] = rotateKeys({{0, -15}, {0.4f, -10}});
     a["Jump"]["bones"]["armFront"]["rotate"] = rotateKeys({{0, 150}, {0.4f, 160}});
@@ -283,14 +294,16 @@ void creature(Builder& b) {
         }
         if (i < 3) tris.insert(tris.end(), {2 * i, 2 * i + 1, 2 * i + 3, 2 * i, 2 * i + 3, 2 * i + 2});
     }
-    b.attachments["tail"]["tail"] = {{"type", "mesh"}, {"region", "tail"}, {"uvs", uvs}, {"vertices", verts}, {"triangles", tris}};
+    b.attachments["tail"]["tail"] = {
+        {"type", "mesh"}, {"region", "tail"}, {"uvs", uvs}, {"vertices", verts}, {"triangles", tris}};
     json& a = b.animations;
     a["Idle"]["bones"]["body"]["translate"] = moveKeys({{0, 0, 0}, {0.7f, 0, -4}, {1.4f, 0, 0}});
     a["Idle"]["bones"]["tail2"]["rotate"] = rotateKeys({{0, -10}, {0.7f, 15}, {1.4f, -10}});
     a["Run"]["bones"]["legFront"]["rotate"] = rotateKeys({{0, 30}, {0.2f, -30}, {0.4f, 30}});
     a["Run"]["bones"]["legBack"]["rotate"] = rotateKeys({{0, -30}, {0.2f, 30}, {0.4f, -30}});
     a["Run"]["bones"]["tail1"]["rotate"] = rotateKeys({{0, 10}, {0.2f, -10}, {0.4f, 10}});
-    a["Run"]["bones"]["body"]["translate"] = moveKeys({{0, 0, 0}, {0.1f, 0, 6}, {0.2f, 0, 0}, {0.3f, 0, 6}, {0.4f, 0, 0}});
+    a["Run"]["bones"]["body"]["translate"] =
+        moveKeys({{0, 0, 0}, {0.1f, 0, 6}, {0.2f, 0, 0}, {0.3f, 0, 6}, {0.4f, 0, 0}});
     a["Jump"]["bones"]["legFront"]["rotate"] = rotateKeys({{0, 40}, {0.4f, 40}});
     a["Jump"]["bones"]["legBack"]["rotate"] = rotateKeys({{0, 40}, {0.4f, 40}});
     a["Jump"]["bones"]["wing"]["rotate"] = rotateKeys({{0, 30}, {0.4f, 30}});
@@ -328,9 +341,15 @@ int writeSkeletons(const std::string& out) {
         std::function<void(Builder&)> build;
     } looks[] = {
         // The default: white clothes with sky-blue trim and black hair.
-        {"Vashu_trang", true, [](Builder& b) { humanoid(b, {{245, 245, 250, 255}, {90, 170, 240, 255}, {30, 30, 40, 255}}); }},
+        {"Vashu_trang", true,
+         [](Builder& b) {
+             humanoid(b, {{245, 245, 250, 255}, {90, 170, 240, 255}, {30, 30, 40, 255}});
+         }},
         // A warrior in magenta and gold, a colour nothing else on a map uses.
-        {"Chien_binh_do", false, [](Builder& b) { humanoid(b, {{230, 20, 200, 255}, {250, 200, 40, 255}, {120, 40, 20, 255}}); }},
+        {"Chien_binh_do", false,
+         [](Builder& b) {
+             humanoid(b, {{230, 20, 200, 255}, {250, 200, 40, 255}, {120, 40, 20, 255}});
+         }},
         {"Rong_xanh", false, [](Builder& b) { creature(b); }},
     };
     for (const Look& look : looks) {
@@ -338,7 +357,8 @@ int writeSkeletons(const std::string& out) {
         look.build(b);
         const std::vector<uint8_t> bytes = b.bundle(look.name, tmp);
         failures += writeBundle(root / "server" / "spine" / (std::string(look.name) + ".kvsb"), bytes);
-        if (look.packaged) failures += writeBundle(root / "SpineData" / (std::string(look.name) + ".kvsb"), bytes);
+        if (look.packaged)
+            failures += writeBundle(root / "SpineData" / (std::string(look.name) + ".kvsb"), bytes);
     }
     return failures;
 }

@@ -53,7 +53,8 @@ void AnimationState::applyAnimation(const Animation& animation, float time, bool
         const int key = keyAt(tl.times, time);
         if (key < 0) continue;  // before the first key the setup pose holds
         if (tl.type == Timeline::Type::Attachment) {
-            skeleton.slotAttachment[static_cast<size_t>(tl.target)] = tl.attachments[static_cast<size_t>(key)];
+            skeleton.slotAttachment[static_cast<size_t>(tl.target)] =
+                tl.attachments[static_cast<size_t>(key)];
             continue;
         }
         Bone& b = skeleton.bones[static_cast<size_t>(tl.target)];

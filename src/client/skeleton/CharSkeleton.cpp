@@ -13,7 +13,8 @@ void Char::InitCharSpine(const std::string& name) {
     if (name.empty()) return;
     spineNameLastEquipped = spineName = name;
     if (!charSpine)
-        charSpine = std::make_unique<CharSpine>(me, me ? "Skeleton Animation MainChar" : "Skeleton Animation OtherChar");
+        charSpine = std::make_unique<CharSpine>(
+            me, me ? "Skeleton Animation MainChar" : "Skeleton Animation OtherChar");
     charSpine->ChangeSkeleton(name);
 }
 
@@ -38,8 +39,8 @@ bool Char::paintSpineBody(mGraphics& g, int x, int y, int dir) {
     if (skillPaint && static_cast<size_t>(indexSkill) < skillPaint->steps(sType).size()) skill = true;
     if (isStandAndCharge) skill = true;
     if (skill && myskill && myskill->template_) charSpine->SetSkillId(myskill->template_->id);
-    return charSpine->PaintTavin(g, *this, x, y + 10, static_cast<float>(mGraphics::zoomLevel) * 0.25f, dir != 1,
-                                 statusMe, skill);
+    return charSpine->PaintTavin(g, *this, x, y + 10, static_cast<float>(mGraphics::zoomLevel) * 0.25f,
+                                 dir != 1, statusMe, skill);
 }
 
 bool Char::paintSpinePreview(mGraphics& g, int x, int y) {
@@ -52,8 +53,8 @@ bool Char::paintSpinePreview(mGraphics& g, int x, int y) {
     const int savedDir = cdir;
     const bool leftHalf = x < GameCanvas::w / 2;
     cdir = leftHalf ? 1 : -1;
-    const bool drawn = charSpine->PaintTavinUI(g, *this, x, y, static_cast<float>(mGraphics::zoomLevel) * 0.25f,
-                                               !leftHalf, A_STAND, false);
+    const bool drawn = charSpine->PaintTavinUI(
+        g, *this, x, y, static_cast<float>(mGraphics::zoomLevel) * 0.25f, !leftHalf, A_STAND, false);
     cdir = savedDir;
     return drawn;
 }

@@ -13,14 +13,19 @@ namespace KV_CLIENT_NS {
 namespace {
 bool equalsIgnoreCase(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 }  // namespace
 
-CharSpine::CharSpine(bool me, std::string name) : objectName(std::move(name)), isMe(me) { CreateRuntimeObject(); }
+CharSpine::CharSpine(bool me, std::string name) : objectName(std::move(name)), isMe(me) {
+    CreateRuntimeObject();
+}
 
-CharSpine::~CharSpine() { Destroy(); }
+CharSpine::~CharSpine() {
+    Destroy();
+}
 
 void CharSpine::CreateRuntimeObject() {
     skeletonAnimation = std::make_unique<SpineRuntime>();
@@ -81,42 +86,77 @@ void CharSpine::ChangeSkeleton(const std::string& name) {
 
 std::string CharSpine::GetSkillAnimName(int id) {
     switch (id) {
-        case 1: case 3: case 5: case 24: return "Skill2_2";
-        case 8: case 13: return "ZSkill2";
-        case 10: return "ZSkill6";
-        case 11: case 35: return "ZSkill11";
-        case 14: return "ZSkill3";
-        case 17: return "ZSkill12";
-        case 25: return "Skill2_5";
-        case 32: return "ZSkill8";
-        case 33: return "Skill5_3";
-        case 34: return "ZSkill10";
-        default: return "Combo1";
+        case 1:
+        case 3:
+        case 5:
+        case 24:
+            return "Skill2_2";
+        case 8:
+        case 13:
+            return "ZSkill2";
+        case 10:
+            return "ZSkill6";
+        case 11:
+        case 35:
+            return "ZSkill11";
+        case 14:
+            return "ZSkill3";
+        case 17:
+            return "ZSkill12";
+        case 25:
+            return "Skill2_5";
+        case 32:
+            return "ZSkill8";
+        case 33:
+            return "Skill5_3";
+        case 34:
+            return "ZSkill10";
+        default:
+            return "Combo1";
     }
 }
 
 AnimationChoice CharSpine::chooseAnimation(const Char& c, int statusMe, bool isPaintNewSkill, int skillId) {
     if (isPaintNewSkill) {
         AnimationChoice a{GetSkillAnimName(skillId), false, 1.0f};
-        if (a.name == "ZSkill8") a.speed = 0.6f;
-        else if (a.name == "Skill2_2") a.speed = skillId == 24 ? 0.1f : 1.0f;
-        else if (a.name == "Skill2_5") a.speed = 0.3f;
-        else if (a.name == "ZSkill6") a = {a.name, true, 0.8f};
-        else if (a.name == "ZSkill11" || a.name == "ZSkill10") a.speed = 0.4f;
-        else if (a.name == "Skill5_3") a.speed = 0.3f;
+        if (a.name == "ZSkill8")
+            a.speed = 0.6f;
+        else if (a.name == "Skill2_2")
+            a.speed = skillId == 24 ? 0.1f : 1.0f;
+        else if (a.name == "Skill2_5")
+            a.speed = 0.3f;
+        else if (a.name == "ZSkill6")
+            a = {a.name, true, 0.8f};
+        else if (a.name == "ZSkill11" || a.name == "ZSkill10")
+            a.speed = 0.4f;
+        else if (a.name == "Skill5_3")
+            a.speed = 0.3f;
         return a;
     }
     switch (statusMe) {
-        case Char::A_STAND: return c.isInjure ? AnimationChoice{"Hit", false} : AnimationChoice{"Idle", true};
-        case Char::A_NOTHING: return {"Hit", false};
-        case Char::A_RUN: return {"Run", true};
-        case Char::A_JUMP: case Char::A_AUTOJUMP: return {"Jump", true};
-        case Char::A_FALL: case Char::SKILL_FALL: return {"Fall", true};
-        case Char::A_DEADFLY: case Char::A_DEAD: return {"Die", false};
-        case Char::A_ATTK: return {"Combo1", false};
-        case Char::A_FLY: return c.mountId == -1 ? AnimationChoice{"Fly", true} : AnimationChoice{"Idle", true};
-        case Char::SKILL_STAND: return {"ZSkill2", true};
-        default: return {"Idle", true};
+        case Char::A_STAND:
+            return c.isInjure ? AnimationChoice{"Hit", false} : AnimationChoice{"Idle", true};
+        case Char::A_NOTHING:
+            return {"Hit", false};
+        case Char::A_RUN:
+            return {"Run", true};
+        case Char::A_JUMP:
+        case Char::A_AUTOJUMP:
+            return {"Jump", true};
+        case Char::A_FALL:
+        case Char::SKILL_FALL:
+            return {"Fall", true};
+        case Char::A_DEADFLY:
+        case Char::A_DEAD:
+            return {"Die", false};
+        case Char::A_ATTK:
+            return {"Combo1", false};
+        case Char::A_FLY:
+            return c.mountId == -1 ? AnimationChoice{"Fly", true} : AnimationChoice{"Idle", true};
+        case Char::SKILL_STAND:
+            return {"ZSkill2", true};
+        default:
+            return {"Idle", true};
     }
 }
 
@@ -146,7 +186,8 @@ void CharSpine::advanceClock() {
     SpineRuntime& rt = *skeletonAnimation;
     const long now = CharSpineManager::steps();
     if (rt.lastStep >= 0 && now > rt.lastStep) {
-        const float seconds = static_cast<float>(now - rt.lastStep) * static_cast<float>(platform::Host::kFixedStepSeconds);
+        const float seconds =
+            static_cast<float>(now - rt.lastStep) * static_cast<float>(platform::Host::kFixedStepSeconds);
         rt.state.update(std::min(seconds, kMaxAdvanceSeconds));
     }
     rt.lastStep = now;
@@ -170,8 +211,8 @@ bool CharSpine::paintAt(mGraphics& g, float originX, float originY, float scale,
     return drawSkeletonMesh(g, rt.skeleton->data(), rt.mesh);
 }
 
-bool CharSpine::PaintTavin(mGraphics& g, const Char& c, int gameX, int gameY, float scale, bool isFlipX, int statusMe,
-                           bool isPaintNewSkill) {
+bool CharSpine::PaintTavin(mGraphics& g, const Char& c, int gameX, int gameY, float scale, bool isFlipX,
+                           int statusMe, bool isPaintNewSkill) {
     EnsureRuntimeObject();
     UpdateAnimation(c, statusMe, isPaintNewSkill);
     if (statusMe == Char::A_HIDE) return false;
@@ -190,7 +231,9 @@ bool CharSpine::PaintTavinUI(mGraphics& g, const Char& c, int screenX, int scree
     return paintAt(g, z * static_cast<float>(screenX), z * static_cast<float>(screenY), scale, isFlipX);
 }
 
-bool CharSpine::IsNotHaveDataSpine() const { return !skeletonAnimation || !skeletonAnimation->skeleton; }
+bool CharSpine::IsNotHaveDataSpine() const {
+    return !skeletonAnimation || !skeletonAnimation->skeleton;
+}
 
 void CharSpine::Destroy() {
     if (!isMe) CharSpineManager::RemoveSkeletonGameObject(this);

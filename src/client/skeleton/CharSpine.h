@@ -51,8 +51,8 @@ class CharSpine {
     void ChangeSkeleton(const std::string& name);
     void UpdateAnimation(const Char& c, int statusMe, bool isPaintNewSkill);
     // Draws at map coordinates inside the game screen's translation; false when nothing was drawn.
-    bool PaintTavin(mGraphics& g, const Char& c, int gameX, int gameY, float scale, bool isFlipX, int statusMe,
-                    bool isPaintNewSkill);
+    bool PaintTavin(mGraphics& g, const Char& c, int gameX, int gameY, float scale, bool isFlipX,
+                    int statusMe, bool isPaintNewSkill);
     // The same at screen coordinates (panels).
     bool PaintTavinUI(mGraphics& g, const Char& c, int screenX, int screenY, float scale, bool isFlipX,
                       int statusMe, bool isPaintNewSkill);

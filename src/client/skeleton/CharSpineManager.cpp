@@ -39,7 +39,8 @@ std::string CharSpineManager::NormalizeSkeletonCacheKey(const std::string& name)
     if (name.empty()) return "";
     std::string key = lowerAscii(name);
     static constexpr std::string_view kSuffix = "_skeletondata";
-    for (size_t at = key.find(kSuffix); at != std::string::npos; at = key.find(kSuffix)) key.erase(at, kSuffix.size());
+    for (size_t at = key.find(kSuffix); at != std::string::npos; at = key.find(kSuffix))
+        key.erase(at, kSuffix.size());
     return trim(key);
 }
 
@@ -60,22 +61,28 @@ long CharSpineManager::steps() {
     return Main::engine ? Main::engine->fixedStepCount() : 0;
 }
 
-std::string CharSpineManager::bundleKey() { return platform::bundle::sharedKey(); }
+std::string CharSpineManager::bundleKey() {
+    return platform::bundle::sharedKey();
+}
 
-void CharSpineManager::DecryptBundle(std::vector<uint8_t>& bytes) { platform::bundle::xorBundle(bytes, bundleKey()); }
+void CharSpineManager::DecryptBundle(std::vector<uint8_t>& bytes) {
+    platform::bundle::xorBundle(bytes, bundleKey());
+}
 
 std::vector<std::string> CharSpineManager::resourceSkeletonFiles() {
     std::vector<std::string> out;
     for (const std::string& f : platform::files::listFiles(resourceDirectory()))
         if (f.size() > std::string_view(kBundleExtension).size() &&
-            f.compare(f.size() - std::string_view(kBundleExtension).size(), std::string::npos, kBundleExtension) == 0)
+            f.compare(f.size() - std::string_view(kBundleExtension).size(), std::string::npos,
+                      kBundleExtension) == 0)
             out.push_back(f);
     std::sort(out.begin(), out.end());
     return out;
 }
 
 SkeletonDataPtr CharSpineManager::loadResourceFile(const std::string& file) {
-    auto bytes = platform::files::readAll(resourceDirectory() + "/" + file, platform::bundle::kMaxBundleBytes);
+    auto bytes =
+        platform::files::readAll(resourceDirectory() + "/" + file, platform::bundle::kMaxBundleBytes);
     if (!bytes) return nullptr;
     std::string error;
     auto data = readSkeleton(bytes->data(), bytes->size(), &error);
@@ -112,7 +119,8 @@ SkeletonDataPtr CharSpineManager::GetSkeletonData(const std::string& rawName) {
     if (!stored && lowerAscii(rawName) != key) stored = Rms::loadRMS(GetObfuscatedRmsName(rawName));
     if (!stored) return nullptr;
     std::vector<uint8_t> bytes(stored->size());
-    std::transform(stored->begin(), stored->end(), bytes.begin(), [](int8_t b) { return static_cast<uint8_t>(b); });
+    std::transform(stored->begin(), stored->end(), bytes.begin(),
+                   [](int8_t b) { return static_cast<uint8_t>(b); });
     LoadBundleToRAM(key, std::move(bytes));
     auto it = cachedSkeletons.find(key);
     return it == cachedSkeletons.end() ? nullptr : it->second;
@@ -143,8 +151,8 @@ bool CharSpineManager::LoadBundleToRAM(const std::string& name, std::vector<uint
 void CharSpineManager::ReceiveBundleFromServer(const std::string& rawName, const std::vector<int8_t>& bytes) {
     const std::string key = NormalizeSkeletonCacheKey(rawName);
     if (key.empty() || key.size() > kMaxNameBytes || bytes.size() > platform::bundle::kMaxBundleBytes) {
-        mSystem::LogError(fmt::format("skeleton bundle refused: name of {} bytes, {} bytes", rawName.size(),
-                                      bytes.size()));
+        mSystem::LogError(
+            fmt::format("skeleton bundle refused: name of {} bytes, {} bytes", rawName.size(), bytes.size()));
         return;
     }
     Rms::saveRMS(GetObfuscatedRmsName(key), bytes);
@@ -157,7 +165,8 @@ void CharSpineManager::LoadAllSkeletonsFromResources() {
     const std::vector<std::string> files = resourceSkeletonFiles();
     size_t stored = 0;
     for (const std::string& f : files) {
-        const std::string key = NormalizeSkeletonCacheKey(f.substr(0, f.size() - std::string_view(kBundleExtension).size()));
+        const std::string key =
+            NormalizeSkeletonCacheKey(f.substr(0, f.size() - std::string_view(kBundleExtension).size()));
         if (key.empty() || cachedSkeletons.count(key)) continue;
         if (SkeletonDataPtr data = loadResourceFile(f)) {
             cachedSkeletons.emplace(key, std::move(data));
@@ -167,7 +176,8 @@ void CharSpineManager::LoadAllSkeletonsFromResources() {
     if (files.empty())
         mSystem::LogError("Không tìm thấy SkeletonDataAsset nào trong Resources/SpineData");
     else
-        mSystem::println(fmt::format("Đã tải {} SkeletonDataAsset từ Resources ({} mới)", files.size(), stored));
+        mSystem::println(
+            fmt::format("Đã tải {} SkeletonDataAsset từ Resources ({} mới)", files.size(), stored));
 }
 
 bool CharSpineManager::LoadSkeletonsFromResourcesStep(size_t batch) {
@@ -175,12 +185,14 @@ bool CharSpineManager::LoadSkeletonsFromResourcesStep(size_t batch) {
         pendingResources = resourceSkeletonFiles();
         std::reverse(pendingResources.begin(), pendingResources.end());
         pendingListed = true;
-        if (pendingResources.empty()) mSystem::LogError("Không tìm thấy SkeletonDataAsset nào trong Resources/SpineData");
+        if (pendingResources.empty())
+            mSystem::LogError("Không tìm thấy SkeletonDataAsset nào trong Resources/SpineData");
     }
     for (size_t n = 0; n < batch && !pendingResources.empty(); ++n) {
         const std::string f = pendingResources.back();
         pendingResources.pop_back();
-        const std::string key = NormalizeSkeletonCacheKey(f.substr(0, f.size() - std::string_view(kBundleExtension).size()));
+        const std::string key =
+            NormalizeSkeletonCacheKey(f.substr(0, f.size() - std::string_view(kBundleExtension).size()));
         if (key.empty() || cachedSkeletons.count(key)) continue;
         if (SkeletonDataPtr data = loadResourceFile(f)) cachedSkeletons.emplace(key, std::move(data));
     }
@@ -188,7 +200,8 @@ bool CharSpineManager::LoadSkeletonsFromResourcesStep(size_t batch) {
 }
 
 void CharSpineManager::AddSkeletonGameObject(CharSpine* obj) {
-    if (obj && std::find(gameObjects.begin(), gameObjects.end(), obj) == gameObjects.end()) gameObjects.push_back(obj);
+    if (obj && std::find(gameObjects.begin(), gameObjects.end(), obj) == gameObjects.end())
+        gameObjects.push_back(obj);
 }
 
 void CharSpineManager::RemoveSkeletonGameObject(CharSpine* obj) {

@@ -46,7 +46,8 @@ class CharSpineManager {
     // error line naming the bundle) when it cannot be read.
     static bool LoadBundleToRAM(const std::string& name, std::vector<uint8_t> encryptedBytes);
     static void DecryptBundle(std::vector<uint8_t>& bytes);
-    static SkeletonDataPtr TryLoadSkeletonDataFromResources(const std::string& cacheKey, const std::string& rawName);
+    static SkeletonDataPtr TryLoadSkeletonDataFromResources(const std::string& cacheKey,
+                                                            const std::string& rawName);
     // Every packaged skeleton, cached under its key (a key already cached is kept).
     static void LoadAllSkeletonsFromResources();
     // The stepwise form: at most `batch` skeletons per call; true once all are done.

@@ -60,9 +60,9 @@ struct SlotData {
 struct Timeline {
     enum class Type { Rotate, Translate, Scale, Attachment };
     Type type = Type::Rotate;
-    int target = 0;            // bone index, or slot index for attachment timelines
-    std::vector<float> times;  // seconds, not decreasing
-    std::vector<float> values;  // per key: 1 value (rotate) or 2 (translate, scale)
+    int target = 0;                // bone index, or slot index for attachment timelines
+    std::vector<float> times;      // seconds, not decreasing
+    std::vector<float> values;     // per key: 1 value (rotate) or 2 (translate, scale)
     std::vector<uint8_t> stepped;  // per key: hold this key's value until the next key
     std::vector<int> attachments;  // attachment timelines: per key an attachment index or -1
 };

@@ -49,12 +49,15 @@ platform::Color color(const std::string& hex) {
     if (hex.size() != 8) throw Bad{"colour " + hex};
     uint32_t v = 0;
     for (char ch : hex) {
-        int d = ch >= '0' && ch <= '9' ? ch - '0' : ch >= 'a' && ch <= 'f' ? ch - 'a' + 10 : ch >= 'A' && ch <= 'F' ? ch - 'A' + 10 : -1;
+        int d = ch >= '0' && ch <= '9'   ? ch - '0'
+                : ch >= 'a' && ch <= 'f' ? ch - 'a' + 10
+                : ch >= 'A' && ch <= 'F' ? ch - 'A' + 10
+                                         : -1;
         if (d < 0) throw Bad{"colour " + hex};
         v = v << 4 | static_cast<uint32_t>(d);
     }
-    return platform::Color{static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8),
-                           static_cast<uint8_t>(v)};
+    return platform::Color{static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16),
+                           static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
 }
 
 std::vector<float> numbers(const json& o, const char* key, size_t cap) {
@@ -65,7 +68,8 @@ std::vector<float> numbers(const json& o, const char* key, size_t cap) {
     for (const json& v : a) {
         if (!v.is_number()) throw Bad{fmt::format("\"{}\" holds a non-number", key)};
         const double d = v.get<double>();
-        if (!std::isfinite(d) || std::fabs(d) > SkeletonLimits::kMaxCoordinate) throw Bad{fmt::format("\"{}\" out of range", key)};
+        if (!std::isfinite(d) || std::fabs(d) > SkeletonLimits::kMaxCoordinate)
+            throw Bad{fmt::format("\"{}\" out of range", key)};
         out.push_back(static_cast<float>(d));
     }
     return out;
@@ -91,10 +95,10 @@ void readAtlas(const platform::bundle::Bundle& b, SkeletonData& d) {
         // The size is read from the header before anything is decoded.
         if (!platform::bundle::pngSize(png->png.data(), png->png.size(), w, h) || w != page.width ||
             h != page.height || w > platform::bundle::kMaxPageSide || h > platform::bundle::kMaxPageSide)
-            throw Bad{fmt::format("page {} is not a PNG of {}x{} within {}", page.name, page.width, page.height,
-                                  platform::bundle::kMaxPageSide)};
-        if (!platform::Renderer::decodePixels(png->png.data(), png->png.size(), page.argb, w, h) || w != page.width ||
-            h != page.height)
+            throw Bad{fmt::format("page {} is not a PNG of {}x{} within {}", page.name, page.width,
+                                  page.height, platform::bundle::kMaxPageSide)};
+        if (!platform::Renderer::decodePixels(png->png.data(), png->png.size(), page.argb, w, h) ||
+            w != page.width || h != page.height)
             throw Bad{"page " + page.name + " does not decode"};
         d.pages.push_back(std::move(page));
     }
@@ -154,7 +158,8 @@ AttachmentData readAttachment(const SkeletonData& d, const std::string& name, co
     const std::vector<float> tri = numbers(a, "triangles", SkeletonLimits::kMeshIndices);
     if (tri.empty() || tri.size() % 3) throw Bad{"mesh " + name + ": triangles"};
     for (float t : tri) {
-        if (t < 0 || t >= static_cast<float>(at.vertexCount) || t != std::floor(t)) throw Bad{"mesh " + name + ": index"};
+        if (t < 0 || t >= static_cast<float>(at.vertexCount) || t != std::floor(t))
+            throw Bad{"mesh " + name + ": index"};
         at.triangles.push_back(static_cast<int>(t));
     }
     if (at.vertices.size() == at.uvs.size()) return at;
@@ -255,7 +260,8 @@ void readSkeletonText(const std::string& textJson, SkeletonData& d) {
         for (auto a = it->begin(); a != it->end(); ++a) {
             limit(d.attachments.size() + 1, SkeletonLimits::kAttachments, "attachments");
             d.attachments.push_back(readAttachment(d, a.key(), *a));
-            d.slotAttachments[static_cast<size_t>(slot)][a.key()] = static_cast<int>(d.attachments.size() - 1);
+            d.slotAttachments[static_cast<size_t>(slot)][a.key()] =
+                static_cast<int>(d.attachments.size() - 1);
         }
     }
     for (size_t i = 0; i < d.slots.size(); ++i) {
@@ -272,7 +278,8 @@ void readSkeletonText(const std::string& textJson, SkeletonData& d) {
         const json& boneTimelines = member(*it, "bones", json::value_t::object);
         for (auto b = boneTimelines.begin(); b != boneTimelines.end(); ++b) {
             const int bone = d.findBone(b.key());
-            if (bone < 0 || !b->is_object()) throw Bad{"animation " + anim.name + ": unknown bone " + b.key()};
+            if (bone < 0 || !b->is_object())
+                throw Bad{"animation " + anim.name + ": unknown bone " + b.key()};
             for (auto kind = b->begin(); kind != b->end(); ++kind) {
                 Timeline t;
                 t.target = bone;
@@ -294,7 +301,8 @@ void readSkeletonText(const std::string& textJson, SkeletonData& d) {
         const json& slotTimelines = member(*it, "slots", json::value_t::object);
         for (auto sl = slotTimelines.begin(); sl != slotTimelines.end(); ++sl) {
             const int slot = d.findSlot(sl.key());
-            if (slot < 0 || !sl->is_object()) throw Bad{"animation " + anim.name + ": unknown slot " + sl.key()};
+            if (slot < 0 || !sl->is_object())
+                throw Bad{"animation " + anim.name + ": unknown slot " + sl.key()};
             for (auto kind = sl->begin(); kind != sl->end(); ++kind) {
                 if (kind.key() != "attachment") throw Bad{"slot timeline kind " + kind.key()};
                 Timeline t;

@@ -48,8 +48,8 @@ void buildSkeletonMesh(const Skeleton& skeleton, const SkeletonPlacement& at, Sk
             for (int k = 0; k < 4; ++k) {
                 const float lx = a.x + corners[k][0] * cs - corners[k][1] * sn;
                 const float ly = a.y + corners[k][0] * sn + corners[k][1] * cs;
-                const auto [sx, sy] =
-                    toScreen(bone.a * lx + bone.b * ly + bone.worldX, bone.c * lx + bone.d * ly + bone.worldY);
+                const auto [sx, sy] = toScreen(bone.a * lx + bone.b * ly + bone.worldX,
+                                               bone.c * lx + bone.d * ly + bone.worldY);
                 batch.vertices.push_back(platform::Vertex{sx, sy, color, uvs[k][0], uvs[k][1]});
             }
             for (int i : {0, 1, 2, 2, 3, 0}) batch.indices.push_back(base + i);
@@ -59,7 +59,8 @@ void buildSkeletonMesh(const Skeleton& skeleton, const SkeletonPlacement& at, Sk
         for (int v = 0; v < a.vertexCount; ++v) {
             float wx = 0, wy = 0;
             if (!a.weighted) {
-                const float lx = a.vertices[static_cast<size_t>(v) * 2], ly = a.vertices[static_cast<size_t>(v) * 2 + 1];
+                const float lx = a.vertices[static_cast<size_t>(v) * 2],
+                            ly = a.vertices[static_cast<size_t>(v) * 2 + 1];
                 wx = bone.a * lx + bone.b * ly + bone.worldX;
                 wy = bone.c * lx + bone.d * ly + bone.worldY;
             } else {
@@ -72,7 +73,8 @@ void buildSkeletonMesh(const Skeleton& skeleton, const SkeletonPlacement& at, Sk
                 }
             }
             const auto [sx, sy] = toScreen(wx, wy);
-            batch.vertices.push_back(platform::Vertex{sx, sy, color, u0 + a.uvs[static_cast<size_t>(v) * 2] * du,
+            batch.vertices.push_back(platform::Vertex{sx, sy, color,
+                                                      u0 + a.uvs[static_cast<size_t>(v) * 2] * du,
                                                       v0 + a.uvs[static_cast<size_t>(v) * 2 + 1] * dv});
         }
         for (int i : a.triangles) batch.indices.push_back(base + i);
