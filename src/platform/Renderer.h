@@ -81,7 +81,8 @@ public:
               float pivotY = 0);
     // Draws triangles (three indices each) of the texture, blended. Indices outside the vertex
     // list make the whole call draw nothing.
-    void geometry(const Texture& texture, const std::vector<Vertex>& vertices, const std::vector<int>& indices);
+    void geometry(const Texture& texture, const std::vector<Vertex>& vertices,
+                  const std::vector<int>& indices);
     void setClip(const Rect* clip);  // null removes the clip
     bool hasClip() const;
 

@@ -88,8 +88,8 @@ int main(int argc, char** argv) {
     if (auto key = platform::bundle::configuredKey())
         options.bundleKey = *key;
     else
-        std::fprintf(stderr, "kavira-server: no %s in %s: skeleton bundles are not sent\n", platform::bundle::kKeySetting,
-                     platform::files::configFile().c_str());
+        std::fprintf(stderr, "kavira-server: no %s in %s: skeleton bundles are not sent\n",
+                     platform::bundle::kKeySetting, platform::files::configFile().c_str());
     if (!verbose)
         platform::setLogSink([](std::string_view line) {
             if (line.find("] debug: ") != std::string_view::npos) return;

@@ -27,7 +27,8 @@ struct Request {
 
 class ServerProcess {
   public:
-    ServerProcess(const std::string& dataDir, const std::string& logFile, const std::vector<std::string>& extra = {})
+    ServerProcess(const std::string& dataDir, const std::string& logFile,
+                  const std::vector<std::string>& extra = {})
         : logFile_(logFile) {
         int pipeFds[2];
         if (::pipe(pipeFds) != 0) return;
