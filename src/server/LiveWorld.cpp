@@ -274,9 +274,10 @@ void LiveWorld::enter(uint64_t session, const CharacterRecord& c, std::shared_pt
         players_.emplace(session, std::move(owned));
         place(p, *z, start.x, start.y);
         sendTo(p, livemsg::ownStats(p));
-        sendTo(p, livemsg::bag(bagFor(p.c)));
-        // The own character's block carries no skeleton name: -90 tells it.
+        // The own character's block carries no skeleton name: -90 tells it (before the bag, which
+        // ends what entering sends).
         if (!p.skeleton.empty()) sendTo(p, skelmsg::charSkeleton(p.c.id, p.skeleton));
+        sendTo(p, livemsg::bag(bagFor(p.c)));
         log(p, fmt::format("enters map {} zone {}", z->map->id, z->id));
     });
 }

@@ -84,8 +84,10 @@ class SkeletonsLiveTest : public servertest::ServerFixture {
         options.bundleKey = kKey;
         startServer(options);
     }
-    // A new character of gender 0 with that hair, up to its bag; returns its id.
-    int32_t enter(TestClient& c, const std::string& user, const std::string& name, int hair) {
+    // A new character of gender 0 with that hair, up to its bag (what came on the way in
+    // `arrival`); returns its id.
+    int32_t enter(TestClient& c, const std::string& user, const std::string& name, int hair,
+                  std::vector<Message>* arrival = nullptr) {
         if (!servertest::connectAndLogin(c, port, user, "pass123") || !c.notInMap(13) || !c.readUntil(2))
             return -1;
         if (!c.createChar(name, 0, hair)) return -1;
@@ -94,8 +96,13 @@ class SkeletonsLiveTest : public servertest::ServerFixture {
         ByteReader r(list->payload);
         if (r.readByte() < 1) return -1;
         const int32_t id = r.readInt();
-        if (!c.selectChar(id) || !c.readUntil(-36)) return -1;
-        return id;
+        if (!c.selectChar(id)) return -1;
+        for (;;) {
+            auto m = c.read();
+            if (!m) return -1;
+            if (arrival) arrival->push_back(*m);
+            if (m->command == -36) return id;
+        }
     }
     // Walks from the home map (private to each player) through its exit into the village.
     static bool toVillage(TestClient& c) {
@@ -119,16 +126,20 @@ class SkeletonsLiveTest : public servertest::ServerFixture {
 
 TEST_F(SkeletonsLiveTest, OwnSkeletonAtEntryOthersInTheirBlockAndChangesToTheZone) {
     TestClient a, b;
-    const int32_t warrior = enter(a, "warrior", "Chienbinh", 30);
+    std::vector<Message> arrival;
+    const int32_t warrior = enter(a, "warrior", "Chienbinh", 30, &arrival);
     ASSERT_GT(warrior, 0);
-    auto own = a.readUntil(-90);
-    ASSERT_TRUE(own) << "the own character is told its skeleton";
+    auto own = std::find_if(arrival.begin(), arrival.end(), [](const Message& m) { return m.command == -90; });
+    ASSERT_NE(own, arrival.end()) << "the own character is told its skeleton";
     EXPECT_EQ(read90(*own), std::make_pair(warrior, std::string("Chien_binh_do")));
 
     ASSERT_TRUE(toVillage(a));
-    const int32_t plain = enter(b, "plain", "Thuong", 64);
+    std::vector<Message> plainArrival;
+    const int32_t plain = enter(b, "plain", "Thuong", 64, &plainArrival);
     ASSERT_GT(plain, 0);
-    EXPECT_FALSE(b.readUntil(-90, -1, 300)) << "no skeleton, no -90";
+    EXPECT_TRUE(std::none_of(plainArrival.begin(), plainArrival.end(),
+                             [](const Message& m) { return m.command == -90; }))
+        << "no skeleton, no -90";
     ASSERT_TRUE(toVillage(b));
     // b sees the warrior's block with its skeleton; the warrior sees b's without one.
     auto warriorSeen = b.readUntil(-5);
