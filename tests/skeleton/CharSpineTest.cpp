@@ -230,6 +230,20 @@ TEST_F(CharSpineTest, UnknownNameDrawsTheDefaultUntilItsBundleArrives) {
     EXPECT_EQ(CharSpineManager::GetSkeletonData("Rong_Lua_SkeletonData"), again) << "one cache entry";
 }
 
+TEST_F(CharSpineTest, ANewerBundleReplacesTheOneWornAndOthersKeepTheirAnimation) {
+    CharSpineManager::ReceiveBundleFromServer("Alpha", encryptedBundle("Alpha"));
+    Char c, other;
+    c.InitCharSpine("Alpha");
+    other.InitCharSpine("Vashu_trang");
+    other.charSpine->UpdateAnimation(other, Char::A_RUN, false);
+    SkeletonDataPtr first = c.charSpine->skeletonAnimation->skeleton->dataPtr();
+    CharSpineManager::ReceiveBundleFromServer("ALPHA", encryptedBundle("Alpha"));
+    c.charSpine->EnsureSkeleton("Alpha");
+    other.charSpine->EnsureSkeleton("Vashu_trang");
+    EXPECT_NE(c.charSpine->skeletonAnimation->skeleton->dataPtr(), first) << "the new bundle is worn";
+    EXPECT_EQ(other.charSpine->currentAnimName, "Run") << "an unrelated arrival changes nothing";
+}
+
 TEST_F(CharSpineTest, SwitchingToANameWithoutDataDoesNotKeepTheOldSkeleton) {
     CharSpineManager::ReceiveBundleFromServer("Alpha", encryptedBundle("Alpha"));
     CharSpine spine(false, "Skeleton Animation OtherChar");

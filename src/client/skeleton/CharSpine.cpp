@@ -59,8 +59,9 @@ void CharSpine::EnsureSkeleton(const std::string& name) {
     if (name.empty()) return;
     EnsureRuntimeObject();
     const bool sameName = equalsIgnoreCase(loadedSpineName, name);
-    // A name drawn with the default skeleton looks again once a bundle has arrived.
-    const bool retry = waitingForData_ && generationSeen_ != CharSpineManager::generation;
+    // A bundle has arrived since the last switch: the name may have data now (the default
+    // skeleton stood in), or newer data.
+    const bool retry = generationSeen_ != CharSpineManager::generation;
     if (!IsNotHaveDataSpine() && sameName && !retry) return;
     ChangeSkeleton(name);
 }
@@ -80,8 +81,10 @@ void CharSpine::ChangeSkeleton(const std::string& name) {
         return;
     }
     waitingForData_ = false;
-    setSkeletonData(data);
     loadedSpineName = name;
+    // The same data again (a look after an unrelated arrival) keeps the pose and animation.
+    if (skeletonAnimation->skeleton && skeletonAnimation->skeleton->dataPtr() == data) return;
+    setSkeletonData(data);
 }
 
 std::string CharSpine::GetSkillAnimName(int id) {
