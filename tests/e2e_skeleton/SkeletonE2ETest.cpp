@@ -1,7 +1,7 @@
 // Skeletal characters end to end: the headless client against kavira-server, whose world gives
 // the hair chosen at creation a skeleton (data/world/skeletons.json). The warrior's bundle comes
 // in the resource download and is kept; after a restart it is drawn from the record store with
-// no download. A look whose skeleton has no bundle is drawn with the default skeleton.
+// no download. A look whose skeleton has no bundle is drawn with the classic parts.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -55,10 +55,10 @@ class SkeletonE2E : public ::testing::Test {
     struct Spot {
         int count = 0, x0 = 1 << 30, x1 = -1;
     };
-    static Spot colour(const platform::PixelImage& p, uint32_t rgb) {
+    static Spot colour(const platform::PixelImage& p, uint32_t rgb, int x0 = 0, int x1 = 1 << 30) {
         Spot s;
         for (int y = 380; y < std::min(p.height, 560); ++y)
-            for (int x = 0; x < p.width; ++x)
+            for (int x = x0; x < std::min(p.width, x1); ++x)
                 if (p.rgb(x, y) == rgb) {
                     ++s.count;
                     s.x0 = std::min(s.x0, x);
@@ -77,6 +77,7 @@ class SkeletonE2E : public ::testing::Test {
 constexpr uint32_t kWarriorMagenta = 0xE614C8;  // the warrior's clothes (230, 20, 200)
 constexpr uint32_t kDefaultWhite = 0xF5F5FA;    // the default skeleton's clothes
 constexpr uint32_t kDefaultTrim = 0x5AAAF0;     // and their trim (90, 170, 240)
+constexpr uint32_t kPartOutline = 0x281E1E;     // the outline of the classic part pictures
 
 // A first start up to the home map; `hairDowns` presses of Down pick the hair.
 std::string toTheFirstMap(const std::string& account, const std::string& name, int hairDowns) {
@@ -112,14 +113,17 @@ TEST_F(SkeletonE2E, WarriorIsDrawnFromItsSkeletonRunsAndIsKeptAcrossARestart) {
     EXPECT_GT(colour(shot("again"), kWarriorMagenta).count, 300) << again.output;
 }
 
-TEST_F(SkeletonE2E, UnknownSkeletonFallsBackToTheDefault) {
+TEST_F(SkeletonE2E, UnknownSkeletonFallsBackToTheClassicParts) {
     auto r = play("data", toTheFirstMap("ghost", "Bongma1", 2), 1000, {"ghost@990"});
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_TRUE(has(r.output, "Read cmd= -90")) << r.output;
     const platform::PixelImage p = shot("ghost");
-    EXPECT_EQ(colour(p, kWarriorMagenta).count, 0);
-    EXPECT_GT(colour(p, kDefaultWhite).count, 150) << "the default skeleton's white clothes";
-    EXPECT_GT(colour(p, kDefaultTrim).count, 30) << "and their blue trim";
+    EXPECT_EQ(colour(p, kWarriorMagenta).count, 0) << "no skeleton of another name";
+    EXPECT_EQ(colour(p, kDefaultWhite).count, 0);
+    EXPECT_EQ(colour(p, kDefaultTrim).count, 0);
+    // The classic parts: the dark outline of the generated part pictures, where it stands (the
+    // camera keeps the own character in the middle of the screen).
+    EXPECT_GT(colour(p, kPartOutline, 412, 612).count, 100);
 }
 
 }  // namespace

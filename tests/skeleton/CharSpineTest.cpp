@@ -204,16 +204,21 @@ TEST_F(CharSpineTest, OtherCharactersAreListedUntilDestroyed) {
     EXPECT_TRUE(CharSpineManager::gameObjects.empty());
 }
 
-TEST_F(CharSpineTest, UnknownNameDrawsTheDefaultUntilItsBundleArrives) {
+TEST_F(CharSpineTest, UnknownNameDrawsTheClassicPartsUntilItsBundleArrives) {
     Char c;
     c.InitCharSpine("Rong_Lua");
     ASSERT_TRUE(c.charSpine);
     CharSpine& spine = *c.charSpine;
     EXPECT_EQ(spine.loadedSpineName, "Rong_Lua");
     EXPECT_TRUE(spine.isFallback());
-    EXPECT_EQ(spine.skeletonAnimation->skeleton->dataPtr(), defaultData) << "the default skeleton stands in";
+    EXPECT_TRUE(spine.IsNotHaveDataSpine()) << "no skeleton: the classic parts are painted";
+    mGraphics g;
+    EXPECT_FALSE(c.paintSpineBody(g, 10, 10, 1));
+    // Data appearing without an arrival is not looked for at every draw.
+    CharSpineManager::cachedSkeletons["rong_lua"] = defaultData;
     spine.EnsureSkeleton("Rong_Lua");
-    EXPECT_TRUE(spine.isFallback()) << "nothing new: no second lookup";
+    EXPECT_TRUE(spine.isFallback()) << "nothing arrived: no second lookup";
+    CharSpineManager::cachedSkeletons.erase("rong_lua");
 
     // The bundle arrives under another spelling of the name.
     CharSpineManager::ReceiveBundleFromServer("rong_lua_SkeletonData", encryptedBundle("Rong_Lua"));
@@ -251,8 +256,7 @@ TEST_F(CharSpineTest, SwitchingToANameWithoutDataDoesNotKeepTheOldSkeleton) {
     ASSERT_EQ(spine.skeletonAnimation->skeleton->data().name, "Alpha");
     spine.ChangeSkeleton("Beta");
     EXPECT_EQ(spine.loadedSpineName, "Beta");
-    EXPECT_EQ(spine.skeletonAnimation->skeleton->dataPtr(), defaultData)
-        << "the default, not Alpha under Beta's name";
+    EXPECT_FALSE(spine.skeletonAnimation->skeleton) << "the classic parts, not Alpha under Beta's name";
 }
 
 TEST_F(CharSpineTest, BadBundlesAreRefusedAndLogged) {

@@ -59,10 +59,10 @@ void CharSpine::EnsureSkeleton(const std::string& name) {
     if (name.empty()) return;
     EnsureRuntimeObject();
     const bool sameName = equalsIgnoreCase(loadedSpineName, name);
-    // A bundle has arrived since the last switch: the name may have data now (the default
-    // skeleton stood in), or newer data.
-    const bool retry = generationSeen_ != CharSpineManager::generation;
-    if (!IsNotHaveDataSpine() && sameName && !retry) return;
+    // A bundle has arrived since the last switch: the name may have data now, or newer data.
+    // Until then a name without data is not looked up again at every draw.
+    const bool arrived = generationSeen_ != CharSpineManager::generation;
+    if (sameName && !arrived && (waitingForData_ || !IsNotHaveDataSpine())) return;
     ChangeSkeleton(name);
 }
 
@@ -71,12 +71,10 @@ void CharSpine::ChangeSkeleton(const std::string& name) {
     generationSeen_ = CharSpineManager::generation;
     SkeletonDataPtr data = CharSpineManager::GetSkeletonData(name);
     if (!data) {
-        // The default skeleton stands in until the name's bundle arrives; the old skeleton never
-        // stays on screen under the new name.
+        // Nothing to draw the name with: the classic parts are painted until its bundle arrives.
+        // The old skeleton never stays on screen under the new name.
         waitingForData_ = true;
-        SkeletonDataPtr fallback = CharSpineManager::GetSkeletonData(CharSpineManager::kDefaultSkeleton);
-        if (!skeletonAnimation->skeleton || skeletonAnimation->skeleton->dataPtr() != fallback)
-            setSkeletonData(fallback);
+        setSkeletonData(nullptr);
         loadedSpineName = name;
         return;
     }

@@ -68,7 +68,7 @@ class CharSpine {
     // (scale x 768 / screen height world units) seen through the camera (screen height / 768
     // pixels per world unit).
     static float pixelsPerUnit(float scale, int screenHeight);
-    // True while the default skeleton stands in for a name whose data has not arrived.
+    // True while the name's data has not arrived (the classic parts are painted meanwhile).
     bool isFallback() const { return waitingForData_; }
     // Advances the animation clock to the current fixed step (game time, time scale included).
     void advanceClock();
