@@ -120,6 +120,10 @@ bool GameServer::start(int port) {
     LiveOptions live = options_.live;
     live.skeletons = skeletons_.get();
     live_ = std::make_unique<LiveWorld>(*world_, accounts_.get(), live);
+    if (!live_->openBagStore(dataDir + "/bags.sqlite")) {
+        error_ = "cannot open the bag store in " + dataDir;
+        return false;
+    }
     newAccounts_ = std::make_unique<RateLimiter>(options_.newAccountsPerMinute, std::chrono::minutes(1));
 
     listener_ = std::make_unique<ListenerHolder>();

@@ -166,6 +166,7 @@ void GameCanvas::update() {
     }
     // 11.
     InfoDlg::update();
+    updateLoadingBreak(now);
     // 12.
     if (resetToLoginScr) {
         resetToLoginScr = false;
