@@ -102,8 +102,8 @@ struct Outfit {
     Rgba main, trim, hair;
 };
 
-// A humanoid 180 units tall (45 logical pixels), feet 40 units above the origin (the client
-// draws a skeleton 10 logical pixels below a character's feet), facing right.
+// A humanoid, feet 40 units above the origin (the client draws a skeleton 10 logical pixels
+// below a character's feet), facing right.
 void humanoid(Builder& b, const Outfit& o) {
     b.region("head", 56, 56, [&](Canvas& c, int x, int y) {
         c.fillCircle(x + 28.f, y + 30.f, 25.f, kOutline);
@@ -146,7 +146,11 @@ void humanoid(Builder& b, const Outfit& o) {
         c.fillCircle(x + 20.f, y + 20.f, 11.f, Rgba{255, 255, 255, 230});
     });
 
-    b.bone("root", "", 0, 0);
+    // Drawn at 180 units, worn at four fifths (36 logical pixels, the size of the classic
+    // characters), the feet kept 40 units above the origin.
+    b.bone("root", "", 0, 8);
+    b.bones.back()["scaleX"] = 0.8;
+    b.bones.back()["scaleY"] = 0.8;
     b.bone("hip", "root", 0, 104);
     b.bone("legBack", "hip", -9, 0);
     b.bone("legFront", "hip", 9, 0);
