@@ -68,6 +68,7 @@ struct LivePlayer {
     std::map<int, int64_t> lastSkillUse;  // skill template id -> world time
     int talkingTo = -1;                   // the NPC template whose menu is open
     std::vector<int> menuPath;            // the lines chosen so far that opened further menus
+    std::string skeleton;                 // the skeleton the character wears, "" for none
     int shopNpc = -1;                     // the NPC template whose shop is open
     // Questions the player may answer now: a yes/no with its yes answer, an input by its id,
     // and the places a capsule offered (map ids, in list order) with the capsule's template.
