@@ -2,19 +2,24 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "platform/Log.h"
+#include "server/ControlConsole.h"
 #include "server/GameServer.h"
+#include "shared/DefaultServer.h"
 
 namespace {
 
-constexpr int kDefaultPort = 14445;
+constexpr int kDefaultPort = kavira::kDefaultServerPort;
 
 void printHelp() {
+    const kvserver::ServerOptions defaults;
     std::printf(
         "Usage: kavira-server [options]\n"
         "Runs the local Kavira game server. An unknown account is created at its first login.\n"
@@ -26,9 +31,13 @@ void printHelp() {
         "  --world-dir DIR    read the world from DIR (default %s)\n"
         "  --res-dir DIR      serve downloadable resources from DIR/x1..x4 (default WORLD/res)\n"
         "  --no-secondary     do not offer clients a second (data) connection\n"
+        "  --per-address N    at most N connections from one address (default %zu; 0: no cap)\n"
+        "  --new-accounts N   at most N new accounts a minute from one address (default %d; 0: no limit)\n"
         "  --verbose          log every request\n"
+        "  --control          read test commands on standard input (type help); off by default\n"
         "  --help             show this help and exit\n",
-        kDefaultPort, kvserver::GameServer::defaultWorldDir().c_str());
+        kDefaultPort, kvserver::GameServer::defaultWorldDir().c_str(), defaults.maxConnectionsPerAddress,
+        defaults.newAccountsPerMinute);
 }
 
 bool parsePort(const char* text, int& port) {
@@ -39,12 +48,20 @@ bool parsePort(const char* text, int& port) {
     return true;
 }
 
+bool parseCount(const char* text, int& count) {
+    int v = 0;
+    if (!parsePort(text, v)) return false;  // 0 to 65535 is plenty for these
+    count = v;
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     kvserver::ServerOptions options;
     int port = kDefaultPort;
     bool verbose = false;
+    bool control = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         auto value = [&](const char* name) -> const char* {
@@ -72,8 +89,20 @@ int main(int argc, char** argv) {
             options.resourceDir = value("--res-dir");
         } else if (arg == "--no-secondary") {
             options.offerSecondary = false;
+        } else if (arg == "--per-address" || arg == "--new-accounts") {
+            int n = 0;
+            if (!parseCount(value(argv[i]), n)) {
+                std::fprintf(stderr, "kavira-server: %s needs a number from 0 to 65535\n", argv[i - 1]);
+                return 2;
+            }
+            if (arg == "--per-address")
+                options.maxConnectionsPerAddress = static_cast<size_t>(n);
+            else
+                options.newAccountsPerMinute = n;
         } else if (arg == "--verbose") {
             verbose = true;
+        } else if (arg == "--control") {
+            control = true;
         } else {
             std::fprintf(stderr, "kavira-server: unknown option %s (see --help)\n", argv[i]);
             return 2;
@@ -101,9 +130,17 @@ int main(int argc, char** argv) {
     std::printf("kavira-server listening on %s:%d\n", options.bindAddress.c_str(), server.port());
     std::fflush(stdout);
 
+    // The console answers on standard output after the line above; it ends with its input.
+    std::atomic<bool> consoleStop{false};
+    std::thread console;
+    if (control && server.liveWorld())
+        console = std::thread([&] { kvserver::ControlConsole(*server.liveWorld()).run(0, 1, consoleStop); });
+
     int received = 0;
     sigwait(&signals, &received);
     std::fprintf(stderr, "kavira-server: %s, stopping\n", received == SIGINT ? "SIGINT" : "SIGTERM");
+    consoleStop = true;
+    if (console.joinable()) console.join();
     server.stop();
     return 0;
 }

@@ -172,6 +172,7 @@ void GameCanvas::update() {
     }
     // 11.
     InfoDlg::update();
+    updateLoadingBreak(now);
     // 12.
     if (resetToLoginScr) {
         resetToLoginScr = false;
