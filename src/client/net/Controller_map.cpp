@@ -19,12 +19,13 @@
 
 namespace KV_CLIENT_NS {
 namespace {
-// A line of an NPC's menu: sends the NPC id and the line's index back.
+// A line of an NPC's menu: sends the NPC id and the line's index back. The action is the index
+// plus one: a command of action 0 performs nothing.
 class NpcMenuAnswer : public IActionListener {
   public:
     void perform(int idAction, std::any p) override {
         if (const int16_t* npcId = std::any_cast<int16_t>(&p))
-            Service::gI().confirmMenu(*npcId, static_cast<int8_t>(idAction));
+            Service::gI().confirmMenu(*npcId, static_cast<int8_t>(idAction - 1));
     }
 };
 NpcMenuAnswer& npcMenuAnswer() {
@@ -333,7 +334,7 @@ void Controller::npcDialog(Message& msg) {
     GameCanvas::endDlg();
     std::vector<Command> lines;
     for (size_t i = 0; i < captions.size(); ++i)
-        lines.emplace_back(captions[i], &npcMenuAnswer(), static_cast<int>(i), std::any(npcId));
+        lines.emplace_back(captions[i], &npcMenuAnswer(), static_cast<int>(i) + 1, std::any(npcId));
     if (!lines.empty()) GameCanvas::menu->startAt(std::move(lines), 0);
 }
 
