@@ -109,4 +109,25 @@ TEST_F(PanelE2E, TheShopOpensBesideTheWornItemsAndSellsABean) {
     EXPECT_GT(count(*bought, 120, 170, 200, 30, 0xF9FF4A), 1000) << "the bought row is selected";
 }
 
+TEST_F(PanelE2E, TheTaskTakenFromTheElderShowsOnThePanelsFirstTab) {
+    std::string script = kToTheFirstMap;
+    script +=
+        // Beside the elder and talk; "Nhiệm vụ" is the second of her three menu lines.
+        "1000 key down Left\n1060 key up Left\n"
+        "1065 key down Right\n1098 key up Right\n"
+        "1105 press Return\n"
+        "1160 tap 512 535\n"
+        "1240 press F1\n";
+    auto r = play(script, 1300, {"task@1290"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    ASSERT_TRUE(has(server->log(), "\"Hunter1\" takes task 0")) << server->log();
+    EXPECT_TRUE(has(r.output, "Read cmd= 40")) << r.output;
+    auto task = shot("task");
+    ASSERT_TRUE(task);
+    EXPECT_TRUE(panelShown(*task)) << "F1 opens the panel";
+    EXPECT_GT(count(*task, 8, 104, 68, 52, 0xF2B960), 1000) << "on the task tab, the first";
+    // The rows: the task's name, its steps and its text.
+    EXPECT_GT(count(*task, 8, 160, 340, 200, 0xD9C08C) + count(*task, 8, 160, 340, 200, 0xCFB47E), 20000);
+}
+
 }  // namespace
