@@ -5,6 +5,8 @@
 #include <random>
 
 #include "app/GameCanvas.h"
+#include "automation/AutoXmap.h"
+#include "automation/ModFunc.h"
 #include "app/IActionListener.h"
 #include "app/Menu.h"
 #include "app/mSystem.h"
@@ -138,6 +140,7 @@ void Controller::loadInfoMap(Message& msg) {
     TileMap::bgType = r.readByte();
     TileMap::transportType = r.readByte();
     TileMap::saveTileMapToRMS();
+    ModFunc::GI().canUpdate = true;  // the automation layer runs from the first map on
 }
 
 // Enters the map just read: the own character stops and, arriving near the bottom edge, flies up.
@@ -258,6 +261,8 @@ void Controller::mapTemplate(Message& msg) {
         loadCurrMap(kept->reader().readByte());
     } catch (const std::exception& e) {
         mSystem::println(std::string("2 LOI TAI CASE REQUEST_MAPTEMPLATE ") + e.what());
+        // Not left on a black screen: the map is reloaded from what is stored.
+        AutoXmap::FixBlackScreen();
     }
 }
 
@@ -275,7 +280,8 @@ void Controller::mapTransferList(Message& msg) {
         panel->mapNames = mapNames;
         panel->planetNames = planetNames;
     }
-    // The route finder decides whether the transfer panel opens (ShowPanelMapTrans).
+    // The route finder decides whether the transfer panel opens.
+    AutoXmap::ShowPanelMapTrans();
 }
 
 // 29: n byte, n x [zone byte, pts byte, players byte, max players byte, rank flag byte;
