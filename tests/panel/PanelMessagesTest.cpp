@@ -64,7 +64,8 @@ TEST_F(PanelTest, TheFirstLineOfAnNpcMenuIsAnsweredToo) {
         c.performAction();
         ASSERT_FALSE(main.sent.empty()) << "line " << line;
         EXPECT_EQ(main.sent.back().command, 32);
-        EXPECT_EQ(main.sent.back().payload.substr(main.sent.back().payload.size() - 2), line == 0 ? "00" : "01");
+        EXPECT_EQ(main.sent.back().payload.substr(main.sent.back().payload.size() - 2),
+                  line == 0 ? "00" : "01");
     }
 }
 
@@ -235,9 +236,9 @@ TEST_F(PanelTest, MapTransferListAndChoice) {
     deliver(-91, p);
     Panel& maps = panel();
     EXPECT_EQ(maps.mapNames, (std::vector<std::string>{"Làng Aru", "Đảo Kame"}));
-    EXPECT_FALSE(maps.isShow) << "the route finder decides when it shows";
-    maps.setTypeMapTrans();
-    maps.show();
+    // The route finder shows it (its transport list is not captured for a capsule).
+    ASSERT_TRUE(maps.isShow);
+    EXPECT_EQ(maps.type, Panel::TYPE_MAPTRANS);
     EXPECT_EQ(maps.rows(), (std::vector<std::string>{"Làng Aru - Trái Đất", "Đảo Kame"}));
     maps.selected = 1;
     maps.doFire();
