@@ -236,8 +236,7 @@ TEST_F(PanelTest, MapTransferListAndChoice) {
     deliver(-91, p);
     Panel& maps = panel();
     EXPECT_EQ(maps.mapNames, (std::vector<std::string>{"Làng Aru", "Đảo Kame"}));
-    // The route finder shows it (its transport list is not captured for a capsule).
-    ASSERT_TRUE(maps.isShow);
+    EXPECT_TRUE(maps.isShow) << "the server's own list is shown at once";
     EXPECT_EQ(maps.type, Panel::TYPE_MAPTRANS);
     EXPECT_EQ(maps.rows(), (std::vector<std::string>{"Làng Aru - Trái Đất", "Đảo Kame"}));
     maps.selected = 1;

@@ -1,6 +1,7 @@
 // Dialogs, menus and small state values sent by the server.
 // Each handler is routed already and reads nothing yet; the feature that owns its objects fills it.
 #include "net/Controller.h"
+#include "world/GameScr.h"
 
 namespace KV_CLIENT_NS {
 
@@ -25,7 +26,19 @@ void Controller::selectedPlayerInfo(Message& /*msg*/) {}
 
 
 // -70: avatar short, text, kind byte; kind 1: two caption texts
-void Controller::npcBigMessage(Message& /*msg*/) {}
+void Controller::npcBigMessage(Message& msg) {
+    myReader& r = msg.reader();
+    NpcBigMessage::Content c;
+    c.avatar = r.readShort();
+    c.text = r.readUTF();
+    c.kind = r.readByte();
+    if (c.kind == 1) {
+        c.caption1 = r.readUTF();
+        c.caption2 = r.readUTF();
+    }
+    // Shown at once, or held while mass hunting runs (the game screen decides).
+    GameScr::gI().showNpcBigMessage(std::move(c));
+}
 
 // -69: short
 void Controller::maxStamina(Message& /*msg*/) {}

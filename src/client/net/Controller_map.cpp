@@ -21,8 +21,8 @@
 
 namespace KV_CLIENT_NS {
 namespace {
-// A line of an NPC's menu: sends the NPC id and the line's index back. The action is the index
-// plus one: a command of action 0 performs nothing.
+// A line of an NPC's menu: sends the NPC id and the line's index back. The action id is the
+// index plus one, since commands with an action id below 1 do nothing.
 class NpcMenuAnswer : public IActionListener {
   public:
     void perform(int idAction, std::any p) override {

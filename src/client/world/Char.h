@@ -205,6 +205,8 @@ class Char {
     virtual void update();
     virtual void paint(mGraphics& g);
     void paintCharBody(mGraphics& g, int x, int y, int dir, int frame, bool isPaintBag);
+    // A dead character: a grave marker at the head and the body lying on its back.
+    void paintDead(mGraphics& g);
 
     // Motion.
     void updateCharStand();
@@ -268,7 +270,8 @@ class Char {
     void startDie(int toX, int toY);
     void waitToDie(int x, int y);
     void liveFromDead();
-    bool isDie() const { return statusMe == A_DEAD; }
+    // Dead: lying, or still thrown down onto the place of death.
+    bool isDie() const { return statusMe == A_DEAD || statusMe == A_DEADFLY; }
 
     // Looks.
     void setPartTemp(int head, int body, int leg, int bag);

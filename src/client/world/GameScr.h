@@ -3,6 +3,7 @@
 // dispatcher fills the map's object lists, the data versions and the template tables.
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@
 #include "world/Mob.h"
 #include "world/MobCapcha.h"
 #include "world/Npc.h"
+#include "world/NpcBigMessage.h"
 #include "world/Part.h"
 #include "world/SkillPaint.h"
 
@@ -82,6 +84,25 @@ class GameScr : public mScreen {
     std::unique_ptr<PopUpYesNo> popUpYesNo;
     void startYesNoPopUp(const std::string& info, std::unique_ptr<Command> cmdYes,
                          std::unique_ptr<Command> cmdNo);
+
+    // The server's big NPC message: the one shown, and those held back while mass hunting runs
+    // (at most kHeldNpcMessages, the oldest dropped first), shown one by one once it stops.
+    std::unique_ptr<NpcBigMessage> npcMessage;
+    std::deque<NpcBigMessage::Content> heldNpcMessages;
+    static constexpr size_t kHeldNpcMessages = 8;
+    void showNpcBigMessage(NpcBigMessage::Content content);
+    void updateHeldNpcMessages();
+
+    // The own character's death: the choices (wait, back to town, revive here) open when it
+    // dies and again on the fire key or a tap while it lies there; the title is painted over the
+    // map meanwhile. Reviving closes the choices.
+    static constexpr int kDeathWait = 1, kDeathGoHome = 2, kDeathRevive = 3;
+    static void onOwnDeath();
+    static void showDeathChoices();
+    static void closeDeathChoices();
+    static bool isDeathChoicesShown();
+    static bool isOwnCharDead();
+    void paintDeathTitle(mGraphics& g);
 
     // ---- the screen ----
     // Entering a map: the lists were just filled; the camera is placed and the keys cleared.
@@ -239,6 +260,12 @@ class GameScr : public mScreen {
     // the selected skill.
     static void talkToNpc(Npc* npc);
     static void pickItem();
+    // The pick-up key: the nearest item within kPickUpReachX x kPickUpReachY (the reach the
+    // local server accepts a pick-up in) becomes the target and is picked up, walked to first
+    // when beyond arm's length. Other targets are left alone when there is no such item.
+    static void pickNearestItem();
+    static ItemMap* findItemToPick();
+    static constexpr int kPickUpReachX = 100, kPickUpReachY = 60;
     static constexpr int kAskBeforePicking = 673;  // the item template whose pick-up asks first
     static void attackFocus();
     // Drops every object of the current map.

@@ -18,9 +18,9 @@
 #include "gfx/mGraphics.h"
 #include "gfx/mResources.h"
 #include "net/Controller.h"
+#include "net/Saturating.h"
 #include "net/Service.h"
 #include "world/EffecMn.h"
-#include "net/Saturating.h"
 #include "world/GameScr.h"
 #include "world/GameScrHooks.h"
 #include "world/InfoMe.h"
@@ -84,6 +84,9 @@ void GameScr::clearGameScr() {
     s.lastSkill = nullptr;
     s.autoPlayTick = 0;
     s.popUpYesNo.reset();
+    if (s.npcMessage && GameCanvas::currentDialog == s.npcMessage.get()) GameCanvas::currentDialog = nullptr;
+    s.npcMessage.reset();
+    s.heldNpcMessages.clear();
     keySkill.fill(nullptr);
     onScreenSkill.fill(nullptr);
     shock_scr = 0;
@@ -174,6 +177,8 @@ void GameScr::startYesNoPopUp(const std::string& info, std::unique_ptr<Command> 
 
 void GameScr::switchToMe() {
     if (GameCanvas::chooseCharScr) GameCanvas::chooseCharScr->noteEnteredGame();
+    // A field of the login screens gives up the keyboard: in the map, letters are keys (Q picks up).
+    if (TField::currentTField && TField::currentTField->isFocus) TField::currentTField->setFocusWithKb(false);
     ClientHooks::isGameScrCurrent = [] { return GameCanvas::currentScreen == &GameScr::gI(); };
     // The login screen's field keeps no focus in the map: its letters are the map's keys.
     if (TField::currentTField) {
@@ -206,8 +211,7 @@ void GameScr::update() {
     }
     if (GameCanvas::keyPressed[17]) {
         GameCanvas::keyPressed[17] = false;
-        me.searchFocus();
-        pickItem();
+        pickNearestItem();
     }
     // 3.
     if (TileMap::mapID == 137 && tick % 100 == 0) shock_scr = 30;
@@ -231,6 +235,7 @@ void GameScr::update() {
     serverEffects.clear();
     ServerEffect::updateAll();
     InfoMe::gI().update();
+    updateHeldNpcMessages();
     // 10.
     updateHpMpBars();
     if (clickMovingTimeOut > 0 && --clickMovingTimeOut == 0) clickMoving = false;
@@ -283,6 +288,16 @@ void GameScr::updateKey() {
     if (GameCanvas::isPointerJustRelease && GameCanvas::isPointerClick && isPanelButtonTapped()) {
         GameCanvas::isPointerJustRelease = false;
         openMainPanel(-1);
+        return;
+    }
+    if (isOwnCharDead()) {
+        // Lying dead: the fire key or a tap brings the choices back; nothing else moves.
+        const bool tapped = GameCanvas::isPointerJustRelease && GameCanvas::isPointerClick;
+        if (keyPressedNow(25, 5) || tapped) {
+            clearPressed(25, 5);
+            GameCanvas::isPointerJustRelease = false;
+            if (me.statusMe == Char::A_DEAD) showDeathChoices();
+        }
         return;
     }
     // Skill shortcuts: number keys 1..9 and 0 pick a slot of the key bar.
@@ -552,6 +567,7 @@ void GameScr::paint(mGraphics& g) {
     step("hud");
     paintHud(g);
     paintPanelButton(g);
+    paintDeathTitle(g);
 }
 
 }  // namespace KV_CLIENT_NS
