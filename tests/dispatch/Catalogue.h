@@ -15,7 +15,7 @@ struct CatalogueRow {
 };
 
 // Built handlers whose command carries no payload.
-inline constexpr int kNoPayload[] = {-121, -120, -16, 2};
+inline constexpr int kNoPayload[] = {-121, -120, -16, 2, 41};
 
 inline constexpr CatalogueRow kCatalogue[] = {
     {-128, "Controller2", "readInfoEffChar", "extended messages (not filed yet)"},
@@ -43,10 +43,10 @@ inline constexpr CatalogueRow kCatalogue[] = {
     {-102, "Controller2", "autoRelogin", nullptr},
     {-101, "Controller2", "loginNewAccount", nullptr},
     {-100, "Controller2", "consignmentPage", "extended messages (not filed yet)"},
-    {-99, "Controller", "enemyList", "social and ranking lists (not filed yet)"},
+    {-99, "Controller", "enemyList", nullptr},
     {-98, "Controller", "yesNoQuestion", "dialogs, shop and tasks (not filed yet)"},
     {-97, "Controller", "activityPoints", "dialogs, shop and tasks (not filed yet)"},
-    {-96, "Controller", "topList", "social and ranking lists (not filed yet)"},
+    {-96, "Controller", "topList", nullptr},
     {-95, "Controller", "mobMeActions", "monsters, NPCs and map items (issue #10): payload not fixed yet"},
     {-94, "Controller", "skillCooldowns", "dialogs, shop and tasks (not filed yet)"},
     {-93, "Controller", "bgItemVersions", nullptr},
@@ -63,7 +63,7 @@ inline constexpr CatalogueRow kCatalogue[] = {
     {-83, "Controller", "wishDragonState", "game screen (issue #10)"},
     {-82, "Controller", "tileTypeTable", nullptr},
     {-81, "Controller", "mapObjectUpdate", "map and tiles (issue #9)"},
-    {-80, "Controller", "friendList", "social and ranking lists (not filed yet)"},
+    {-80, "Controller", "friendList", nullptr},
     {-79, "Controller", "selectedPlayerInfo", "dialogs, shop and tasks (not filed yet)"},
     {-77, "Controller", "smallImageVersions", nullptr},
     {-76, "Controller", "welfareData", "welfare panel (not filed yet)"},
@@ -91,7 +91,7 @@ inline constexpr CatalogueRow kCatalogue[] = {
     {-47, "Controller", "clanSearchList", "social and ranking lists (not filed yet)"},
     {-46, "Controller", "clanEditResult", "social and ranking lists (not filed yet)"},
     {-45, "Controller", "skillState", nullptr, "characters (issue #10): the fields after the skill id"},
-    {-44, "Controller", "shop", "dialogs, shop and tasks (not filed yet)"},
+    {-44, "Controller", "shop", nullptr},
     {-43, "Controller", "itemRequest", "in-game panel (not filed yet)"},
     {-42, "Controller", "ownStats", nullptr},
     {-41, "Controller", "levelCaption", "dialogs, shop and tasks (not filed yet)"},
@@ -146,10 +146,10 @@ inline constexpr CatalogueRow kCatalogue[] = {
     {33, "Controller", "npcMenuCaptions", "dialogs, shop and tasks (not filed yet)"},
     {38, "Controller", "npcChat", nullptr},
     {39, "Controller", "tradeWaitBox", "dialogs, shop and tasks (not filed yet)"},
-    {40, "Controller", "taskGet", "dialogs, shop and tasks (not filed yet)"},
-    {41, "Controller", "taskNext", "dialogs, shop and tasks (not filed yet)"},
+    {40, "Controller", "taskGet", nullptr},
+    {41, "Controller", "taskNext", nullptr},
     {42, "Controller2", "registerScreen", nullptr},
-    {43, "Controller", "taskUpdate", "dialogs, shop and tasks (not filed yet)"},
+    {43, "Controller", "taskUpdate", nullptr},
     {44, "Controller", "charChat", nullptr},
     {45, "Controller", "mobHpChange", nullptr},
     {46, "Controller", "resetPoint", "in-game panel (not filed yet)"},

@@ -83,4 +83,51 @@ TEST_F(PanelE2E, TheBagShowsTheBeansInAGridCellAndUsesThem) {
     EXPECT_TRUE(panelShown(*button)) << "the bag button opens it again";
 }
 
+TEST_F(PanelE2E, TheShopOpensBesideTheWornItemsAndSellsABean) {
+    std::string script = kToTheFirstMap;
+    script +=
+        // Right through the exit into map 0, then left to the shop keeper at x 300.
+        "1000 key down Right\n1150 key up Right\n"
+        "1260 key down Left\n1292 key up Left\n"
+        "1310 press Return\n"   // talk: her menu opens
+        "1370 tap 455 535\n"    // "Cửa hàng", the menu's first line
+        "1440 press Down\n"     // the first row: a bean for 50 gold
+        "1450 press Return\n"   // its buy menu
+        "1480 press Return\n";  // buy for gold
+    auto r = play(script, 1560, {"shop@1430", "bought@1550"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::string log = server->log();
+    ASSERT_TRUE(has(log, "\"Hunter1\" opens the shop of NPC 3")) << log;
+    EXPECT_TRUE(has(log, "\"Hunter1\" buys Đậu thần x1 for 50 gold")) << log;
+    EXPECT_TRUE(has(r.output, "bag: 6x6")) << "the bought bean joins the five\n" << r.output;
+    auto shop = shot("shop"), bought = shot("bought");
+    ASSERT_TRUE(shop && bought);
+    EXPECT_TRUE(panelShown(*shop)) << "the shop on the left";
+    EXPECT_GT(count(*shop, 700, 10, 40, 10, 0x7A4A1E), 300) << "the worn items on the right";
+    // The bean row's icon in the shop's first row.
+    EXPECT_GT(green(*shop, 8, 162, 46, 46), 200);
+    EXPECT_GT(count(*bought, 120, 170, 200, 30, 0xF9FF4A), 1000) << "the bought row is selected";
+}
+
+TEST_F(PanelE2E, TheTaskTakenFromTheElderShowsOnThePanelsFirstTab) {
+    std::string script = kToTheFirstMap;
+    script +=
+        // Beside the elder and talk; "Nhiệm vụ" is the second of her three menu lines.
+        "1000 key down Left\n1060 key up Left\n"
+        "1065 key down Right\n1098 key up Right\n"
+        "1105 press Return\n"
+        "1160 tap 512 535\n"
+        "1240 press F1\n";
+    auto r = play(script, 1300, {"task@1290"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    ASSERT_TRUE(has(server->log(), "\"Hunter1\" takes task 0")) << server->log();
+    EXPECT_TRUE(has(r.output, "Read cmd= 40")) << r.output;
+    auto task = shot("task");
+    ASSERT_TRUE(task);
+    EXPECT_TRUE(panelShown(*task)) << "F1 opens the panel";
+    EXPECT_GT(count(*task, 8, 104, 68, 52, 0xF2B960), 1000) << "on the task tab, the first";
+    // The rows: the task's name, its steps and its text.
+    EXPECT_GT(count(*task, 8, 160, 340, 200, 0xD9C08C) + count(*task, 8, 160, 340, 200, 0xCFB47E), 20000);
+}
+
 }  // namespace

@@ -54,6 +54,21 @@ TEST_F(PanelTest, ShopOfPricesOpensBesideTheWornItems) {
     EXPECT_EQ(GameCanvas::panel2->position, 1);
 }
 
+TEST_F(PanelTest, TheFirstLineOfAnNpcMenuIsAnsweredToo) {
+    // The shop is the first line of its NPC's menu.
+    GameScr::vNpc.push_back(std::make_unique<Npc>(3, 1, 300, 240, 3, 13));
+    deliver(32, Payload().s(3).t("Cửa hàng có đủ thứ cậu cần.").b(2).t("Cửa hàng").t("Từ chối"));
+    ASSERT_TRUE(GameCanvas::menu->showMenu);
+    for (int line : {0, 1}) {
+        Command c = GameCanvas::menu->menuItems.at(static_cast<size_t>(line));
+        c.performAction();
+        ASSERT_FALSE(main.sent.empty()) << "line " << line;
+        EXPECT_EQ(main.sent.back().command, 32);
+        EXPECT_EQ(main.sent.back().payload.substr(main.sent.back().payload.size() - 2),
+                  line == 0 ? "00" : "01");
+    }
+}
+
 TEST_F(PanelTest, EachShopTypeReadsItsPrices) {
     struct Case {
         const char* name;

@@ -9,6 +9,7 @@
 #include "app/Main.h"
 #include "app/Rms.h"
 #include "automation/ModFunc.h"
+#include "gfx/mFont.h"
 #include "gfx/mResources.h"
 #include "net/Service.h"
 #include "net/SkillTemplates.h"
@@ -534,7 +535,13 @@ void Panel::setTabMain() {
                     line += fmt::format(" ({}/{})", t.count, t.counts[i]);
                 rows_.push_back(line);
             }
-            if (!t.detail.empty()) rows_.push_back(t.detail);
+            // The task's text in as many rows as it needs.
+            if (const mFont* f = mFont::tahoma_7_grey.get(); f && !t.detail.empty()) {
+                for (const std::string& line : f->splitFontArray(t.detail, wScroll - 10))
+                    rows_.push_back(line);
+            } else if (!t.detail.empty()) {
+                rows_.push_back(t.detail);
+            }
             break;
         }
         case MAIN_BAG:

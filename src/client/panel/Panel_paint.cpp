@@ -126,7 +126,13 @@ void Panel::paintTabs(mGraphics& g) {
         g.fillRect(x, y, w, h);
         const auto& cap = currentTabName[static_cast<size_t>(i)];
         const mFontPtr& f = i == currentTabIndex ? mFont::tahoma_7b_dark : mFont::tahoma_7_white;
-        const std::string a = cap.empty() ? "" : cap[0], b = cap.size() > 1 ? cap[1] : "";
+        std::string a = cap.empty() ? "" : cap[0], b = cap.size() > 1 ? cap[1] : "";
+        // A one-line caption too wide for its button breaks at its first blank.
+        const size_t blank = a.find(' ');
+        if (b.empty() && blank != std::string::npos && f && f->getWidth(a) > w - 2) {
+            b = a.substr(blank + 1);
+            a.resize(blank);
+        }
         if (b.empty()) {
             text(g, f, a, x + w / 2, y + 7, mFont::CENTER);
         } else {
