@@ -27,6 +27,7 @@
 #include "platform/Device.h"
 #include "platform/Host.h"
 #include "world/Char.h"
+#include "world/GameScr.h"
 
 namespace KV_CLIENT_NS {
 
@@ -92,6 +93,7 @@ void GameCanvas::initGame() {
         borderCenterW = imgBorder[1]->getWidth();
         borderCenterH = imgBorder[1]->getHeight();
     }
+    GameScr::isPaintChatVip = Rms::loadRMSInt("serverchat") != 1;
     Command::loadImages();
     Menu::loadBg();
     PopUp::loadBg();
@@ -186,7 +188,7 @@ void GameCanvas::update() {
 }
 
 void GameCanvas::updateAnnouncementTicker() {
-    if (!thongBaoTest) return;
+    if (!thongBaoTest || !ClientHooks::ask(ClientHooks::isGameScrCurrent)) return;
     xThongBaoTranslate += dir_ * 2;
     if (xThongBaoTranslate < 61) {
         dir_ = 0;
@@ -208,8 +210,17 @@ void GameCanvas::paint(mGraphics& g) {
     else if (menu && menu->showMenu) menu->paintMenu(g);
     g.reset();
     g.setClip(0, 0, w, h);
+    // 7.
+    if (ClientHooks::ask(ClientHooks::isGameScrCurrent)) GameScr::paintInfoLines(g);
+    g.reset();
+    g.setClip(0, 0, w, h);
     // 8.
     if (isLoadingOverlayShown()) paintChangeMap(g);
+    else timeBreakLoading = 0;
+    g.reset();
+    g.setClip(0, 0, w, h);
+    // 10.
+    paintAnnouncementTicker(g);
     g.reset();
     g.setClip(0, 0, w, h);
     TabManager::Instance().paint(g);
@@ -321,7 +332,7 @@ void GameCanvas::perform(int idAction, std::any p) {
                 loginScr = std::make_shared<LoginScr>();
                 loginScr->doLogin();
                 break;
-            default: break;
+            default: performDialogAction(idAction, p); break;
         }
     } catch (const std::exception& e) {
         mSystem::println(fmt::format("Loi tai {} Gamescavas {}", idAction, e.what()));

@@ -145,6 +145,12 @@ public:
     static void paintShukiren(int x, int y, mGraphics& g);
     static void closeKeyBoard();
     void perform(int idAction, std::any p) override;
+    // The answers to the server's menus and dialogs (GameCanvas_actions.cpp); false for an id
+    // that is not one of them.
+    static bool performDialogAction(int idAction, std::any& p);
+    // The listener that the server's menus and dialogs give their commands: the canvas's actions
+    // (usable before a canvas exists).
+    static IActionListener* actions();
 
     // Input (the pointer and key slots).
     static void keyPressedz(int keyCode);

@@ -19,7 +19,12 @@
 #include "net/Session_ME2.h"
 #include "world/Char.h"
 #include "world/GameScr.h"
+#include "world/EffecMn.h"
+#include "world/ServerEffect.h"
+#include "world/Teleport.h"
 #include "world/TileMap.h"
+#include "gfx/SmallImage.h"
+#include "panel/ChatTextField.h"
 
 namespace KV_CLIENT_NS {
 
@@ -39,13 +44,34 @@ void GameCanvas::connect2() {
 void GameCanvas::doResetToLoginScr(mScreen* screen) {
     try {
         LoginScr::isContinueToLogin = false;
+        // The map position counters.
+        TileMap::lastTileID = TileMap::lastBgID = TileMap::lastType = -1;
+        TileMap::lastPlanetId = -1;
         Char::clearMyChar();
+        GameScr::clearGameScr();
         GameScr::resetAllvector();
         InfoDlg::hide();
+        GameScr::info1.hide();
+        GameScr::info2.hide();
+        GameScr::textTime.clear();
+        thongBaoTest.reset();
+        messageServer.clear();
+        // The chat line belongs to the game that ended.
+        ChatTextField::gI().close();
         Controller::isStopReadMessage = false;
         Controller::isLoadingData = false;
         GameScr::cmx = GameScr::cmy = 0;
-        if (menu) menu->showMenu = false;
+        GameScr::cmtoX = GameScr::cmtoY = 0;
+        GameScr::flyTexts.clear();
+        GameScr::serverEffects.clear();
+        EffecMn::resetState();
+        ServerEffect::vEffect2.clear();
+        Teleport::vTeleport.clear();
+        if (menu) {
+            menu->showMenu = false;
+            menu->menuItems.clear();
+        }
+        if (mGraphics::zoomLevel == 1) SmallImage::clearHastable();
         Session_ME::gI().close();
         Session_ME2::gI().close();
         if (chooseCharScr) chooseCharScr->isEnteringGame = false;
@@ -104,9 +130,17 @@ void GameCanvas::paintChangeMap(mGraphics& g) {
         if (--timeLoading <= 0) timeLoading = 15;
         mSystem::println(fmt::format("[COUNT] == {}", timeLoading));
     }
-    if (timeBreakLoading != 0 && now > timeBreakLoading) {
+    // The break counts from the overlay's first frame unless the login set it already.
+    if (timeBreakLoading == 0) timeBreakLoading = now + 30000;
+    if (now > timeBreakLoading) {
         timeBreakLoading = now + 30000;
-        if (currentScreen == loginScr.get() && loginScr) resetToLoginScr = true;
+        if (currentScreen == &GameScr::gI()) {
+            // A map that never finished loading: back into the map as it is, without the overlay.
+            Char::isLoadingMap = false;
+            GameScr::gI().switchToMe();
+        } else if (loginScr && currentScreen == loginScr.get()) {
+            resetToLoginScr = true;
+        }
     }
 }
 

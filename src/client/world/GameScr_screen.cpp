@@ -22,6 +22,7 @@
 #include "world/GameScr.h"
 #include "world/GameScrHooks.h"
 #include "world/InfoMe.h"
+#include "panel/ChatTextField.h"
 #include "world/ServerEffect.h"
 #include "world/Teleport.h"
 #include "world/TileMap.h"
@@ -214,6 +215,7 @@ void GameScr::update() {
     }
     // 5.-7. The message lock, the camera, then everything in the map.
     updateCamera();
+    if (ChatTextField::gI().isShow) ChatTextField::gI().update();
     Teleport::updateAll();
     EffecMn::update();
     updateWorld();
@@ -224,6 +226,7 @@ void GameScr::update() {
     serverEffects.clear();
     ServerEffect::updateAll();
     InfoMe::gI().update();
+    updateTimedMessages();
     // 10.
     updateHpMpBars();
     if (clickMovingTimeOut > 0 && --clickMovingTimeOut == 0) clickMoving = false;
@@ -256,6 +259,7 @@ void GameScr::updateHpMpBars() {
 // ---- keys and taps ----
 
 void GameScr::updateKey() {
+    updateChatKey();
     if (GameCanvas::currentDialog || (GameCanvas::menu && GameCanvas::menu->showMenu)) return;
     if (ClientHooks::ask(ClientHooks::isChatFieldShown)) return;
     Char& me = Char::myCharz();
@@ -525,6 +529,8 @@ void GameScr::paint(mGraphics& g) {
     g.translate(cmx - shake, cmy);
     step("hud");
     paintHud(g);
+    step("chat-line");
+    ChatTextField::gI().paint(g);
 }
 
 }  // namespace KV_CLIENT_NS
