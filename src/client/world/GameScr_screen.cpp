@@ -189,16 +189,17 @@ void GameScr::update() {
         GameScrHooks::run(GameScrHooks::updateFeatureSet);
     }
     if (!isPaintOther) GameScrHooks::run(GameScrHooks::updateAutoHunt);
-    // 2. Shortcut keys.
-    if (GameCanvas::keyPressed[16]) {
+    // 2. Shortcut keys (the chat line takes the keys while it is open).
+    const bool typing = ChatTextField::gI().isShow;
+    if (!typing && GameCanvas::keyPressed[16]) {
         GameCanvas::keyPressed[16] = false;
         me.findNextFocusByKey();
     }
-    if (GameCanvas::keyPressed[13]) {
+    if (!typing && GameCanvas::keyPressed[13]) {
         GameCanvas::keyPressed[13] = false;
         me.findNextFocusByKey();
     }
-    if (GameCanvas::keyPressed[17]) {
+    if (!typing && GameCanvas::keyPressed[17]) {
         GameCanvas::keyPressed[17] = false;
         me.searchFocus();
         pickItem();
