@@ -32,8 +32,8 @@ void ChatTextField::resetInstance() { instance_.reset(); }
 
 ChatTextField::ChatTextField() {
     tfChat.name = "chat";
-    tfChat.setMaxTextLenght(kMaxLength);
     tfChat.setIputType(TField::INPUT_TYPE_ANY);
+    tfChat.setMaxTextLenght(kMaxLength);
     left = std::make_unique<Command>(mResources::OK, this, ACTION_SEND, std::any{});
     right = std::make_unique<Command>(mResources::CLOSE, this, ACTION_DELETE, std::any{});
     layout();
@@ -65,6 +65,13 @@ void ChatTextField::layout() {
     }
 }
 
+void ChatTextField::resetTitle() {
+    strChat = "Chat";
+    tfChat.name = "chat";
+    tfChat.setIputType(TField::INPUT_TYPE_ANY);
+    tfChat.setMaxTextLenght(kMaxLength);  // the type resets the length
+}
+
 void ChatTextField::captionRight() {
     right->caption = tfChat.text.empty() ? mResources::CLOSE : mResources::DELETE;
 }
@@ -92,12 +99,16 @@ void ChatTextField::startChat(IChatable* parent, const std::string& addressee) {
 void ChatTextField::startChat(int firstCharacter, IChatable* parent, const std::string& addressee) {
     right->caption = mResources::CLOSE;
     to = addressee;
+    // The line starts from this one letter; a refused key leaves nothing behind.
+    if (!isShow) tfChat.clearAllText();
     tfChat.keyPressed(firstCharacter);
     if (!tfChat.text.empty() && !GameCanvas::currentDialog) {
         layout();
         parentScreen = parent;
         isShow = true;
         tfChat.setFocus(true);
+    } else if (!isShow) {
+        tfChat.clearAllText();
     }
 }
 
@@ -126,11 +137,7 @@ void ChatTextField::deleteOrClose() {
     if (tfChat.text.empty()) {
         isShow = false;
         tfChat.setFocus(false);
-        if (strChat == kTitleGameSpeed || strChat == kTitleIncrease) {
-            strChat = "Chat";
-            tfChat.name = "chat";
-            tfChat.setIputType(TField::INPUT_TYPE_ANY);
-        }
+        if (strChat == kTitleGameSpeed || strChat == kTitleIncrease) resetTitle();
         if (parentScreen) parentScreen->onCancelChat();
         return;
     }

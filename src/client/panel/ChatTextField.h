@@ -55,6 +55,8 @@ class ChatTextField : public IActionListener {
     void perform(int idAction, std::any p) override;
     // Closes without telling the receiver.
     void close();
+    // Back to the plain chat title and field after one of the automation layer's inputs.
+    void resetTitle();
     // Places the field and the box for the current canvas size.
     void layout();
 

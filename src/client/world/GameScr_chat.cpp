@@ -46,9 +46,7 @@ void GameScr::onChatFromMe(const std::string& text, const std::string& /*to*/) {
     // The automation layer's two inputs use the line with their own titles.
     if (line.strChat == ChatTextField::kTitleGameSpeed || line.strChat == ChatTextField::kTitleIncrease) {
         const bool speed = line.strChat == ChatTextField::kTitleGameSpeed;
-        line.strChat = "Chat";
-        line.tfChat.name = "chat";
-        line.tfChat.setIputType(TField::INPUT_TYPE_ANY);
+        line.resetTitle();
         const auto& hook = speed ? ChatHooks::changeGameSpeed : ChatHooks::setIncreasePoint;
         if (hook) hook(text);
         return;
