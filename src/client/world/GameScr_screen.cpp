@@ -174,6 +174,8 @@ void GameScr::startYesNoPopUp(const std::string& info, std::unique_ptr<Command> 
 void GameScr::switchToMe() {
     if (GameCanvas::chooseCharScr) GameCanvas::chooseCharScr->noteEnteredGame();
     ClientHooks::isGameScrCurrent = [] { return GameCanvas::currentScreen == &GameScr::gI(); };
+    // A field of the login screens would keep the letters from the map's keys (and its chat line).
+    if (TField::currentTField != &ChatTextField::gI().tfChat) TField::currentTField = nullptr;
     mScreen::switchToMe();
 }
 
