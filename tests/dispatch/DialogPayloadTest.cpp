@@ -94,7 +94,9 @@ TEST_F(DialogPayloadTest, NpcMenuCaptionsRunToTheEndOfThePayload) {
         deliver(33, p);
         EXPECT_FALSE(GameCanvas::keyHold[21]);
         EXPECT_EQ(menu().showMenu, !c.expect.empty());
-        if (!c.expect.empty()) EXPECT_EQ(captions(), c.expect);
+        if (!c.expect.empty()) {
+            EXPECT_EQ(captions(), c.expect);
+        }
         EXPECT_EQ(logged("Loi OPEN_UI_MENU "), !c.tail.empty());
         log.clear();
     }

@@ -20,6 +20,7 @@
 #include "app/mScreen.h"
 #include "app/mSystem.h"
 #include "gfx/MotherCanvas.h"
+#include "gfx/SmallImage.h"
 #include "gfx/mFont.h"
 #include "gfx/mGraphics.h"
 #include "gfx/mResources.h"
@@ -93,7 +94,14 @@ void GameCanvas::initGame() {
         borderCenterW = imgBorder[1]->getWidth();
         borderCenterH = imgBorder[1]->getHeight();
     }
+    // The stored client type counts when it is one this client knows; a larger one is replaced.
+    if (const int type = Rms::loadRMSInt("clienttype"); type >= 8)
+        Rms::saveRMSInt("clienttype", mSystem::clientType);
+    else if (type >= 0)
+        mSystem::clientType = type;
+    lowGraphic = Rms::loadRMSInt("lowGraphic") == 1;
     GameScr::isPaintChatVip = Rms::loadRMSInt("serverchat") != 1;
+    SmallImage::loadBigImage();
     Command::loadImages();
     Menu::loadBg();
     PopUp::loadBg();

@@ -532,7 +532,7 @@ void GameScr::paint(mGraphics& g) {
     g.translate(cmx - shake, cmy);
     step("hud");
     paintHud(g);
-    step("chat-line");
+    // The chat input, over the rest of the display.
     ChatTextField::gI().paint(g);
 }
 
