@@ -10,6 +10,7 @@
 #include "platform/RecordKeys.h"
 #include "platform/Settings.h"
 #include "server/GameServer.h"
+#include "shared/DefaultServer.h"
 #include "shared/TabObject.h"
 
 namespace S1 {
@@ -70,8 +71,10 @@ int main(int argc, char** argv) {
         const std::string host = platform::settings().getOr("server.host", "127.0.0.1");
         std::string name, checkedHost;
         int port = 0;
-        if (!platform::parseServerAddress(host + ":" + platform::settings().getOr("server.port", "31107"),
-                                          name, checkedHost, port)) {
+        if (!platform::parseServerAddress(
+                host + ":" +
+                    platform::settings().getOr("server.port", std::to_string(kavira::kDefaultServerPort)),
+                name, checkedHost, port)) {
             std::fprintf(stderr, "kavira: the settings server.host and server.port do not make an address\n");
             return 2;
         }

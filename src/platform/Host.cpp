@@ -6,11 +6,26 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/Clock.h"
 #include "platform/Log.h"
 
 namespace platform {
+namespace {
+
+constexpr const char* kNoDisplay =
+    "no display found (DISPLAY and WAYLAND_DISPLAY name none that can be opened), so there is no "
+    "window to play in. To run without one, add --headless, for example: "
+    "kavira --headless --frames 120 --screenshot out.png (or scripts/run --headless ...)";
+
+// SDL falls back to these when no display can be opened; they show nothing.
+bool drawsNowhere(const char* driver) {
+    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
+                      std::strcmp(driver, "evdev") == 0);
+}
+
+}  // namespace
 
 Host::Host(HostOptions options, InputScript script)
     : options_(std::move(options)), script_(std::move(script)), width_(options_.width), height_(options_.height) {}
@@ -19,13 +34,22 @@ Host::~Host() { shutdown(); }
 
 bool Host::open() {
     if (opened_) return true;
+    // A window without a display is refused rather than drawn nowhere, unless the driver was
+    // chosen on purpose through SDL_VIDEODRIVER.
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    const bool driverChosen = chosen && *chosen;
     if (options_.headless) setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", options_.headless ? "dummy" : "", 0);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         logf(-1, LogLevel::Error, "cannot start SDL: {}", SDL_GetError());
+        if (!options_.headless && !driverChosen) logf(-1, LogLevel::Error, "{}", kNoDisplay);
         return false;
     }
     sdlStarted_ = true;
+    if (!options_.headless && !driverChosen && drawsNowhere(SDL_GetCurrentVideoDriver())) {
+        logf(-1, LogLevel::Error, "{}", kNoDisplay);
+        return false;
+    }
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     if (options_.headless && !options_.realtime) clock::useVirtual(clock::realNowMillis());
     createRenderer();

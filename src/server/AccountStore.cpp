@@ -1,11 +1,15 @@
 #include "server/AccountStore.h"
 
+#include <fcntl.h>
 #include <openssl/rand.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 
 #include "platform/Log.h"
+#include "server/ByteReader.h"
 #include "server/PasswordHash.h"
 
 namespace kvserver {
@@ -123,7 +127,86 @@ std::string normalizeUsername(const std::string& name) {
     return out;
 }
 
+namespace {
+
+// Code points that are invisible, reorder the text around them, or are no characters at all.
+bool isHiddenCodePoint(uint32_t cp) {
+    struct Range {
+        uint32_t first, last;
+    };
+    static constexpr Range kHidden[] = {
+        {0x0000, 0x001F},   {0x007F, 0x009F},  // controls
+        {0x00A0, 0x00A0},   {0x00AD, 0x00AD},  // no-break space, soft hyphen
+        {0x034F, 0x034F},                      // combining grapheme joiner
+        {0x061C, 0x061C},                      // Arabic letter mark
+        {0x115F, 0x1160},                      // Hangul fillers
+        {0x1680, 0x1680},                      // Ogham space
+        {0x17B4, 0x17B5},                      // Khmer inherent vowels
+        {0x180B, 0x180F},                      // Mongolian selectors and vowel separator
+        {0x2000, 0x200F},                      // spaces, zero-width characters, LRM, RLM
+        {0x2028, 0x202F},                      // separators, embeddings and overrides, NNBSP
+        {0x205F, 0x206F},                      // math space, word joiner, invisible operators, isolates
+        {0x2800, 0x2800},                      // braille blank
+        {0x3000, 0x3000},   {0x3164, 0x3164},  // ideographic space, Hangul filler
+        {0xD800, 0xDFFF},                      // surrogates
+        {0xFDD0, 0xFDEF},                      // noncharacters
+        {0xFE00, 0xFE0F},                      // variation selectors
+        {0xFEFF, 0xFEFF},                      // zero-width no-break space
+        {0xFFA0, 0xFFA0},                      // halfwidth Hangul filler
+        {0xFFF0, 0xFFFD},                      // interlinear annotations, object and replacement
+        {0x1BCA0, 0x1BCA3},                    // shorthand format controls
+        {0x1D173, 0x1D17A},                    // musical format controls
+        {0xE0000, 0xE0FFF},                    // tags, variation selectors supplement
+    };
+    if ((cp & 0xFFFE) == 0xFFFE) return true;  // U+xxFFFE and U+xxFFFF are noncharacters
+    for (const Range& r : kHidden)
+        if (cp >= r.first && cp <= r.last) return true;
+    return false;
+}
+
+}  // namespace
+
+bool isAcceptableUsername(std::string_view name) {
+    if (!isValidUtf8(name)) return false;
+    for (size_t i = 0; i < name.size();) {
+        auto c = static_cast<uint8_t>(name[i]);
+        size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;  // valid: checked above
+        uint32_t cp = len == 1 ? c : len == 2 ? (c & 0x1Fu) : len == 3 ? (c & 0x0Fu) : (c & 0x07u);
+        for (size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<uint8_t>(name[i + k]) & 0x3Fu);
+        if (isHiddenCodePoint(cp)) return false;
+        i += len;
+    }
+    return true;
+}
+
+namespace {
+
+// The store holds password hashes: its file is made owner-only before SQLite opens it, and
+// SQLite gives its -wal and -shm files the mode of the database file. Files of an older
+// store are tightened the same way.
+bool makeOwnerOnly(const std::string& path) {
+    if (path.empty() || path == ":memory:" || path.starts_with("file:")) return true;
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return false;
+    bool ok = ::fchmod(fd, 0600) == 0;
+    ::close(fd);
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        std::string side = path + suffix;
+        int f = ::open(side.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+        if (f < 0) continue;  // not there
+        ok = ::fchmod(f, 0600) == 0 && ok;
+        ::close(f);
+    }
+    return ok;
+}
+
+}  // namespace
+
 std::unique_ptr<AccountStore> AccountStore::open(const std::string& path, int hashIterations) {
+    if (!makeOwnerOnly(path)) {
+        platform::logf(-1, platform::LogLevel::Error, "server: accounts: cannot make {} owner-only", path);
+        return nullptr;
+    }
     sqlite3* db = nullptr;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
     if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct sqlite3;
@@ -75,5 +76,11 @@ class AccountStore {
 
 // Trimmed and lower-cased (ASCII letters), as the client also stores its account name.
 std::string normalizeUsername(const std::string& name);
+
+// True when an account name is valid UTF-8 free of characters that hide or reorder text:
+// controls (C0, DEL, C1), bidirectional marks and overrides, zero-width and other format
+// characters, line and paragraph separators, spaces other than the plain one, fillers,
+// variation selectors, tags, noncharacters and U+FFFD.
+bool isAcceptableUsername(std::string_view name);
 
 }  // namespace kvserver

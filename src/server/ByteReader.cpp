@@ -51,14 +51,22 @@ int64_t ByteReader::readLong() {
 }
 
 std::string ByteReader::readUTF() {
+    return sanitizeUtf8(readRawUTF());
+}
+
+std::string ByteReader::readRawUTF() {
     need(2);
     int16_t n = static_cast<int16_t>((data_[pos_] << 8) | data_[pos_ + 1]);
     if (n < 0) throw ReadError(fmt::format("negative text length {} at {}", n, pos_));
     need(2 + static_cast<size_t>(n));
     const char* start = reinterpret_cast<const char*>(data_.data() + pos_ + 2);
-    std::string text = sanitizeUtf8(std::string_view(start, static_cast<size_t>(n)));
+    std::string text(start, static_cast<size_t>(n));
     pos_ += 2 + static_cast<size_t>(n);
     return text;
+}
+
+bool isValidUtf8(std::string_view bytes) {
+    return sanitizeUtf8(bytes) == bytes;
 }
 
 std::string sanitizeUtf8(std::string_view in) {

@@ -26,6 +26,9 @@ class ByteReader {
     int64_t readLong();
     // 16-bit byte count, then UTF-8. Invalid sequences become U+FFFD.
     std::string readUTF();
+    // The same field's bytes as sent, not checked, for callers that refuse invalid text
+    // instead of repairing it.
+    std::string readRawUTF();
 
     size_t available() const { return data_.size() - pos_; }
     size_t position() const { return pos_; }
@@ -38,5 +41,6 @@ class ByteReader {
 
 // Replaces invalid UTF-8 sequences (and overlong forms, surrogates) with U+FFFD.
 std::string sanitizeUtf8(std::string_view bytes);
+bool isValidUtf8(std::string_view bytes);
 
 }  // namespace kvserver

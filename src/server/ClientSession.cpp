@@ -23,6 +23,7 @@ constexpr int kMinCharacterName = 5, kMaxCharacterName = 15;
 // Quick-play accounts log in with this fixed password; their generated name is the secret.
 constexpr const char* kQuickPlayPassword = "a";
 constexpr int kMaxGuestsPerConnection = 3;
+constexpr const char* kTooManyAccounts = "Bạn đã tạo quá nhiều tài khoản, vui lòng thử lại sau ít phút";
 
 // Every command a client may send. Commands in this set that the local world does not serve
 // yet are ignored; anything else is a protocol error.
@@ -57,11 +58,6 @@ int characterCount(const std::string& s) {
         std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<uint8_t>(c) & 0xC0) != 0x80; }));
 }
 
-bool hasControl(const std::string& s) {
-    return std::any_of(s.begin(), s.end(),
-                       [](char c) { return static_cast<uint8_t>(c) < 0x20 || c == 0x7F; });
-}
-
 // Outside text in a log line, with control characters shown as '?' so it cannot fake lines.
 std::string printable(std::string s) {
     for (char& c : s)
@@ -90,7 +86,9 @@ std::string describe(int8_t command, int sub) {
 }  // namespace
 
 ClientSession::ClientSession(const ServerContext& context, uint64_t id, std::string peer, Writer writer)
-    : ctx_(context), id_(id), peer_(std::move(peer)), writer_(std::move(writer)) {}
+    : ctx_(context), id_(id), peer_(std::move(peer)), writer_(std::move(writer)) {
+    address_ = peer_.substr(0, peer_.rfind(':'));
+}
 
 ClientSession::~ClientSession() {
     saveCharacter();
@@ -135,6 +133,7 @@ bool ClientSession::onBytes(std::span<const uint8_t> bytes) {
             case FrameCodec::Status::Error:
                 return fail(codec_.error());
             case FrameCodec::Status::Frame:
+                ++framesHandled_;
                 if (!handle(m)) return false;
                 break;
         }
@@ -233,7 +232,7 @@ bool ClientSession::onNotLoggedIn(const Message& m) {
 }
 
 bool ClientSession::onLogin(ByteReader& r) {
-    std::string user = normalizeUsername(r.readUTF());
+    std::string user = normalizeUsername(r.readRawUTF());
     std::string password = r.readUTF();
     std::string version = r.readUTF();
     int type = r.readByte();
@@ -242,8 +241,11 @@ bool ClientSession::onLogin(ByteReader& r) {
     characterScreenSent_ = false;
     if (user.empty() || password.empty())
         return send(msg::loginFailed("Vui lòng nhập tài khoản và mật khẩu"));
-    if (user.size() > kMaxUsernameBytes || password.size() > kMaxPasswordBytes || hasControl(user))
+    if (user.size() > kMaxUsernameBytes || password.size() > kMaxPasswordBytes || !isAcceptableUsername(user))
         return send(msg::loginFailed("Tài khoản hoặc mật khẩu không hợp lệ"));
+    // An unknown name makes a new account, which the address may not do too often.
+    if (!ctx_.accounts->findAccount(user) && !mayCreateAccount())
+        return send(msg::loginFailed(kTooManyAccounts));
     Account account;
     switch (ctx_.accounts->loginOrCreate(user, password, account)) {
         case AccountStore::LoginResult::WrongPassword:
@@ -272,6 +274,11 @@ bool ClientSession::onRegister(const std::string& rawUser, const std::string& pa
         return send(msg::serverDialog("Tài khoản phải từ 6 đến 30 ký tự, chỉ gồm chữ cái, chữ số và dấu _"));
     if (characterCount(password) < kMinRegisterLength || password.size() > kMaxPasswordBytes)
         return send(msg::serverDialog("Mật khẩu phải từ 6 đến 64 ký tự"));
+    // Renaming a quick-play account makes no new one, and a taken name is refused below; anything
+    // else makes an account.
+    std::optional<Account> renamed = guest.empty() ? std::nullopt : ctx_.accounts->findAccount(guest);
+    if (!(renamed && renamed->guest) && !ctx_.accounts->findAccount(user) && !mayCreateAccount())
+        return send(msg::serverDialog(kTooManyAccounts));
     switch (ctx_.accounts->registerAccount(user, password, guest)) {
         case AccountStore::RegisterResult::Ok:
             platform::logf(-1, LogLevel::Info, "server: #{} registered \"{}\"", id_, user);
@@ -282,6 +289,13 @@ bool ClientSession::onRegister(const std::string& rawUser, const std::string& pa
             break;
     }
     return send(msg::serverDialog("Máy chủ đang bận, vui lòng thử lại sau"));
+}
+
+bool ClientSession::mayCreateAccount() {
+    if (!ctx_.newAccounts || ctx_.newAccounts->take(address_)) return true;
+    platform::logf(-1, LogLevel::Warning, "server: #{} {} refused a new account: too many from that address",
+                   id_, peer_);
+    return false;
 }
 
 bool ClientSession::onClientType(ByteReader& r) {
@@ -327,6 +341,7 @@ bool ClientSession::onQuickPlay(ByteReader& r) {
     }
     if (guestsCreated_ >= kMaxGuestsPerConnection) return fail("too many quick-play accounts asked for");
     ++guestsCreated_;
+    if (!mayCreateAccount()) return send(msg::serverDialog(kTooManyAccounts));
     auto guest = ctx_.accounts->createGuest(kQuickPlayPassword);
     if (!guest) return send(msg::serverDialog("Máy chủ đang bận, vui lòng thử lại sau"));
     platform::logf(-1, LogLevel::Info, "server: #{} new quick-play account \"{}\"", id_, guest->username);
@@ -472,8 +487,10 @@ bool ClientSession::onNamedImage(const std::string& name) {
 
 // Effect data: effect/<id>/data and its sheet effect/<id>/img.png of the session's zoom.
 bool ClientSession::onEffectData(int id) {
-    const ResourceFile* data = id >= 0 ? ctx_.resources->find(zoom_, fmt::format("effect/{}/data", id)) : nullptr;
-    const ResourceFile* sheet = id >= 0 ? ctx_.resources->find(zoom_, fmt::format("effect/{}/img.png", id)) : nullptr;
+    const ResourceFile* data =
+        id >= 0 ? ctx_.resources->find(zoom_, fmt::format("effect/{}/data", id)) : nullptr;
+    const ResourceFile* sheet =
+        id >= 0 ? ctx_.resources->find(zoom_, fmt::format("effect/{}/img.png", id)) : nullptr;
     if (!data || !sheet) {
         platform::logf(-1, LogLevel::Debug, "server: #{} no effect data {}", id_, id);
         return true;

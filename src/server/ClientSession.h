@@ -18,6 +18,7 @@
 #include "server/FrameCodec.h"
 #include "server/GameData.h"
 #include "server/LiveWorld.h"
+#include "server/RateLimiter.h"
 #include "server/ResourceCatalog.h"
 #include "server/World.h"
 
@@ -42,6 +43,7 @@ struct ServerContext {
     bool offerSecondary = true;
     int maxCharactersPerAccount = 6;
     std::function<void(const RequestEvent&)> observer;  // may be empty; called on the session's thread
+    RateLimiter* newAccounts = nullptr;                 // new accounts per client address; null: no limit
     // Fills the raw session key; empty: random bytes. The fuzzer fixes it to reach keyed frames.
     std::function<void(std::vector<uint8_t>& key)> keySource;
 };
@@ -60,6 +62,12 @@ class ClientSession {
     const std::string& closeReason() const { return closeReason_; }
     bool keyed() const { return codec_.keyed(); }
     bool secondary() const { return codec_.secondary(); }
+    // Logged in to an account, or identified as a client's data connection (which never logs
+    // in and stays open while its client plays).
+    bool established() const { return account_.has_value() || codec_.secondary(); }
+    // Complete frames handled so far, and the bytes of a frame not yet complete.
+    uint64_t framesHandled() const { return framesHandled_; }
+    size_t partialFrameBytes() const { return codec_.bufferedBytes(); }
 
   private:
     bool handle(const Message& m);
@@ -81,6 +89,7 @@ class ClientSession {
     bool onEffectData(int id);
     bool onBgItemImage(int id);
     bool sendCharacterScreen();
+    bool mayCreateAccount();
 
     // Live world: the selected character enters it, requests in the map go to it, and the
     // character leaves it on logout or disconnect. The world writes to this client from other
@@ -92,6 +101,7 @@ class ClientSession {
     const ServerContext& ctx_;
     uint64_t id_;
     std::string peer_;
+    std::string address_;  // the peer without its port
     Writer writer_;
     FrameCodec codec_;
     std::string closeReason_;
@@ -104,6 +114,7 @@ class ClientSession {
     std::optional<CharacterRecord> character_;
     bool characterScreenSent_ = false;
     int guestsCreated_ = 0;
+    uint64_t framesHandled_ = 0;
 };
 
 }  // namespace kvserver

@@ -1,5 +1,13 @@
 #include "server/GameServer.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <optional>
+
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "server/TcpListener.h"
@@ -11,6 +19,27 @@
 namespace kvserver {
 
 using platform::LogLevel;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// The data directory holds the password hashes, so a new one is readable by its owner only.
+bool makePrivateDirectory(const std::string& dir) {
+    namespace fs = std::filesystem;
+    fs::path path = fs::path(dir).lexically_normal();
+    if (!path.has_filename()) path = path.parent_path();
+    std::error_code ec;
+    if (fs::exists(path, ec)) return fs::is_directory(path, ec);
+    if (path.has_parent_path() && !platform::files::makeDirectories(path.parent_path().string()))
+        return false;
+    return ::mkdir(path.c_str(), 0700) == 0 || (errno == EEXIST && fs::is_directory(path, ec));
+}
+
+int64_t nowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
 
 struct GameServer::ListenerHolder {
     TcpListener listener;
@@ -20,8 +49,14 @@ struct GameServer::Connection {
     uint64_t id = 0;
     SocketFd fd;
     std::string peer;
+    std::string address;
     std::thread thread;
     std::atomic<bool> finished{false};
+    std::atomic<bool> evicted{false};              // dropped by the accept thread to make room
+    std::atomic<bool> established{false};          // logged in, or a data connection
+    std::atomic<int64_t> lastProgressMs{nowMs()};  // when it last completed a frame
+
+    bool active() const { return !finished && !evicted; }
 
     ~Connection() {
         if (thread.joinable()) thread.join();
@@ -60,12 +95,12 @@ bool GameServer::start(int port) {
     }
     world_ = std::make_unique<World>(std::move(*world));
     data_ = std::make_unique<GameData>(GameData::build(*world_));
-    resources_ = std::make_unique<ResourceCatalog>(
-        ResourceCatalog::load(options_.resourceDir.empty() ? defaultResourceDir(worldDir) : options_.resourceDir));
+    resources_ = std::make_unique<ResourceCatalog>(ResourceCatalog::load(
+        options_.resourceDir.empty() ? defaultResourceDir(worldDir) : options_.resourceDir));
 
     std::string dataDir =
         options_.dataDir.empty() ? platform::files::dataDir() + "/server" : options_.dataDir;
-    if (!platform::files::makeDirectories(dataDir)) {
+    if (!makePrivateDirectory(dataDir)) {
         error_ = "cannot create the data directory " + dataDir;
         return false;
     }
@@ -76,6 +111,7 @@ bool GameServer::start(int port) {
     }
 
     live_ = std::make_unique<LiveWorld>(*world_, accounts_.get(), options_.live);
+    newAccounts_ = std::make_unique<RateLimiter>(options_.newAccountsPerMinute, std::chrono::minutes(1));
 
     listener_ = std::make_unique<ListenerHolder>();
     if (!listener_->listener.listen(options_.bindAddress, port)) {
@@ -98,6 +134,7 @@ bool GameServer::start(int port) {
                                                                                    : bind;
     context_.secondaryPort = options_.secondaryPort > 0 ? options_.secondaryPort : port_;
     context_.observer = options_.observer;
+    context_.newAccounts = newAccounts_.get();
 
     running_ = true;
     if (!options_.manualWorldClock) live_->startTicker();
@@ -126,7 +163,7 @@ void GameServer::stop() {
 size_t GameServer::connectionCount() const {
     std::lock_guard lock(connectionsMutex_);
     size_t n = 0;
-    for (const auto& c : connections_) n += c->finished ? 0 : 1;
+    for (const auto& c : connections_) n += c->active() ? 1 : 0;
     return n;
 }
 
@@ -156,20 +193,48 @@ void GameServer::acceptLoop() {
         reapFinished();
         std::lock_guard lock(connectionsMutex_);
         if (!running_) break;
-        if (connections_.size() >= options_.maxConnections) {
-            platform::logf(-1, LogLevel::Warning, "server: refusing {}: {} connections already",
-                           accepted->peer, connections_.size());
+        if (std::string refusal; !admit(accepted->address, refusal)) {
+            platform::logf(-1, LogLevel::Warning, "server: refusing {}: {}", accepted->peer, refusal);
             continue;  // the socket closes here
         }
         auto c = std::make_unique<Connection>();
         c->id = nextId_++;
         c->fd = std::move(accepted->fd);
         c->peer = accepted->peer;
+        c->address = accepted->address;
         net::prepareConnection(c->fd.get());
         Connection& ref = *c;
         connections_.push_back(std::move(c));
         ref.thread = std::thread([this, &ref] { serve(ref); });
     }
+}
+
+bool GameServer::admit(const std::string& address, std::string& refusal) {
+    size_t total = 0, pending = 0, fromAddress = 0;
+    Connection* stalest = nullptr;
+    for (const auto& c : connections_) {
+        if (!c->active()) continue;
+        ++total;
+        if (c->address == address) ++fromAddress;
+        if (c->established) continue;
+        ++pending;
+        if (!stalest || c->lastProgressMs < stalest->lastProgressMs) stalest = c.get();
+    }
+    if (options_.maxConnectionsPerAddress > 0 && fromAddress >= options_.maxConnectionsPerAddress) {
+        refusal = fmt::format("{} connections from that address already", fromAddress);
+        return false;
+    }
+    if (pending < options_.maxPendingConnections && total < options_.maxConnections) return true;
+    if (!stalest) {
+        refusal = fmt::format("{} connections already", total);
+        return false;
+    }
+    platform::logf(-1, LogLevel::Warning,
+                   "server: #{} {} dropped: replaced by a new connection while not logged in", stalest->id,
+                   stalest->peer);
+    stalest->evicted = true;
+    net::shutdownBoth(stalest->fd.get());  // its thread sees the end and finishes
+    return true;
 }
 
 void GameServer::serve(Connection& c) {
@@ -181,19 +246,52 @@ void GameServer::serve(Connection& c) {
     });
     uint8_t buffer[16 * 1024];
     std::string reason;
+    const auto ms = [](int v) { return std::chrono::milliseconds(v); };
+    const Clock::time_point connected = Clock::now();
+    Clock::time_point lastFrame = connected;
+    std::optional<Clock::time_point> partialSince;  // when the incomplete frame began
+    uint64_t frames = 0;
     while (running_) {
-        bool timedOut = false;
-        long n = net::receive(fd, buffer, sizeof buffer, session.keyed() ? -1 : options_.keyRequestTimeoutMs,
-                              timedOut);
-        if (timedOut) {
-            reason = "no key request in time";
-            break;
+        // The nearest of the time limits that apply in this state.
+        std::optional<Clock::time_point> deadline;
+        const char* overdue = "";
+        auto limit = [&](int timeoutMs, Clock::time_point from, const char* why) {
+            if (timeoutMs <= 0 || (deadline && *deadline <= from + ms(timeoutMs))) return;
+            deadline = from + ms(timeoutMs);
+            overdue = why;
+        };
+        if (!session.keyed()) limit(options_.keyRequestTimeoutMs, connected, "no key request in time");
+        if (!session.established()) limit(options_.loginIdleTimeoutMs, lastFrame, "idle before logging in");
+        if (partialSince) limit(options_.frameTimeoutMs, *partialSince, "a frame not completed in time");
+        int waitMs = -1;
+        if (deadline) {
+            auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()).count();
+            if (left <= 0) {
+                reason = overdue;
+                break;
+            }
+            waitMs = static_cast<int>(std::min<int64_t>(left, 60000));
         }
-        if (n <= 0) break;  // closed by the client, or shut down by stop()
+        bool timedOut = false;
+        long n = net::receive(fd, buffer, sizeof buffer, waitMs, timedOut);
+        if (timedOut) continue;  // the limits are looked at again above
+        if (n <= 0) break;       // closed by the client, or shut down by stop() or to make room
         if (!session.onBytes({buffer, static_cast<size_t>(n)})) {
             reason = session.closeReason();
             break;
         }
+        Clock::time_point now = Clock::now();
+        if (session.framesHandled() != frames) {
+            frames = session.framesHandled();
+            lastFrame = now;
+            partialSince.reset();
+            c.lastProgressMs = nowMs();
+        }
+        if (session.partialFrameBytes() == 0)
+            partialSince.reset();
+        else if (!partialSince)
+            partialSince = now;
+        c.established = session.established();
     }
     if (!reason.empty())
         platform::logf(-1, LogLevel::Warning, "server: #{} {} dropped: {}", c.id, c.peer, reason);

@@ -25,8 +25,21 @@ struct ServerOptions {
     int secondaryPort = 0;      // 0: the listening port
     int hashIterations = 0;     // 0: the default PBKDF2 iteration count
     size_t maxConnections = 256;
-    int sendTimeoutMs = 5000;         // a client that takes no whole message in this time is dropped
-    int keyRequestTimeoutMs = 10000;  // a client that never starts the exchange is dropped
+    // Connections that have not logged in (nor been identified as a client's data connection)
+    // hold at most this many of the slots, so the rest stay for players. When these are all
+    // taken, a new connection replaces the one among them that has gone longest without
+    // completing a frame.
+    size_t maxPendingConnections = 192;
+    size_t maxConnectionsPerAddress = 16;  // 0: no cap
+    // Time limits; 0 turns one off. A client that takes no whole message within the send time
+    // is dropped; so is one that does not ask for the key within its time from connecting,
+    // one that has not logged in and completes no frame within the idle time, and one that
+    // leaves a frame incomplete for the frame time.
+    int sendTimeoutMs = 5000;
+    int keyRequestTimeoutMs = 10000;
+    int loginIdleTimeoutMs = 300000;
+    int frameTimeoutMs = 15000;
+    int newAccountsPerMinute = 5;  // per client address; 0: no limit
     std::function<void(const RequestEvent&)> observer;
     LiveOptions live;
     // Tests run the live world's clock themselves (liveWorld()->advance); otherwise it runs
@@ -60,6 +73,9 @@ class GameServer {
     void acceptLoop();
     void serve(Connection& c);
     void reapFinished();
+    // Under connectionsMutex_: false (and the reason) when the connection must be refused;
+    // may make room by dropping the stalest connection that has not logged in.
+    bool admit(const std::string& address, std::string& refusal);
 
     ServerOptions options_;
     std::string error_;
@@ -71,6 +87,7 @@ class GameServer {
     std::unique_ptr<ResourceCatalog> resources_;
     std::unique_ptr<AccountStore> accounts_;
     std::unique_ptr<LiveWorld> live_;
+    std::unique_ptr<RateLimiter> newAccounts_;
     ServerContext context_;
 
     struct ListenerHolder;

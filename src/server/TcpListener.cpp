@@ -111,7 +111,7 @@ std::optional<TcpListener::Accepted> TcpListener::accept() {
         char host[NI_MAXHOST] = "?", serv[NI_MAXSERV] = "?";
         ::getnameinfo(reinterpret_cast<sockaddr*>(&peer), len, host, sizeof host, serv, sizeof serv,
                       NI_NUMERICHOST | NI_NUMERICSERV);
-        return Accepted{SocketFd(fd), fmt::format("{}:{}", host, serv)};
+        return Accepted{SocketFd(fd), fmt::format("{}:{}", host, serv), host};
     }
     return std::nullopt;
 }

@@ -43,7 +43,8 @@ class TcpListener {
 
     struct Accepted {
         SocketFd fd;
-        std::string peer;
+        std::string peer;     // address:port
+        std::string address;  // the address alone
     };
     // Blocks until a client connects or wake() is called (then nothing).
     std::optional<Accepted> accept();

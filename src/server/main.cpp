@@ -9,12 +9,14 @@
 
 #include "platform/Log.h"
 #include "server/GameServer.h"
+#include "shared/DefaultServer.h"
 
 namespace {
 
-constexpr int kDefaultPort = 14445;
+constexpr int kDefaultPort = kavira::kDefaultServerPort;
 
 void printHelp() {
+    const kvserver::ServerOptions defaults;
     std::printf(
         "Usage: kavira-server [options]\n"
         "Runs the local Kavira game server. An unknown account is created at its first login.\n"
@@ -26,9 +28,12 @@ void printHelp() {
         "  --world-dir DIR    read the world from DIR (default %s)\n"
         "  --res-dir DIR      serve downloadable resources from DIR/x1..x4 (default WORLD/res)\n"
         "  --no-secondary     do not offer clients a second (data) connection\n"
+        "  --per-address N    at most N connections from one address (default %zu; 0: no cap)\n"
+        "  --new-accounts N   at most N new accounts a minute from one address (default %d; 0: no limit)\n"
         "  --verbose          log every request\n"
         "  --help             show this help and exit\n",
-        kDefaultPort, kvserver::GameServer::defaultWorldDir().c_str());
+        kDefaultPort, kvserver::GameServer::defaultWorldDir().c_str(), defaults.maxConnectionsPerAddress,
+        defaults.newAccountsPerMinute);
 }
 
 bool parsePort(const char* text, int& port) {
@@ -36,6 +41,13 @@ bool parsePort(const char* text, int& port) {
     long v = std::strtol(text, &end, 10);
     if (!end || *end || end == text || v < 0 || v > 65535) return false;
     port = static_cast<int>(v);
+    return true;
+}
+
+bool parseCount(const char* text, int& count) {
+    int v = 0;
+    if (!parsePort(text, v)) return false;  // 0 to 65535 is plenty for these
+    count = v;
     return true;
 }
 
@@ -72,6 +84,16 @@ int main(int argc, char** argv) {
             options.resourceDir = value("--res-dir");
         } else if (arg == "--no-secondary") {
             options.offerSecondary = false;
+        } else if (arg == "--per-address" || arg == "--new-accounts") {
+            int n = 0;
+            if (!parseCount(value(argv[i]), n)) {
+                std::fprintf(stderr, "kavira-server: %s needs a number from 0 to 65535\n", argv[i - 1]);
+                return 2;
+            }
+            if (arg == "--per-address")
+                options.maxConnectionsPerAddress = static_cast<size_t>(n);
+            else
+                options.newAccountsPerMinute = n;
         } else if (arg == "--verbose") {
             verbose = true;
         } else {

@@ -1,15 +1,21 @@
 #pragma once
 // Every server command the client knows, the handler it is routed to, and, for a handler that is
-// still empty, the feature that fills it. Remove the note when a handler is filled; the catalogue
-// sweep then expects a truncated payload for it to be tested in BuiltHandlers.
+// still empty, the feature that fills it. Whether a handler is built is seen from the dispatcher
+// too: a built one reads its payload (or takes none, below), and CatalogueTest fails when a row
+// and its handler disagree, or when a handler that reads has no case in the truncated-payload
+// sweep. Remove the note when a handler is filled and add its case to the sweep.
 namespace dispatchtest {
 
 struct CatalogueRow {
     int command;
     const char* owner;  // "Controller2" (the extended handler) or "Controller"
     const char* handler;
-    const char* stillEmpty;  // nullptr: built; else who fills it
+    const char* stillEmpty;            // nullptr: built; else who fills it
+    const char* unfinished = nullptr;  // built: what of its payload or effect is still to come
 };
+
+// Built handlers whose command carries no payload.
+inline constexpr int kNoPayload[] = {-121, -120, -16, 2};
 
 inline constexpr CatalogueRow kCatalogue[] = {
     {-128, "Controller2", "readInfoEffChar", "extended messages (not filed yet)"},
@@ -25,7 +31,7 @@ inline constexpr CatalogueRow kCatalogue[] = {
     {-117, "Controller2", "bigMonsterProgress", "extended messages (not filed yet)"},
     {-116, "Controller2", "autoPlayPermission", "extended messages (not filed yet)"},
     {-115, "Controller2", "powerInfo", "extended messages (not filed yet)"},
-    {-113, "Controller2", "skillShortcuts", "extended messages (not filed yet)"},
+    {-113, "Controller2", "skillShortcuts", nullptr},
     {-112, "Controller", "monsterBodyChange", nullptr},
     {-111, "Controller2", "imageSourceVersions", nullptr},
     {-110, "Controller2", "storedServerData", "extended messages (not filed yet)"},
@@ -34,8 +40,8 @@ inline constexpr CatalogueRow kCatalogue[] = {
     {-106, "Controller2", "itemTimer", "extended messages (not filed yet)"},
     {-105, "Controller2", "transportScreen", "extended messages (not filed yet)"},
     {-103, "Controller2", "pkFlagList", "extended messages (not filed yet)"},
-    {-102, "Controller2", "autoRelogin", "extended messages (not filed yet)"},
-    {-101, "Controller2", "loginNewAccount", "extended messages (not filed yet)"},
+    {-102, "Controller2", "autoRelogin", nullptr},
+    {-101, "Controller2", "loginNewAccount", nullptr},
     {-100, "Controller2", "consignmentPage", "extended messages (not filed yet)"},
     {-99, "Controller", "enemyList", "social and ranking lists (not filed yet)"},
     {-98, "Controller", "yesNoQuestion", "dialogs, shop and tasks (not filed yet)"},
@@ -51,7 +57,8 @@ inline constexpr CatalogueRow kCatalogue[] = {
     {-88, "Controller", "closeDialog", "dialogs, shop and tasks (not filed yet)"},
     {-87, "Controller", "gameData", nullptr},
     {-86, "Controller", "trade", "social and ranking lists (not filed yet)"},
-    {-85, "Controller", "serverMobTemplate", "monsters, NPCs and map items (issue #10): payload not fixed yet"},
+    {-85, "Controller", "serverMobTemplate",
+     "monsters, NPCs and map items (issue #10): payload not fixed yet"},
     {-84, "Controller", "mobMaxHp", nullptr},
     {-83, "Controller", "wishDragonState", "game screen (issue #10)"},
     {-82, "Controller", "tileTypeTable", nullptr},
@@ -83,7 +90,7 @@ inline constexpr CatalogueRow kCatalogue[] = {
     {-48, "Controller2", "giftCodeScreen", "gift code screen (not filed yet)"},
     {-47, "Controller", "clanSearchList", "social and ranking lists (not filed yet)"},
     {-46, "Controller", "clanEditResult", "social and ranking lists (not filed yet)"},
-    {-45, "Controller", "skillState", "characters (issue #10): the fields after the skill id"},
+    {-45, "Controller", "skillState", nullptr, "characters (issue #10): the fields after the skill id"},
     {-44, "Controller", "shop", "dialogs, shop and tasks (not filed yet)"},
     {-43, "Controller", "itemRequest", "in-game panel (not filed yet)"},
     {-42, "Controller", "ownStats", nullptr},
@@ -141,13 +148,13 @@ inline constexpr CatalogueRow kCatalogue[] = {
     {39, "Controller", "tradeWaitBox", "dialogs, shop and tasks (not filed yet)"},
     {40, "Controller", "taskGet", "dialogs, shop and tasks (not filed yet)"},
     {41, "Controller", "taskNext", "dialogs, shop and tasks (not filed yet)"},
-    {42, "Controller2", "registerScreen", "extended messages (not filed yet)"},
+    {42, "Controller2", "registerScreen", nullptr},
     {43, "Controller", "taskUpdate", "dialogs, shop and tasks (not filed yet)"},
     {44, "Controller", "charChat", nullptr},
     {45, "Controller", "mobHpChange", nullptr},
     {46, "Controller", "resetPoint", "in-game panel (not filed yet)"},
     {47, "Controller", "resetButtons", "in-game panel (not filed yet)"},
-    {48, "Controller2", "backToLogin", "extended messages (not filed yet)"},
+    {48, "Controller2", "backToLogin", nullptr},
     {50, "Controller", "gameInfoList", "in-game panel (not filed yet)"},
     {51, "Controller2", "bigMonsterSkill", "extended messages (not filed yet)"},
     {52, "Controller2", "bigMonsterEats", "extended messages (not filed yet)"},
@@ -179,7 +186,7 @@ inline constexpr CatalogueRow kCatalogue[] = {
     {96, "Controller", "taskOrderList", "in-game panel (not filed yet)"},
     {97, "Controller", "taskOrderProgress", "in-game panel (not filed yet)"},
     {98, "Controller2", "tickedPlayerNotice", "extended messages (not filed yet)"},
-    {99, "Controller", "giftCodeResult", "welfare panel (not filed yet): reads the kind only"},
+    {99, "Controller", "giftCodeResult", nullptr, "welfare panel (not filed yet): reads the kind only"},
     {100, "Controller2", "itemDetail", "extended messages (not filed yet)"},
     {101, "Controller2", "bigBoss", "extended messages (not filed yet)"},
     {102, "Controller2", "bossActions", "extended messages (not filed yet)"},
@@ -188,7 +195,7 @@ inline constexpr CatalogueRow kCatalogue[] = {
     {114, "Controller2", "purchaseCounters", "extended messages (not filed yet)"},
     {116, "Controller", "transferQr", "transfer top-up (not filed yet)"},
     {121, "Controller2", "advert", "extended messages (not filed yet)"},
-    {122, "Controller2", "loginWait", "extended messages (not filed yet)"},
+    {122, "Controller2", "loginWait", nullptr},
     {123, "Controller2", "setCharPosition", "extended messages (not filed yet)"},
     {124, "Controller2", "npcSpeech", "extended messages (not filed yet)"},
     {125, "Controller2", "fusion", "extended messages (not filed yet)"},

@@ -1,5 +1,6 @@
 // Every listed command reaches exactly one handler; the others reach none; a broken payload of a
 // built handler stops that handler and nothing else.
+#include <algorithm>
 #include <set>
 
 #include "dispatch/Catalogue.h"
@@ -183,7 +184,46 @@ std::vector<BuiltCase> builtCases() {
         {"gold exchange", -1, Payload().i(5), stopped},
         {"yen", -2, Payload().i(5), stopped},
         {"power", -3, Payload().b(2).l(5), stopped},
+        {"skill state", -45, Payload().b(1).i(77).s(5), stopped},
+        {"skill shortcuts", -113, Payload().raw({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}), "Controller2"},
+        {"automatic login", -102, Payload().b(1), "Controller2"},
+        {"new quick-play account", -101, Payload().t("khach12345678"), "Controller2"},
+        {"registration screen", 42, Payload().b(0), "Controller2"},
+        {"back to login", 48, Payload().b(1), "Controller2"},
+        {"login wait", 122, Payload().s(30), "Controller2"},
     };
+}
+
+// The catalogue's notes agree with the dispatcher: a handler is built exactly when it reads its
+// payload (or its command carries none), and every handler that reads is in the sweep below.
+TEST_F(CatalogueTest, BuiltRowsAreTheHandlersThatReadAndEachIsSwept) {
+    std::set<int> swept;
+    for (const BuiltCase& c : builtCases()) swept.insert(c.command);
+    const std::set<int> noPayload(std::begin(kNoPayload), std::end(kNoPayload));
+    for (const CatalogueRow& row : kCatalogue) {
+        // Two fillings, so a handler that stops at a zero count or a bad length still shows.
+        int read = 0;
+        for (int fill : {0, 1}) {
+            resetClient();
+            Service::gI().mainSession = &main;
+            Service::gI().secondSession = &second;
+            Service::gI().session = &main;
+            Service::gI().isSecondReady = [] { return false; };
+            Service::gI().connectMainIfNeeded = [] {};
+            Message m(static_cast<int8_t>(row.command), std::vector<int8_t>(64, static_cast<int8_t>(fill)));
+            Controller::gI().onMessage(m);
+            read = std::max(read, m.dis->posRead);
+        }
+        const bool reads = read > 0, takesNone = noPayload.count(row.command) > 0;
+        EXPECT_FALSE(reads && takesNone) << row.handler << " reads a payload its command does not carry";
+        EXPECT_EQ(reads || takesNone, row.stillEmpty == nullptr)
+            << row.command << " " << row.handler
+            << (reads ? " reads its payload but is listed as empty"
+                      : " reads nothing but is listed as built");
+        if (reads) {
+            EXPECT_TRUE(swept.count(row.command)) << row.handler << " is missing from the sweep";
+        }
+    }
 }
 
 TEST_F(CatalogueTest, TruncatedPayloadStopsThatHandlerOnly) {

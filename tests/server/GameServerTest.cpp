@@ -599,12 +599,12 @@ TEST_F(GameServerTest, RefusesConnectionsBeyondTheLimitAndSilentOnes) {
     options.maxConnections = 2;
     startServer(options, 300);
     TestClient a, b, c;
-    ASSERT_TRUE(a.connect(port) && a.handshake());
-    ASSERT_TRUE(b.connect(port) && b.handshake());
+    ASSERT_TRUE(servertest::connectAndLogin(a, port, "pete", "pass123"));
+    ASSERT_TRUE(servertest::connectAndLogin(b, port, "paula", "pass123"));
     ASSERT_TRUE(c.connect(port));
-    EXPECT_TRUE(c.waitClosed(2000));  // the third is closed at once
-    ASSERT_TRUE(a.login("pete", "pass123"));
-    EXPECT_TRUE(a.readUntil(-28, 4));
+    EXPECT_TRUE(c.waitClosed(2000));  // with both slots held by players, the third is closed at once
+    ASSERT_TRUE(a.notInMap(13));
+    EXPECT_TRUE(a.readUntil(2));
 
     // A client that connects and never asks for the key is dropped after the key timeout.
     b.close();

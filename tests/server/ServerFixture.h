@@ -22,6 +22,12 @@ class ServerFixture : public ::testing::Test {
         options.hashIterations = 1000;  // fast hashing in tests
         options.sendTimeoutMs = 300;
         options.keyRequestTimeoutMs = keyRequestTimeoutMs;
+        // Every test client comes from loopback: the per-address limits apply only where a
+        // test sets them.
+        const kvserver::ServerOptions defaults;
+        if (options.maxConnectionsPerAddress == defaults.maxConnectionsPerAddress)
+            options.maxConnectionsPerAddress = 0;
+        if (options.newAccountsPerMinute == defaults.newAccountsPerMinute) options.newAccountsPerMinute = 0;
         options.observer = [this](const kvserver::RequestEvent& e) {
             std::lock_guard lock(eventsMutex);
             events.push_back(e);

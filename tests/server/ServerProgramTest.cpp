@@ -9,11 +9,16 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
+#include <map>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "TestClient.h"
+#include "shared/DefaultServer.h"
+#include "shared/TabObject.h"
 #include "support/Process.h"
 
 extern char** environ;
@@ -85,17 +90,57 @@ bool start(Running& r, std::vector<std::string> args) {
     return rc == 0;
 }
 
+std::string readSourceFile(const std::string& relative) {
+    std::ifstream f(std::string(KAVIRA_SOURCE_DIR) + "/" + relative);
+    std::stringstream all;
+    all << f.rdbuf();
+    return all.str();
+}
+
 }  // namespace
+
+// The server listens where the client's default server list looks, and the README's way of
+// starting it works after scripts/run.
+TEST(ServerProgram, DefaultPortIsTheClientsDefaultServerAndTheReadmeCommandsAreBuilt) {
+    const std::string port = std::to_string(kavira::kDefaultServerPort);
+    auto help = testsupport::runProcess(KAVIRA_SERVER_BIN, {"--help"});
+    EXPECT_NE(help.output.find("(default " + port + ";"), std::string::npos) << help.output;
+    EXPECT_NE(kavira::TabObject::defaultServerList("127.0.0.1").find(":127.0.0.1:" + port + ":"),
+              std::string::npos);
+
+    const std::string readme = readSourceFile("README.md");
+    const std::string run = readSourceFile("scripts/run");
+    ASSERT_FALSE(readme.empty());
+    ASSERT_FALSE(run.empty());
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(readme, m, std::regex("kavira-server +# 127\\.0\\.0\\.1:([0-9]+)")));
+    EXPECT_EQ(m[1].str(), port);
+    // Every program the README starts from the release build is a target scripts/run builds.
+    const std::map<std::string, std::string> targetOf = {{"src/kavira", "kavira"},
+                                                         {"src/server/kavira-server", "kavira_server_bin"}};
+    ASSERT_TRUE(std::regex_search(run, m, std::regex("--target ([^\\n]*)")));
+    const std::string targets = " " + m[1].str() + " ";
+    const std::regex program("build/release/([a-z/_-]+)");
+    int programs = 0;
+    for (auto it = std::sregex_iterator(readme.begin(), readme.end(), program); it != std::sregex_iterator();
+         ++it, ++programs) {
+        const std::string path = (*it)[1].str();
+        ASSERT_TRUE(targetOf.count(path)) << "the README starts " << path;
+        EXPECT_NE(targets.find(" " + targetOf.at(path) + " "), std::string::npos) << path;
+    }
+    EXPECT_GE(programs, 2);
+}
 
 TEST(ServerProgram, HelpAndBadOptions) {
     auto help = testsupport::runProcess(KAVIRA_SERVER_BIN, {"--help"});
     EXPECT_EQ(help.status, 0);
-    for (const char* option :
-         {"--address", "--port", "--data-dir", "--world-dir", "--res-dir", "--no-secondary"})
+    for (const char* option : {"--address", "--port", "--data-dir", "--world-dir", "--res-dir",
+                               "--no-secondary", "--per-address", "--new-accounts"})
         EXPECT_NE(help.output.find(option), std::string::npos) << option;
     EXPECT_EQ(testsupport::runProcess(KAVIRA_SERVER_BIN, {"--bogus"}).status, 2);
     EXPECT_EQ(testsupport::runProcess(KAVIRA_SERVER_BIN, {"--port", "70000"}).status, 2);
     EXPECT_EQ(testsupport::runProcess(KAVIRA_SERVER_BIN, {"--port"}).status, 2);
+    EXPECT_EQ(testsupport::runProcess(KAVIRA_SERVER_BIN, {"--new-accounts", "many"}).status, 2);
     // A world that cannot be read stops the start with a message.
     auto noWorld = testsupport::runProcess(
         KAVIRA_SERVER_BIN, {"--port", "0", "--world-dir", testsupport::tempDir("noworld"), "--data-dir",

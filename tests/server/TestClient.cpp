@@ -95,6 +95,10 @@ bool TestClient::handshake() {
 }
 
 bool TestClient::send(int8_t command, const std::vector<uint8_t>& payload) {
+    return sendRaw(frame(command, payload));
+}
+
+std::vector<uint8_t> TestClient::frame(int8_t command, const std::vector<uint8_t>& payload) {
     std::vector<uint8_t> frame;
     frame.push_back(static_cast<uint8_t>(command));
     frame.push_back(static_cast<uint8_t>(payload.size() >> 8));
@@ -104,7 +108,7 @@ bool TestClient::send(int8_t command, const std::vector<uint8_t>& payload) {
         b ^= key[curW_];
         if (++curW_ >= key.size()) curW_ = 0;
     }
-    return sendRaw(frame);
+    return frame;
 }
 
 std::optional<Message> TestClient::read(int timeoutMs) {

@@ -30,6 +30,8 @@ class TestClient {
     bool handshake();
     // A scrambled frame with a 2-byte length, as the client sends them.
     bool send(int8_t command, const std::vector<uint8_t>& payload = {});
+    // The same frame's bytes, scrambled, for a test that sends them itself (a byte at a time).
+    std::vector<uint8_t> frame(int8_t command, const std::vector<uint8_t>& payload = {});
     // The next frame, unscrambled; nothing on timeout or when the server closed.
     std::optional<Message> read(int timeoutMs = 5000);
     // Skips frames until one with this command (and sub-command byte, when given) arrives.
