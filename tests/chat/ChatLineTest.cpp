@@ -55,9 +55,9 @@ TEST_F(ChatLineTest, OneLineASecondAndNeverAnEmptyOne) {
 
 TEST_F(ChatLineTest, DeleteTakesTheLetterBeforeTheCaretThenCloses) {
     line().startChat(&rx, "");
+    EXPECT_EQ(line().right->caption, mResources::CLOSE);
     type("abc");
-    EXPECT_EQ(line().right->caption, mResources::CLOSE);  // the caption follows keys, not typed text
-    line().keyPressed(-3);
+    line().update();  // typed text comes past the keys; the line looks at it every update
     EXPECT_EQ(line().right->caption, mResources::DELETE);
     line().tfChat.caretPos = 1;
     del();

@@ -158,6 +158,8 @@ void ChatTextField::update() {
     tfChat.update();
     // A tap elsewhere must not leave the line without the keyboard.
     if (!tfChat.isFocused()) tfChat.setFocus(true);
+    // Desktop letters come as typed text straight into the field, past keyPressed.
+    captionRight();
     if (Main::isPC) {
         auto& kp = GameCanvas::keyPressed;
         if (kp[15]) {
