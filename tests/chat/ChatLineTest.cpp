@@ -14,7 +14,9 @@ namespace {
 struct Receiver : IChatable {
     std::vector<std::string> lines;
     int cancels = 0;
-    void onChatFromMe(const std::string& text, const std::string& to) override { lines.push_back(to + "|" + text); }
+    void onChatFromMe(const std::string& text, const std::string& to) override {
+        lines.push_back(to + "|" + text);
+    }
     void onCancelChat() override { ++cancels; }
 };
 

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "app/GameCanvas.h"
+#include "app/mSystem.h"
 #include "gfx/mResources.h"
 #include "panel/ChatTextField.h"
 #include "platform/ImageFile.h"
 #include "support/HostFixture.h"
-#include "app/mSystem.h"
 #include "world/Char.h"
 #include "world/GameScr.h"
 
@@ -47,7 +47,8 @@ TEST_F(OverlayPicture, GameScreenOverlaysArePainted) {
     const S1::TField& f = line.tfChat;
     const uint32_t inside = shot->rgb((f.x + f.width / 2) * zoom, (f.y + f.height / 2) * zoom);
     EXPECT_TRUE(inside == 0xFFFFFF || ((inside >> 16) & 255) < 100) << std::hex << inside << " " << file;
-    EXPECT_EQ(line.right->caption, S1::mResources::DELETE) << "the right soft key deletes while there is text";
+    EXPECT_EQ(line.right->caption, S1::mResources::DELETE)
+        << "the right soft key deletes while there is text";
 }
 
 }  // namespace

@@ -228,7 +228,8 @@ TEST_F(DialogPayloadTest, CooldownsSetTheTimeOfLastUseOfLongerSkills) {
 TEST_F(DialogPayloadTest, ClientTypeResetKeepsAccountsAndSettings) {
     for (const char* name : {"acc", "pass", "acc2", "pass2", "userAo0", "userAo21", "svselect", "serverchat"})
         Rms::saveRMSString(name, "kept");
-    for (const char* name : {"KV_part", "KVmap", "ImageSource", "KVTempMap_5", "x1img7"}) Rms::saveRMS(name, {1, 2});
+    for (const char* name : {"KV_part", "KVmap", "ImageSource", "KVTempMap_5", "x1img7"})
+        Rms::saveRMS(name, {1, 2});
     deliver(-92, Payload().b(3));
     EXPECT_EQ(Main::typeClient, 3);
     for (const char* name : {"acc", "pass", "acc2", "pass2", "userAo0", "userAo21", "svselect", "serverchat"})

@@ -224,7 +224,8 @@ void GameCanvas::paint(mGraphics& g) {
     g.setClip(0, 0, w, h);
     // 8.
     if (isLoadingOverlayShown()) paintChangeMap(g);
-    else timeBreakLoading = 0;
+    else
+        timeBreakLoading = 0;
     g.reset();
     g.setClip(0, 0, w, h);
     // 10.
@@ -340,7 +341,9 @@ void GameCanvas::perform(int idAction, std::any p) {
                 loginScr = std::make_shared<LoginScr>();
                 loginScr->doLogin();
                 break;
-            default: performDialogAction(idAction, p); break;
+            default:
+                performDialogAction(idAction, p);
+                break;
         }
     } catch (const std::exception& e) {
         mSystem::println(fmt::format("Loi tai {} Gamescavas {}", idAction, e.what()));

@@ -83,7 +83,8 @@ IActionListener* GameCanvas::actions() {
 bool GameCanvas::performDialogAction(int idAction, std::any& p) {
     Service& s = Service::gI();
     switch (idAction) {
-        case 999: return true;  // no advertising banner in this client
+        case 999:
+            return true;  // no advertising banner in this client
         case 1000:
             // A link from the server opens only as a web address.
             if (const auto* url = std::any_cast<std::string>(&p);
@@ -91,7 +92,9 @@ bool GameCanvas::performDialogAction(int idAction, std::any& p) {
                 platform::device::openUrl(*url);
             endDlg();
             return true;
-        case 1001: endDlg(); return true;
+        case 1001:
+            endDlg();
+            return true;
         case 8886:
             endDlg();
             s.addFriend(value<std::string>(p, ""));
@@ -100,7 +103,9 @@ bool GameCanvas::performDialogAction(int idAction, std::any& p) {
             endDlg();
             s.addPartyAccept(intValue(p));
             return true;
-        case 8888: s.addPartyCancel(intValue(p)); return true;
+        case 8888:
+            s.addPartyCancel(intValue(p));
+            return true;
         case 8889:
             endDlg();
             s.acceptPleaseParty(value<std::string>(p, ""));
@@ -135,7 +140,9 @@ bool GameCanvas::performDialogAction(int idAction, std::any& p) {
             s.textBoxId(static_cast<int16_t>(intValue(p)), text);
             return true;
         }
-        case 88819: s.menuId(static_cast<int16_t>(intValue(p))); return true;
+        case 88819:
+            s.menuId(static_cast<int16_t>(intValue(p)));
+            return true;
         case 88829: {
             const std::string name = trim(inputText());
             if (name.empty()) return true;
@@ -145,7 +152,8 @@ bool GameCanvas::performDialogAction(int idAction, std::any& p) {
         }
         case 88836:
             if (!inputDlg) inputDlg = std::make_unique<InputDlg>();
-            inputDlg->show(mResources::REGISTOPROTECT, std::make_unique<Command>(mResources::OK, actions(), 888361, std::any{}),
+            inputDlg->show(mResources::REGISTOPROTECT,
+                           std::make_unique<Command>(mResources::OK, actions(), 888361, std::any{}),
                            TField::INPUT_TYPE_NUMERIC);
             return true;
         case 88837: {
@@ -159,15 +167,19 @@ bool GameCanvas::performDialogAction(int idAction, std::any& p) {
             endDlg();
             s.crystalCollectLock(value<std::vector<int8_t>>(p, {}));
             return true;
-        case 101024: endDlg(); return true;
+        case 101024:
+            endDlg();
+            return true;
         case 888361:
         case 888391: {
             int code = 0;
             const bool ok = parseCode(inputText(), code);
             endDlg();
             if (!ok) return true;
-            if (idAction == 888361) s.activeAccProtect(code);
-            else s.clearAccProtect(code);
+            if (idAction == 888361)
+                s.activeAccProtect(code);
+            else
+                s.clearAccProtect(code);
             return true;
         }
         case 888392: {
@@ -177,13 +189,17 @@ bool GameCanvas::performDialogAction(int idAction, std::any& p) {
         }
         case 888394:
         case 888395:
-        case 888396: endDlg(); return true;
+        case 888396:
+            endDlg();
+            return true;
         case 888397:
             // The yes of the server's question says its answer.
             endDlg();
-            if (const auto* answer = std::any_cast<std::string>(&p); answer && !answer->empty()) s.chat(*answer);
+            if (const auto* answer = std::any_cast<std::string>(&p); answer && !answer->empty())
+                s.chat(*answer);
             return true;
-        default: return false;
+        default:
+            return false;
     }
 }
 

@@ -11,20 +11,20 @@
 #include "app/ServerListScreen.h"
 #include "app/SplashScr.h"
 #include "app/mSystem.h"
+#include "gfx/SmallImage.h"
 #include "gfx/mFont.h"
 #include "gfx/mGraphics.h"
 #include "gfx/mResources.h"
 #include "net/Controller.h"
 #include "net/Session_ME.h"
 #include "net/Session_ME2.h"
+#include "panel/ChatTextField.h"
 #include "world/Char.h"
-#include "world/GameScr.h"
 #include "world/EffecMn.h"
+#include "world/GameScr.h"
 #include "world/ServerEffect.h"
 #include "world/Teleport.h"
 #include "world/TileMap.h"
-#include "gfx/SmallImage.h"
-#include "panel/ChatTextField.h"
 
 namespace KV_CLIENT_NS {
 

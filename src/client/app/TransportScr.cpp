@@ -60,8 +60,10 @@ void TransportScr::update() {
         currSpeed = maxTime == 0 ? 0 : static_cast<int>(int64_t{time} * (w / 2) / maxTime);
     }
     Controller::isStopReadMessage = false;
-    if (type == 1) cmx = 0;
-    else cmx = (cmx + (cmx + (cmx + w / 2) / 2) / 2) / 2;
+    if (type == 1)
+        cmx = 0;
+    else
+        cmx = (cmx + (cmx + (cmx + w / 2) / 2) / 2) / 2;
     for (int i = 0; i < n; ++i) {
         posX[i] -= speed / 2;
         if (posX[i] <= -21) posX[i] = w;
@@ -81,7 +83,9 @@ void TransportScr::update() {
     }
 }
 
-void TransportScr::updateKey() { mScreen::updateKey(); }
+void TransportScr::updateKey() {
+    mScreen::updateKey();
+}
 
 void TransportScr::paint(mGraphics& g) {
     const int w = GameCanvas::w, h = GameCanvas::h;
@@ -106,7 +110,8 @@ void TransportScr::perform(int idAction, std::any /*p*/) {
     const Char& me = Char::myCharz();
     switch (idAction) {
         case 1:
-            GameCanvas::startYesNoDlg(mResources::fasterQuestion, Command(mResources::YES, this, 2, std::any{}),
+            GameCanvas::startYesNoDlg(mResources::fasterQuestion,
+                                      Command(mResources::YES, this, 2, std::any{}),
                                       Command(mResources::NO, this, 3, std::any{}));
             break;
         case 2:
@@ -116,8 +121,11 @@ void TransportScr::perform(int idAction, std::any /*p*/) {
                 center.reset();
             }
             break;
-        case 3: GameCanvas::endDlg(); break;
-        default: break;
+        case 3:
+            GameCanvas::endDlg();
+            break;
+        default:
+            break;
     }
 }
 

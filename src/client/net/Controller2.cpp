@@ -7,8 +7,8 @@
 #include "app/LoginScr.h"
 #include "app/RegisterScreen.h"
 #include "app/Rms.h"
-#include "app/TransportScr.h"
 #include "app/ServerListScreen.h"
+#include "app/TransportScr.h"
 #include "app/mSystem.h"
 #include "gfx/ImageSource.h"
 #include "net/Service.h"
@@ -247,7 +247,9 @@ void Controller2::bigMonsterSkill(Message& /*msg*/) {}
 void Controller2::bigMonsterEats(Message& /*msg*/) {}
 
 // 93: text
-void Controller2::highlightedChat(Message& msg) { GameScr::chatVip(msg.reader().readUTF()); }
+void Controller2::highlightedChat(Message& msg) {
+    GameScr::chatVip(msg.reader().readUTF());
+}
 
 // 98: text
 void Controller2::tickedPlayerNotice(Message& /*msg*/) {}

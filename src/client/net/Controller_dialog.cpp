@@ -29,12 +29,15 @@ void Controller::yesNoQuestion(Message& msg) {
     if (r.readByte() != 0) return;
     std::string question = r.readUTF();
     std::string answer = r.readUTF();
-    GameCanvas::startYesNoDlg(question, Command(mResources::YES, GameCanvas::actions(), 888397, std::any(answer)),
+    GameCanvas::startYesNoDlg(question,
+                              Command(mResources::YES, GameCanvas::actions(), 888397, std::any(answer)),
                               Command(mResources::NO, GameCanvas::actions(), 888396, std::any{}));
 }
 
 // -97: int
-void Controller::activityPoints(Message& msg) { Char::myCharz().cNangdong = msg.reader().readInt(); }
+void Controller::activityPoints(Message& msg) {
+    Char::myCharz().cNangdong = msg.reader().readInt();
+}
 
 // -94: to the end: skill id short, remaining ms int
 void Controller::skillCooldowns(Message& msg) {
@@ -62,7 +65,9 @@ void Controller::clientTypeReset(Message& msg) {
 }
 
 // -88: (none)
-void Controller::closeDialog(Message& /*msg*/) { GameCanvas::endDlg(); }
+void Controller::closeDialog(Message& /*msg*/) {
+    GameCanvas::endDlg();
+}
 
 // -79: player id int, power long, level caption text
 void Controller::selectedPlayerInfo(Message& msg) {
@@ -74,15 +79,18 @@ void Controller::selectedPlayerInfo(Message& msg) {
     if (DialogHooks::selectedPlayerInfo) DialogHooks::selectedPlayerInfo(power, caption);
 }
 
-
 // -70: avatar short, text, kind byte; kind 1: two caption texts
 void Controller::npcBigMessage(Message& /*msg*/) {}
 
 // -69: short
-void Controller::maxStamina(Message& msg) { Char::myCharz().cMaxStamina = msg.reader().readShort(); }
+void Controller::maxStamina(Message& msg) {
+    Char::myCharz().cMaxStamina = msg.reader().readShort();
+}
 
 // -68: short
-void Controller::stamina(Message& msg) { Char::myCharz().cStamina = msg.reader().readShort(); }
+void Controller::stamina(Message& msg) {
+    Char::myCharz().cStamina = msg.reader().readShort();
+}
 
 // -44: shop type byte, n ubyte tabs, ...
 void Controller::shop(Message& /*msg*/) {}
@@ -167,8 +175,9 @@ void Controller::inputDialog(Message& msg) {
     std::string title = r.readUTF();
     const int16_t value = r.readShort();
     if (!GameCanvas::inputDlg) GameCanvas::inputDlg = std::make_unique<InputDlg>();
-    GameCanvas::inputDlg->show(title, std::make_unique<Command>(mResources::OK, GameCanvas::actions(), 88818, std::any(value)),
-                               TField::INPUT_TYPE_ANY);
+    GameCanvas::inputDlg->show(
+        title, std::make_unique<Command>(mResources::OK, GameCanvas::actions(), 88818, std::any(value)),
+        TField::INPUT_TYPE_ANY);
 }
 
 // 95: amount int

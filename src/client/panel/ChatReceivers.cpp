@@ -27,7 +27,9 @@ WorldChatReceiver& WorldChatReceiver::gI() {
     return r;
 }
 
-void WorldChatReceiver::open() { ChatTextField::gI().startChat(&gI(), ""); }
+void WorldChatReceiver::open() {
+    ChatTextField::gI().startChat(&gI(), "");
+}
 
 void WorldChatReceiver::onChatFromMe(const std::string& text, const std::string& /*to*/) {
     if (text.empty()) return;

@@ -28,7 +28,9 @@ ChatTextField& ChatTextField::gI() {
     return *instance_;
 }
 
-void ChatTextField::resetInstance() { instance_.reset(); }
+void ChatTextField::resetInstance() {
+    instance_.reset();
+}
 
 ChatTextField::ChatTextField() {
     tfChat.name = "chat";
@@ -178,8 +180,10 @@ void ChatTextField::update() {
         }
     }
     if (isShow) {
-        if (mScreen::getCmdPointerLast(left.get())) left->performAction();
-        else if (mScreen::getCmdPointerLast(right.get())) right->performAction();
+        if (mScreen::getCmdPointerLast(left.get()))
+            left->performAction();
+        else if (mScreen::getCmdPointerLast(right.get()))
+            right->performAction();
     }
 }
 

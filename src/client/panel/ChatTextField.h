@@ -19,8 +19,8 @@ class mGraphics;
 
 class ChatTextField : public IActionListener {
   public:
-    static constexpr int kMaxLength = 80;         // letters (code points), composed ones included
-    static constexpr int64_t kSendGapMs = 1000;   // at most one line a second
+    static constexpr int kMaxLength = 80;        // letters (code points), composed ones included
+    static constexpr int64_t kSendGapMs = 1000;  // at most one line a second
     static constexpr int ACTION_SEND = 8000, ACTION_DELETE = 8001;
     // The input titles of the automation layer, set back to "Chat" when the line is cancelled.
     static inline const std::string kTitleGameSpeed = "Nhập tốc độ game";

@@ -29,13 +29,17 @@ std::string trimmed(const std::string& s) {
 bool welfareWord(const std::string& text) {
     const std::string t = trimmed(text);
     int panel = -1;
-    if (t == "phucloi" || t == "/phucloi") panel = 0;
-    else if (t == "napdau" || t == "/napdau") panel = 1;
+    if (t == "phucloi" || t == "/phucloi")
+        panel = 0;
+    else if (t == "napdau" || t == "/napdau")
+        panel = 1;
     const bool mail = t == "mail" || t == "/mail" || t == "homthu" || t == "/homthu";
     if (panel < 0 && !mail) return false;
     ChatTextField::gI().close();
-    if (mail) GameCanvas::startOKDlg(kMailClosed);
-    else if (ChatHooks::openWelfarePanel) ChatHooks::openWelfarePanel(panel);
+    if (mail)
+        GameCanvas::startOKDlg(kMailClosed);
+    else if (ChatHooks::openWelfarePanel)
+        ChatHooks::openWelfarePanel(panel);
     return true;
 }
 
@@ -92,7 +96,8 @@ void GameScr::updateChatKey() {
 
 void GameScr::setTimedMessage(int id, std::string text, int seconds) {
     const int64_t now = mSystem::currentTimeMillis();
-    auto it = std::find_if(textTime.begin(), textTime.end(), [id](const TimedMessage& m) { return m.id == id; });
+    auto it =
+        std::find_if(textTime.begin(), textTime.end(), [id](const TimedMessage& m) { return m.id == id; });
     if (it == textTime.end()) {
         // A message of no seconds has nothing left to show; it would never expire.
         if (seconds > 0) textTime.push_back({id, std::move(text), now + int64_t{seconds} * 1000});
@@ -121,8 +126,8 @@ void GameScr::paintInfoLines(mGraphics& g) {
     int y = 30;
     for (const TimedMessage& m : textTime) {
         const int64_t left = std::max<int64_t>(0, (m.endTime - now + 999) / 1000);
-        const std::string line = m.text + " " + std::to_string(left / 60) + ":" + (left % 60 < 10 ? "0" : "") +
-                                 std::to_string(left % 60);
+        const std::string line = m.text + " " + std::to_string(left / 60) + ":" +
+                                 (left % 60 < 10 ? "0" : "") + std::to_string(left % 60);
         mFont::tahoma_7b_yellow->drawStringBorder(g, line, GameCanvas::hw, y, mFont::CENTER);
         y += 12;
     }
