@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/GameCanvas.h"
+#include "app/TransportScr.h"
 #include "app/mSystem.h"
 #include "gfx/mResources.h"
 #include "panel/ChatTextField.h"
@@ -66,6 +67,30 @@ TEST_F(OverlayPicture, ALoadingOverlayOnTheGameScreenBreaksAfterThirtySeconds) {
     while (S1::mSystem::currentTimeMillis() - start < 31000) host->frame();
     EXPECT_FALSE(S1::Char::isLoadingMap) << "the overlay was broken";
     EXPECT_EQ(S1::GameCanvas::currentScreen, &scr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OverlayPicture, TheTransportScreenShowsStarsAndTheShip) {
+    startTab1();
+    S1::TransportScr::gI().start(10, 0);
+    for (int i = 0; i < 120; ++i) host->frame();
+    const std::string file = testsupport::tempDir("transport_picture") + "/transport.png";
+    ASSERT_TRUE(host->saveScreenshot(file));
+    auto shot = platform::readImageFile(file);
+    ASSERT_TRUE(shot);
+    int stars = 0, sky = 0;
+    for (int y = 0; y < shot->height; y += 2)
+        for (int x = 0; x < shot->width; x += 2) {
+            const uint32_t c = shot->rgb(x, y);
+            stars += c == 0xE1DEDE || c == 0xE3E3E3;
+            sky += c == 0x000000;
+        }
+    EXPECT_GT(stars, 40) << file;
+    EXPECT_GT(sky, shot->width * shot->height / 8) << file;
+    S1::TransportScr::resetInstance();
 }
 
 }  // namespace
