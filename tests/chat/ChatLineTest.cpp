@@ -7,6 +7,7 @@
 #include "dispatch/DialogFixture.h"
 #include "panel/ChatReceivers.h"
 #include "world/GameScr.h"
+#include "world/GameScrHooks.h"
 
 namespace dispatchtest {
 namespace {
@@ -200,14 +201,19 @@ TEST_F(GameScrChatTest, TheSpeedInputGoesToTheAutomationLayer) {
 
 TEST_F(GameScrChatTest, OnlyTheRKeyOpensTheLineOnTheDesktop) {
     GameScr& scr = GameScr::gI();
+    std::vector<int> shortcuts;
+    GameScrHooks::updateModKey = [&](int key) { shortcuts.push_back(key); };
     for (int key : {'a', 'x', 'q', 'm'}) {
-        scr.keyPress(key);
+        GameCanvas::keyPressedz(key);
         scr.updateKey();
         EXPECT_FALSE(line().isShow) << static_cast<char>(key);
     }
-    scr.keyPress('r');
+    EXPECT_EQ(shortcuts, (std::vector<int>{'a', 'x', 'q', 'm'}));
+    GameCanvas::keyPressedz('r');
     scr.updateKey();
     EXPECT_TRUE(line().isShow);
+    EXPECT_EQ(shortcuts.size(), 4u) << "\"r\" is no shortcut";
+    GameScrHooks::updateModKey = nullptr;
     EXPECT_EQ(text(), "");
     // Keys now go to the line, not to the map.
     scr.keyPress(-3);

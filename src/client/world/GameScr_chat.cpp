@@ -11,6 +11,7 @@
 #include "panel/ChatHooks.h"
 #include "panel/ChatTextField.h"
 #include "world/GameScr.h"
+#include "world/GameScrHooks.h"
 
 namespace KV_CLIENT_NS {
 namespace {
@@ -78,7 +79,11 @@ void GameScr::keyPress(int keyCode) {
         return;
     }
     // The letter opens the line at the next update, after this key's typed text has passed.
-    if (Main::isPC ? keyCode == 'r' : (keyCode >= 'a' && keyCode <= 'z')) openChatPending = true;
+    if (Main::isPC ? keyCode == 'r' : (keyCode >= 'a' && keyCode <= 'z')) {
+        openChatPending = true;
+        return;
+    }
+    if (GameScrHooks::updateModKey && GameCanvas::keyAsciiPress == keyCode) GameScrHooks::updateModKey(keyCode);
 }
 
 void GameScr::updateChatKey() {
