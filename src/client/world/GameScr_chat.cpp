@@ -83,7 +83,8 @@ void GameScr::keyPress(int keyCode) {
         openChatPending = true;
         return;
     }
-    if (GameScrHooks::updateModKey && GameCanvas::keyAsciiPress == keyCode) GameScrHooks::updateModKey(keyCode);
+    if (GameScrHooks::updateModKey && GameCanvas::keyAsciiPress == keyCode)
+        GameScrHooks::updateModKey(keyCode);
 }
 
 void GameScr::updateChatKey() {
