@@ -134,6 +134,7 @@ void LiveWorld::killMob(LiveZone& z, LiveMob& mob, LivePlayer& killer, int64_t d
                     drops.empty() ? std::string()
                                   : fmt::format(", which drops item {} (template {})", drops[0].id,
                                                 drops[0].templateId)));
+    onTaskKill(killer, mob.spawn->templateId, mob.x, mob.y);
 }
 
 void LiveWorld::hurtPlayer(LiveZone& z, LiveMob& mob, LivePlayer& victim) {

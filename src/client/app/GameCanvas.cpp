@@ -176,6 +176,8 @@ void GameCanvas::update() {
     }
     // 11.
     InfoDlg::update();
+    updateLoadingBreak(now);
+    updateMapLoadingBreak(now);
     // 12.
     if (resetToLoginScr) {
         resetToLoginScr = false;
@@ -224,8 +226,6 @@ void GameCanvas::paint(mGraphics& g) {
     g.setClip(0, 0, w, h);
     // 8.
     if (isLoadingOverlayShown()) paintChangeMap(g);
-    else
-        timeBreakLoading = 0;
     g.reset();
     g.setClip(0, 0, w, h);
     // 10.
@@ -391,6 +391,7 @@ void GameCanvas::resetStatics() {
     timeTickEff1 = timeTickEff2 = 0;
     timeOpenKeyBoard = 0;
     timeLoading = 15;
+    timeBreakMapLoading = 0;
     messageServer.clear();
     thongBaoTest.reset();
     dir_ = -1;

@@ -48,8 +48,8 @@ public:
     // Screens and overlays.
     static inline GameCanvas* instance = nullptr;
     static inline bool bRun = true;
-    static inline mScreen* currentScreen = nullptr;  // not owned
-    static inline std::unique_ptr<mScreen> splashScr;
+    static inline ScreenRef currentScreen;  // set only by mScreen::switchToMe (and at start)
+    static inline std::shared_ptr<mScreen> splashScr;
     // The login-flow screens kept for reuse.
     static inline std::shared_ptr<ServerListScreen> serverScreen;
     static inline std::shared_ptr<ServerScr> serverScr;
@@ -124,13 +124,21 @@ public:
     static void paintBGGameScr(mGraphics& g);
     // The loading overlay: black, logo, shuriken and the wait text.
     void paintChangeMap(mGraphics& g);
+    // A login that the server leaves unanswered under the loading overlay for 30 s ends on the
+    // server list with the lost-connection message (run every update, painted or not).
+    void updateLoadingBreak(int64_t now);
+    // A map load that shows the overlay for over 30 s on the game screen is given up.
+    void updateMapLoadingBreak(int64_t now);
+    static inline int64_t timeBreakMapLoading = 0;
     static bool isLoadingOverlayShown();
     static void startserverThongBao(const std::string& msgSv);
     // Connection events raised by the sessions (step 13 of update).
     void handleConnectionEvents();
-    void onDisconnected();
-    void onConnectionFail();
+    void onDisconnected(bool fromMain = true);
+    void onConnectionFail(bool fromMain = true);
     static bool isWaiting();
+    // The "Vui lòng chờ" box of a connection attempt is the open dialog.
+    static bool isWaitBoxShown();
 
     // The standard dialogs (all on the one msgdlg).
     static void startOKDlg(const std::string& info);

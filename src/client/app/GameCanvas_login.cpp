@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "app/ChooseCharScr.h"
+#include "app/ClientHooks.h"
 #include "app/GameCanvas.h"
 #include "app/GameMidlet.h"
 #include "app/InfoDlg.h"
@@ -44,6 +45,7 @@ void GameCanvas::connect2() {
 void GameCanvas::doResetToLoginScr(mScreen* screen) {
     try {
         LoginScr::isContinueToLogin = false;
+        LoginScr::isLoggingIn = false;
         // The map position counters.
         TileMap::lastTileID = TileMap::lastBgID = TileMap::lastType = -1;
         TileMap::lastPlanetId = -1;
@@ -130,18 +132,42 @@ void GameCanvas::paintChangeMap(mGraphics& g) {
         if (--timeLoading <= 0) timeLoading = 15;
         mSystem::println(fmt::format("[COUNT] == {}", timeLoading));
     }
-    // The break counts from the overlay's first frame unless the login set it already.
-    if (timeBreakLoading == 0) timeBreakLoading = now + 30000;
-    if (now > timeBreakLoading) {
-        timeBreakLoading = now + 30000;
-        if (currentScreen == &GameScr::gI()) {
-            // A map that never finished loading: back into the map as it is, without the overlay.
-            Char::isLoadingMap = false;
-            GameScr::gI().switchToMe();
-        } else if (loginScr && currentScreen == loginScr.get()) {
-            resetToLoginScr = true;
-        }
+}
+
+void GameCanvas::updateLoadingBreak(int64_t now) {
+    if (!isLoadingOverlayShown() || !LoginScr::isLoggingIn) return;
+    if (timeBreakLoading == 0 || now <= timeBreakLoading) return;
+    timeBreakLoading = now + 30000;
+    const bool onLogin = loginScr && currentScreen == loginScr.get();
+    const bool onHub = serverScreen && currentScreen == serverScreen.get();
+    if (!onLogin && !onHub) return;
+    // The server took the connection but never answered the login: back to the server list,
+    // and the player is told why.
+    mSystem::println("login not answered in 30 s");
+    Char::isLoadingMap = false;
+    LoginScr::isContinueToLogin = false;
+    LoginScr::isLoggingIn = false;
+    ServerListScreen::waitToLogin = ServerListScreen::isWait = false;
+    resetToLoginScr = true;
+    startOKDlg(mResources::maychutathoacmatsong);
+}
+
+void GameCanvas::updateMapLoadingBreak(int64_t now) {
+    const bool onGameScr = ClientHooks::ask(ClientHooks::isGameScrCurrent);
+    if (!onGameScr || !Char::isLoadingMap) {
+        timeBreakMapLoading = 0;
+        return;
     }
+    if (timeBreakMapLoading == 0) {
+        timeBreakMapLoading = now + 30000;
+        return;
+    }
+    if (now <= timeBreakMapLoading) return;
+    timeBreakMapLoading = 0;
+    // A map that never finished loading: back into the map as it is, without the overlay.
+    mSystem::println("map not loaded in 30 s");
+    Char::isLoadingMap = false;
+    GameScr::gI().switchToMe();
 }
 
 }  // namespace KV_CLIENT_NS
