@@ -124,7 +124,7 @@ TEST_F(DialogPayloadTest, InputDialogSendsTheTypedTextWithItsValue) {
     EXPECT_EQ(GameCanvas::currentDialog, nullptr);
 }
 
-TEST_F(DialogPayloadTest, YesNoQuestionSaysItsAnswerOnYesAndNothingOnNo) {
+TEST_F(DialogPayloadTest, YesNoQuestionSendsItsAnswerOnYesAndNothingOnNo) {
     deliver(-98, Payload().b(0).t("Bạn có muốn vào?").t("co"));
     ASSERT_EQ(GameCanvas::currentDialog, GameCanvas::msgdlg.get());
     EXPECT_EQ(GameCanvas::msgdlg->text, "Bạn có muốn vào?");
@@ -137,7 +137,7 @@ TEST_F(DialogPayloadTest, YesNoQuestionSaysItsAnswerOnYesAndNothingOnNo) {
     EXPECT_TRUE(main.sent.empty());
     choose(yes);
     ASSERT_EQ(main.sent.size(), 1u);
-    EXPECT_EQ(main.sent[0].command, 44);
+    EXPECT_EQ(main.sent[0].command, 17);
     EXPECT_EQ(main.sent[0].payload, "00 02 63 6F");
     // Another kind reads nothing more and opens nothing.
     GameCanvas::endDlg();

@@ -193,10 +193,10 @@ bool GameCanvas::performDialogAction(int idAction, std::any& p) {
             endDlg();
             return true;
         case 888397:
-            // The yes of the server's question says its answer.
+            // The yes of the server's question carries its answer text back (the accept request).
             endDlg();
             if (const auto* answer = std::any_cast<std::string>(&p); answer && !answer->empty())
-                s.chat(*answer);
+                s.acceptPleaseParty(*answer);
             return true;
         default:
             return false;
