@@ -124,6 +124,12 @@ class GameScr : public mScreen, public IChatable {
     // The information bar, experience bar, skill bar, target bar and information bubble.
     void paintHud(mGraphics& g);
     void paintInfoBar(mGraphics& g);
+    // The HP/KI box of the heads-up display, on the screen: right of the panel picture, the
+    // room kept for a button beside it and the tab-bar button.
+    static void infoBarBox(int& x, int& y, int& w, int& h);
+    // The free place for one more button of the heads-up display, between the panel picture
+    // and the tab-bar button.
+    static void hudButtonSlot(int& x, int& y, int& w, int& h);
     void paintSkillBar(mGraphics& g);
     void paintTargetBar(mGraphics& g);
     // Smooths the HP and KI bars toward the own character's values.
