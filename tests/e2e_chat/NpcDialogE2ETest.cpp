@@ -45,11 +45,11 @@ TEST_F(NpcDialogE2E, InputAnsweredAndTimedMessageShown) {
     EXPECT_TRUE(has(log, "\"Smith1\" chooses line 2 of NPC 4")) << log;
     auto input = shot("input"), timer = shot("timer");
     ASSERT_TRUE(input && timer);
-    // The input dialog's cream box; the timed message's yellow letters near the top.
+    // The timed message's yellow letters near the top, in the middle third (clear of the display).
     auto count = [](const platform::PixelImage& p, int y0, int y1, auto pred) {
         int n = 0;
         for (int y = y0; y < y1; ++y)
-            for (int x = 0; x < p.width; ++x) n += pred(p.rgb(x, y));
+            for (int x = p.width / 3; x < p.width * 2 / 3; ++x) n += pred(p.rgb(x, y));
         return n;
     };
     auto yellow = [](uint32_t c) {

@@ -129,7 +129,7 @@ void GameScr::paintInfoLines(mGraphics& g) {
     info2.paint(g);
     if (textTime.empty() || !mFont::tahoma_7b_yellow) return;
     const int64_t now = mSystem::currentTimeMillis();
-    int y = 30;
+    int y = 36;  // below the two message lines and the display at the top left
     for (const TimedMessage& m : textTime) {
         const int64_t left = std::max<int64_t>(0, (m.endTime - now + 999) / 1000);
         const std::string line = m.text + " " + std::to_string(left / 60) + ":" +
