@@ -22,11 +22,12 @@ struct Case {
 };
 
 // The slowest pair for the reference over every gender, task and capsule list, found by timing
-// every pair once: gender 0 at task 31, from 0 to 12, with the capsule links of map 0.
+// every pair once (63 ms in a Release build): gender 0 at task 31, from 162 to 14, with the
+// capsule links of map 162.
 Case builtInWorst() {
     XmapData d;
     d.LoadLinkMapBase(0, XmapData::kTaskUnlockingFrostel);
-    Case c{*d.MyLinkMaps, 0, 12};
+    Case c{*d.MyLinkMaps, 162, 14};
     int32_t i = 0;
     for (int32_t dest : {XmapData::GetHomeMapId(0), XmapData::GetSpaceStationMapId(0), 5, 47, 102, 68, 109})
         c.links[c.start].push_back(MapNext{dest, TypeMapNext::Capsule, {i++}});

@@ -73,6 +73,8 @@ void GameCanvas::doResetToLoginScr(mScreen* screen) {
             menu->showMenu = false;
             menu->menuItems.clear();
         }
+        panel = std::make_unique<Panel>();
+        panel2.reset();
         if (mGraphics::zoomLevel == 1) SmallImage::clearHastable();
         Session_ME::gI().close();
         Session_ME2::gI().close();

@@ -3,8 +3,18 @@
 #include <algorithm>
 #include <charconv>
 
+#include "app/GameCanvas.h"
 #include "app/TabTraits.h"
+#include "app/mSystem.h"
+#include "automation/AutoXmap.h"
+#include "automation/ModFunc.h"
+#include "automation/XmapController.h"
+#include "gfx/Utf8.h"
+#include "net/Controller.h"
+#include "panel/Panel.h"
 #include "world/Char.h"
+#include "world/MapObjects.h"
+#include "world/TileMap.h"
 
 namespace KV_CLIENT_NS {
 
@@ -185,6 +195,126 @@ void XmapData::LoadGroupMapsFromFile(int cgender) {
             if (id != otherHomes[0] && id != otherHomes[1]) g.IdMaps.push_back(id);
         GroupMaps.push_back(std::move(g));
     }
+}
+
+void XmapData::Update() {
+    if (!IsLoadingCapsule) {
+        LoadLinkMapBase();
+        if (CanUseCapsuleVip()) {
+            XmapController::UseCapsuleVip();
+        } else if (CanUseCapsuleNormal()) {
+            XmapController::UseCapsuleNormal();
+        } else {
+            IsLoading = false;
+            return;
+        }
+        IsLoadingCapsule = true;
+        capsuleUsedAt = mSystem::currentTimeMillis();
+        return;
+    }
+    if (!AutoXmap::IsShowPanelMapTrans) {
+        // No list came: go on with the graph as it is rather than wait forever.
+        if (mSystem::currentTimeMillis() - capsuleUsedAt < kCapsuleTimeoutMs) return;
+        AutoXmap::IsShowPanelMapTrans = true;
+    } else if (GameCanvas::panel) {
+        const auto& names = GameCanvas::panel->mapNames;
+        for (size_t i = 0; i < names.size(); ++i) {
+            const int32_t id = GetIdMapFromName(names[i]);
+            if (id != -1) LoadLinkMap(TileMap::mapID, id, TypeMapNext::Capsule, {static_cast<int32_t>(i)});
+        }
+    }
+    IsLoading = false;
+    IsLoadingCapsule = false;
+}
+
+std::string XmapData::GetTextPopup(const Waypoint& waypoint) {
+    if (!waypoint.popup) return waypoint.name;
+    std::string text;
+    for (const std::string& line : waypoint.popup->says) text += line + " ";
+    return std::string(utf8::trim(text));
+}
+
+const Waypoint* XmapData::FindWaypoint(int32_t idMap) {
+    if (TileMap::vGo.empty()) return nullptr;
+    if (XmapController::IdMapEnd == 124 && TileMap::mapID == 123) return &TileMap::vGo.back();
+    const std::string want = utf8::lowerTrim(XmapController::GetMapName(idMap));
+    for (const Waypoint& w : TileMap::vGo)
+        if (utf8::lowerTrim(GetTextPopup(w)) == want) return &w;
+    return nullptr;
+}
+
+int XmapData::GetPosWaypointX(const Waypoint& w) {
+    int x = 0;
+    if (w.maxX < 60)
+        x = 15;
+    else if (w.minX > TileMap::pxw - 60)
+        x = TileMap::pxw - 15;
+    else
+        x = w.minX + 30;
+    // A narrow exit must still hold the point, or the hop would repeat without ever crossing.
+    return std::clamp(x, static_cast<int>(w.minX),
+                      std::max(static_cast<int>(w.minX), static_cast<int>(w.maxX)));
+}
+
+int XmapData::GetPosWaypointY(const Waypoint& w) {
+    return w.maxY;
+}
+
+bool XmapData::IsMyCharDie() {
+    const Char& me = Char::myCharz();
+    return me.statusMe == Char::A_DEAD || me.cHP <= 0;
+}
+
+bool XmapData::CanNextMap() {
+    return !Char::isLoadingMap && !Char::myCharz().ischangingMap && !Controller::isStopReadMessage;
+}
+
+int32_t XmapData::GetIdMapFromName(const std::string& mapName) {
+    const int gender = Char::myCharz().cgender;
+    if (mapName == "Về nhà") return GetHomeMapId(gender);
+    if (mapName == "Trạm tàu vũ trụ") return GetSpaceStationMapId(gender);
+    std::string name = mapName;
+    static const std::string kBack = "Về chỗ cũ: ";
+    if (const auto at = name.find(kBack); at != std::string::npos) {
+        name.erase(at, kBack.size());
+        if (AutoXmap::IdMapCapsuleReturn >= 0 &&
+            XmapController::GetMapName(AutoXmap::IdMapCapsuleReturn) == name)
+            return AutoXmap::IdMapCapsuleReturn;
+        if (name == "Rừng đá") return -1;
+    }
+    // Only ids the route finder knows a name for: a server declaring more maps must not have a
+    // later one stand in for the current map's name.
+    const int32_t count =
+        std::min<int32_t>(static_cast<int32_t>(TileMap::mapNames.size()), XmapController::kBuiltInMaps);
+    const auto& names = XmapController::mapNames();
+    for (int32_t i = 0; i < count; ++i)
+        if (!names[static_cast<size_t>(i)].empty() && names[static_cast<size_t>(i)] == name) return i;
+    return -1;
+}
+
+int32_t XmapData::GetIdMapFromPanelXmap(const std::string& mapName) {
+    const auto open = mapName.rfind('[');
+    const auto close = mapName.rfind(']');
+    if (open == std::string::npos || close == std::string::npos || close <= open + 1) return -1;
+    const std::string digits = mapName.substr(open + 1, close - open - 1);
+    int32_t id = -1;
+    auto [p, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), id);
+    return ec == std::errc{} && p == digits.data() + digits.size() ? id : -1;
+}
+
+bool XmapData::HasItemCapsuleNormal() {
+    return ModFunc::FindItemIndex(kCapsuleNormal) >= 0;
+}
+bool XmapData::HasItemCapsuleVip() {
+    return ModFunc::FindItemIndex(kCapsuleVip) >= 0;
+}
+
+bool XmapData::CanUseCapsuleNormal() {
+    return !IsMyCharDie() && AutoXmap::IsUseCapsuleNormal && HasItemCapsuleNormal();
+}
+
+bool XmapData::CanUseCapsuleVip() {
+    return !IsMyCharDie() && AutoXmap::IsUseCapsuleVip && HasItemCapsuleVip();
 }
 
 }  // namespace KV_CLIENT_NS

@@ -30,6 +30,8 @@ struct GroupMap {
 // Map id to the links leaving it, each list in the order the links were added.
 using LinkMaps = std::map<int32_t, std::vector<MapNext>>;
 
+class Waypoint;
+
 class XmapData {
   public:
     static XmapData& GI();
@@ -38,6 +40,10 @@ class XmapData {
     static const std::array<const char*, 37> DataXMap;
     static const std::array<const char*, 29> DataWayPoint;
     static constexpr int kTaskUnlockingFrostel = 31;  // task id from which 19 -> 109 is open
+    static constexpr int kCapsuleNormal = 193, kCapsuleVip = 194;
+    // How long the capsule's destination list may take before the run goes on without it.
+    static constexpr int64_t kCapsuleTimeoutMs = 5000;
+    static inline int64_t capsuleUsedAt = 0;
 
     std::vector<GroupMap> GroupMaps;
     std::optional<LinkMaps> MyLinkMaps;  // empty: rebuild before the next search
@@ -55,6 +61,26 @@ class XmapData {
     // The group menu's planets, without the home maps of the other genders.
     void LoadGroupMapsFromFile();
     void LoadGroupMapsFromFile(int cgender);
+
+    // Per tick while IsLoading: the base graph, then the capsule's destinations when one is used.
+    void Update();
+
+    // The exit of the current map that leads to idMap, by its sign; none if no sign matches.
+    static const Waypoint* FindWaypoint(int32_t idMap);
+    // Where the character stands to take an exit: inside it, near the map edge it lies on.
+    static int GetPosWaypointX(const Waypoint& waypoint);
+    static int GetPosWaypointY(const Waypoint& waypoint);
+    static std::string GetTextPopup(const Waypoint& waypoint);
+    static bool IsMyCharDie();
+    static bool CanNextMap();
+    // The map a destination of the server's transport list leads to, or -1.
+    static int32_t GetIdMapFromName(const std::string& mapName);
+    // The id in a row of the route finder's own list ("Name [id]"), or -1.
+    static int32_t GetIdMapFromPanelXmap(const std::string& mapName);
+    static bool HasItemCapsuleNormal();
+    static bool HasItemCapsuleVip();
+    static bool CanUseCapsuleNormal();
+    static bool CanUseCapsuleVip();
 
     static int GetHomeMapId(int cgender);
     static int GetVillageMapId(int cgender);

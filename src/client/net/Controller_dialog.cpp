@@ -80,7 +80,19 @@ void Controller::selectedPlayerInfo(Message& msg) {
 }
 
 // -70: avatar short, text, kind byte; kind 1: two caption texts
-void Controller::npcBigMessage(Message& /*msg*/) {}
+void Controller::npcBigMessage(Message& msg) {
+    myReader& r = msg.reader();
+    NpcBigMessage::Content c;
+    c.avatar = r.readShort();
+    c.text = r.readUTF();
+    c.kind = r.readByte();
+    if (c.kind == 1) {
+        c.caption1 = r.readUTF();
+        c.caption2 = r.readUTF();
+    }
+    // Shown at once, or held while mass hunting runs (the game screen decides).
+    GameScr::gI().showNpcBigMessage(std::move(c));
+}
 
 // -69: short
 void Controller::maxStamina(Message& msg) {
@@ -91,9 +103,6 @@ void Controller::maxStamina(Message& msg) {
 void Controller::stamina(Message& msg) {
     Char::myCharz().cStamina = msg.reader().readShort();
 }
-
-// -44: shop type byte, n ubyte tabs, ...
-void Controller::shop(Message& /*msg*/) {}
 
 // -41: n byte, n x text
 void Controller::levelCaption(Message& msg) {
@@ -143,15 +152,6 @@ void Controller::tradeWaitBox(Message& /*msg*/) {
     GameScr::typeTradeOrder = 2;
     if (GameScr::typeTrade >= 2) InfoDlg::showWait();
 }
-
-// 40: taskId short, index byte, ... ("Loi TASK_GET ")
-void Controller::taskGet(Message& /*msg*/) {}
-
-// 41: (none)
-void Controller::taskNext(Message& /*msg*/) {}
-
-// 43: count short, x short, y short
-void Controller::taskUpdate(Message& /*msg*/) {}
 
 // 57: caption text
 void Controller::serverMenuList(Message& msg) {

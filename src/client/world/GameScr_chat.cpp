@@ -78,6 +78,8 @@ void GameScr::keyPress(int keyCode) {
         line.keyPressed(keyCode);
         return;
     }
+    // The bag key opens the panel at the next updateKey (the key may be up again by then).
+    if (keyCode == 'i') isBagKeyPressed = true;
     // The letter opens the line at the next update, after this key's typed text has passed.
     if (Main::isPC ? keyCode == 'r' : (keyCode >= 'a' && keyCode <= 'z')) {
         openChatPending = true;

@@ -111,12 +111,10 @@ void Char::paint(mGraphics& g) {
         g.setColor(0x000000, tShadowOld / 20.0f);
         g.fillRect(xShadowOld - chw, yShadowOld - 3, cw, 3);
     }
-    if (statusMe == A_DEAD) {
-        g.setColor(0x808080);
-        g.fillRect(cx - 5, cy - 14, 10, 14);  // the grave marker
-        g.fillRect(cx - 8, cy - 10, 16, 3);
-    }
-    paintCharBody(g, cx, cy, cdir, cf, true);
+    if (statusMe == A_DEAD)
+        paintDead(g);
+    else
+        paintCharBody(g, cx, cy, cdir, cf, true);
     if (petFollow) petFollow->paint(g, GameCanvas::gameTick);
     // The own name in green, other players in white; NPCs are yellow (Npc::paintName).
     const mFont* font = (me ? mFont::tahoma_7_green : mFont::tahoma_7_white).get();
