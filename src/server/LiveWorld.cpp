@@ -565,6 +565,7 @@ void LiveWorld::onChat(LivePlayer& p, const std::string& text) {
     std::string clean = cleanChat(text);
     if (clean.empty() || !p.zone) return;
     broadcast(*p.zone, livemsg::charChat(p.c.id, clean));
+    log(p, fmt::format("says in map {}: {}", p.zone->map->id, clean));
 }
 
 void LiveWorld::onChangeMap(LivePlayer& p) {

@@ -199,6 +199,22 @@ std::vector<BuiltCase> builtCases() {
         {"registration screen", 42, Payload().b(0), "Controller2"},
         {"back to login", 48, Payload().b(1), "Controller2"},
         {"login wait", 122, Payload().s(30), "Controller2"},
+        {"yes/no question", -98, Payload().b(0).t("Vào?").t("co"), stopped},
+        {"activity points", -97, Payload().i(5), stopped},
+        {"skill cool-downs", -94, Payload().s(1).i(500).s(2).i(10), nullptr},
+        {"client type", -92, Payload().b(4), stopped},
+        {"selected player", -79, Payload().i(1).l(2).t("Cao thủ"), stopped},
+        {"maximum stamina", -69, Payload().s(5), stopped},
+        {"stamina", -68, Payload().s(5), stopped},
+        {"level captions", -41, Payload().b(2).t("a").t("b"), stopped},
+        {"server menu", 27, Payload().t("x").b(2).t("a").s(1).t("b").s(2), stopped},
+        {"NPC menu captions", 33, Payload().t("Mua").t("Bán"), nullptr},
+        {"menu list", 57, Payload().t("Nhận"), stopped},
+        {"timed message", 65, Payload().b(1).t("Sự kiện").s(5), stopped},
+        {"input dialog", 88, Payload().t("Mã").s(1), stopped},
+        {"gold gain", 95, Payload().i(5), stopped},
+        {"transport", -105, Payload().s(4).b(0), "Controller2"},
+        {"highlighted chat", 93, Payload().t("Boss"), "Controller2"},
     };
 }
 

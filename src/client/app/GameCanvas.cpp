@@ -20,6 +20,7 @@
 #include "app/mScreen.h"
 #include "app/mSystem.h"
 #include "gfx/MotherCanvas.h"
+#include "gfx/SmallImage.h"
 #include "gfx/mFont.h"
 #include "gfx/mGraphics.h"
 #include "gfx/mResources.h"
@@ -27,6 +28,7 @@
 #include "platform/Device.h"
 #include "platform/Host.h"
 #include "world/Char.h"
+#include "world/GameScr.h"
 
 namespace KV_CLIENT_NS {
 
@@ -95,6 +97,14 @@ void GameCanvas::initGame() {
         borderCenterW = imgBorder[1]->getWidth();
         borderCenterH = imgBorder[1]->getHeight();
     }
+    // The stored client type counts when it is one this client knows; a larger one is replaced.
+    if (const int type = Rms::loadRMSInt("clienttype"); type >= 8)
+        Rms::saveRMSInt("clienttype", mSystem::clientType);
+    else if (type >= 0)
+        mSystem::clientType = type;
+    lowGraphic = Rms::loadRMSInt("lowGraphic") == 1;
+    GameScr::isPaintChatVip = Rms::loadRMSInt("serverchat") != 1;
+    SmallImage::loadBigImage();
     Command::loadImages();
     Menu::loadBg();
     PopUp::loadBg();
@@ -173,6 +183,7 @@ void GameCanvas::update() {
     // 11.
     InfoDlg::update();
     updateLoadingBreak(now);
+    updateMapLoadingBreak(now);
     // 12.
     if (resetToLoginScr) {
         resetToLoginScr = false;
@@ -211,7 +222,7 @@ void GameCanvas::updatePanels() {
 }
 
 void GameCanvas::updateAnnouncementTicker() {
-    if (!thongBaoTest) return;
+    if (!thongBaoTest || !ClientHooks::ask(ClientHooks::isGameScrCurrent)) return;
     xThongBaoTranslate += dir_ * 2;
     if (xThongBaoTranslate < 61) {
         dir_ = 0;
@@ -242,8 +253,16 @@ void GameCanvas::paint(mGraphics& g) {
     else if (menu && menu->showMenu) menu->paintMenu(g);
     g.reset();
     g.setClip(0, 0, w, h);
+    // 7.
+    if (ClientHooks::ask(ClientHooks::isGameScrCurrent)) GameScr::paintInfoLines(g);
+    g.reset();
+    g.setClip(0, 0, w, h);
     // 8.
     if (isLoadingOverlayShown()) paintChangeMap(g);
+    g.reset();
+    g.setClip(0, 0, w, h);
+    // 10.
+    paintAnnouncementTicker(g);
     g.reset();
     g.setClip(0, 0, w, h);
     TabManager::Instance().paint(g);
@@ -355,7 +374,9 @@ void GameCanvas::perform(int idAction, std::any p) {
                 loginScr = std::make_shared<LoginScr>();
                 loginScr->doLogin();
                 break;
-            default: break;
+            default:
+                performDialogAction(idAction, p);
+                break;
         }
     } catch (const std::exception& e) {
         mSystem::println(fmt::format("Loi tai {} Gamescavas {}", idAction, e.what()));
@@ -407,6 +428,7 @@ void GameCanvas::resetStatics() {
     timeTickEff1 = timeTickEff2 = 0;
     timeOpenKeyBoard = 0;
     timeLoading = 15;
+    timeBreakMapLoading = 0;
     messageServer.clear();
     thongBaoTest.reset();
     dir_ = -1;

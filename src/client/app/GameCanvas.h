@@ -131,6 +131,9 @@ public:
     // A login that the server leaves unanswered under the loading overlay for 30 s ends on the
     // server list with the lost-connection message (run every update, painted or not).
     void updateLoadingBreak(int64_t now);
+    // A map load that shows the overlay for over 30 s on the game screen is given up.
+    void updateMapLoadingBreak(int64_t now);
+    static inline int64_t timeBreakMapLoading = 0;
     static bool isLoadingOverlayShown();
     static void startserverThongBao(const std::string& msgSv);
     // Connection events raised by the sessions (step 13 of update).
@@ -154,6 +157,12 @@ public:
     static void paintShukiren(int x, int y, mGraphics& g);
     static void closeKeyBoard();
     void perform(int idAction, std::any p) override;
+    // The answers to the server's menus and dialogs (GameCanvas_actions.cpp); false for an id
+    // that is not one of them.
+    static bool performDialogAction(int idAction, std::any& p);
+    // The listener that the server's menus and dialogs give their commands: the canvas's actions
+    // (usable before a canvas exists).
+    static IActionListener* actions();
 
     // Input (the pointer and key slots).
     static void keyPressedz(int keyCode);

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "app/ChooseCharScr.h"
+#include "app/ClientHooks.h"
 #include "app/GameCanvas.h"
 #include "app/GameMidlet.h"
 #include "app/InfoDlg.h"
@@ -11,14 +12,19 @@
 #include "app/ServerListScreen.h"
 #include "app/SplashScr.h"
 #include "app/mSystem.h"
+#include "gfx/SmallImage.h"
 #include "gfx/mFont.h"
 #include "gfx/mGraphics.h"
 #include "gfx/mResources.h"
 #include "net/Controller.h"
 #include "net/Session_ME.h"
 #include "net/Session_ME2.h"
+#include "panel/ChatTextField.h"
 #include "world/Char.h"
+#include "world/EffecMn.h"
 #include "world/GameScr.h"
+#include "world/ServerEffect.h"
+#include "world/Teleport.h"
 #include "world/TileMap.h"
 
 namespace KV_CLIENT_NS {
@@ -40,15 +46,36 @@ void GameCanvas::doResetToLoginScr(mScreen* screen) {
     try {
         LoginScr::isContinueToLogin = false;
         LoginScr::isLoggingIn = false;
+        // The map position counters.
+        TileMap::lastTileID = TileMap::lastBgID = TileMap::lastType = -1;
+        TileMap::lastPlanetId = -1;
         Char::clearMyChar();
+        GameScr::clearGameScr();
         GameScr::resetAllvector();
         InfoDlg::hide();
+        GameScr::info1.hide();
+        GameScr::info2.hide();
+        GameScr::textTime.clear();
+        thongBaoTest.reset();
+        messageServer.clear();
+        // The chat line belongs to the game that ended.
+        ChatTextField::gI().close();
         Controller::isStopReadMessage = false;
         Controller::isLoadingData = false;
         GameScr::cmx = GameScr::cmy = 0;
-        if (menu) menu->showMenu = false;
+        GameScr::cmtoX = GameScr::cmtoY = 0;
+        GameScr::flyTexts.clear();
+        GameScr::serverEffects.clear();
+        EffecMn::resetState();
+        ServerEffect::vEffect2.clear();
+        Teleport::vTeleport.clear();
+        if (menu) {
+            menu->showMenu = false;
+            menu->menuItems.clear();
+        }
         panel = std::make_unique<Panel>();
         panel2.reset();
+        if (mGraphics::zoomLevel == 1) SmallImage::clearHastable();
         Session_ME::gI().close();
         Session_ME2::gI().close();
         if (chooseCharScr) chooseCharScr->isEnteringGame = false;
@@ -125,6 +152,24 @@ void GameCanvas::updateLoadingBreak(int64_t now) {
     ServerListScreen::waitToLogin = ServerListScreen::isWait = false;
     resetToLoginScr = true;
     startOKDlg(mResources::maychutathoacmatsong);
+}
+
+void GameCanvas::updateMapLoadingBreak(int64_t now) {
+    const bool onGameScr = ClientHooks::ask(ClientHooks::isGameScrCurrent);
+    if (!onGameScr || !Char::isLoadingMap) {
+        timeBreakMapLoading = 0;
+        return;
+    }
+    if (timeBreakMapLoading == 0) {
+        timeBreakMapLoading = now + 30000;
+        return;
+    }
+    if (now <= timeBreakMapLoading) return;
+    timeBreakMapLoading = 0;
+    // A map that never finished loading: back into the map as it is, without the overlay.
+    mSystem::println("map not loaded in 30 s");
+    Char::isLoadingMap = false;
+    GameScr::gI().switchToMe();
 }
 
 }  // namespace KV_CLIENT_NS

@@ -163,6 +163,9 @@ void Main::checkInput(const platform::GuiEvent& event) {
     }
     if (in.anyKeyDown && event.type == platform::GuiEventType::KeyDown) {
         int code = MyKeyMap::map(event.keyCode);
+        // Escape is the desktop's back key: the right soft key, which closes menus (those
+        // without a close button too), answers no and closes the chat line.
+        if (event.keyCode == platform::keys::Escape) code = -7;
         if (in.shiftHeld) {
             if (event.keyCode == platform::keys::Minus) code = 95;
             else if (event.keyCode == platform::keys::Digit2) code = 64;
@@ -172,6 +175,7 @@ void Main::checkInput(const platform::GuiEvent& event) {
     }
     if (event.type == platform::GuiEventType::KeyUp) {
         int code = MyKeyMap::map(event.keyCode);
+        if (event.keyCode == platform::keys::Escape) code = -7;
         if (code != 0) GameCanvas::keyReleasedz(code);
     }
     if (isPC) {

@@ -147,14 +147,25 @@ void TField::keyPressedAscii(int c) {
     if (!punct && (inputType == INPUT_TYPE_PASSWORD || inputType == INPUT_ALPHA_NUMBER_ONLY) &&
         !isAsciiAlnum(c))
         return;
-    if (static_cast<int>(text.size()) >= maxTextLenght) return;
+    const bool telex = !punct && inputType == INPUT_TYPE_ANY && Main::isPC && ModFunc::isVietnamese;
+    const bool full = static_cast<int>(text.size()) >= maxTextLenght;
+    // A full field still takes a Telex key that only marks the letters typed before it.
+    if (full && !telex) return;
+    const std::u32string before = full ? text : std::u32string{};
+    const int caretBefore = caretPos;
     caretPos = std::clamp(caretPos, 0, static_cast<int>(text.size()));
     text.insert(text.begin() + caretPos, static_cast<char32_t>(c));
     ++caretPos;
     setPasswordTest();
     setOffset();
-    if (!punct && inputType == INPUT_TYPE_ANY && Main::isPC && ModFunc::isVietnamese)
-        processTelex(static_cast<char32_t>(c));
+    if (telex) processTelex(static_cast<char32_t>(c));
+    if (static_cast<int>(text.size()) > maxTextLenght) {
+        text = before;
+        caretPos = caretBefore;
+        if (!telexBuffer.empty()) telexBuffer.pop_back();
+        setPasswordTest();
+        setOffset();
+    }
     syncKeyboardText();
 }
 

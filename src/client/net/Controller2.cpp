@@ -8,6 +8,7 @@
 #include "app/RegisterScreen.h"
 #include "app/Rms.h"
 #include "app/ServerListScreen.h"
+#include "app/TransportScr.h"
 #include "app/mSystem.h"
 #include "gfx/ImageSource.h"
 #include "net/Service.h"
@@ -180,7 +181,12 @@ void Controller2::storedServerData(Message& /*msg*/) {}
 void Controller2::itemTimer(Message& /*msg*/) {}
 
 // -105: time short, type byte
-void Controller2::transportScreen(Message& /*msg*/) {}
+void Controller2::transportScreen(Message& msg) {
+    myReader& r = msg.reader();
+    const int16_t seconds = r.readShort();
+    const int8_t type = r.readByte();
+    TransportScr::gI().start(seconds, type);
+}
 
 // -103: kind byte, then flag list or item details
 void Controller2::pkFlagList(Message& /*msg*/) {}
@@ -241,7 +247,9 @@ void Controller2::bigMonsterSkill(Message& /*msg*/) {}
 void Controller2::bigMonsterEats(Message& /*msg*/) {}
 
 // 93: text
-void Controller2::highlightedChat(Message& /*msg*/) {}
+void Controller2::highlightedChat(Message& msg) {
+    GameScr::chatVip(msg.reader().readUTF());
+}
 
 // 98: text
 void Controller2::tickedPlayerNotice(Message& /*msg*/) {}

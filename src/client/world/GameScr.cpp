@@ -52,6 +52,9 @@ void GameScr::resetState() {
     arrHead.clear();
     resetAllvector();
     InfoMe::gI().clear();
+    info1.hide();
+    info2.hide();
+    textTime.clear();
     zones.clear();
     pts.clear();
     numPlayer.clear();

@@ -16,7 +16,9 @@
 #include "net/MobTemplate.h"
 #include "net/NpcTemplate.h"
 #include "net/SkillTemplates.h"
+#include "panel/IChatable.h"
 #include "world/Char.h"
+#include "world/InfoLine.h"
 #include "world/ItemMap.h"
 #include "world/MapObjects.h"
 #include "world/Mob.h"
@@ -30,7 +32,7 @@ namespace KV_CLIENT_NS {
 
 class Skill;
 
-class GameScr : public mScreen {
+class GameScr : public mScreen, public IChatable {
   public:
     // The single game screen of this client copy.
     static GameScr& gI();
@@ -85,6 +87,34 @@ class GameScr : public mScreen {
     void startYesNoPopUp(const std::string& info, std::unique_ptr<Command> cmdYes,
                          std::unique_ptr<Command> cmdNo);
 
+    // ---- chat line, message lines and timed messages (GameScr_chat.cpp) ----
+    // The chat line's receiver: the automation layer's chat commands first, then the welfare
+    // words, then map chat.
+    void onChatFromMe(const std::string& text, const std::string& to) override;
+    void onCancelChat() override;
+    // Opens the chat line from the keys: "r" on the desktop (other letters are left to the
+    // automation layer's shortcuts), any letter on builds without a keyboard.
+    void updateChatKey();
+    bool openChatPending = false;
+    static inline InfoLine info1{2}, info2{16};
+    struct TimedMessage {
+        int id = 0;
+        std::string text;
+        int64_t endTime = 0;  // ms
+    };
+    static inline std::vector<TimedMessage> textTime;
+    // The own level captions (-41) and the trade order state (39).
+    static inline std::vector<std::string> strLevel;
+    static inline int typeTradeOrder = 0, typeTrade = 0;
+    // The server's highlighted chat line is shown unless the player hid server notices.
+    static inline bool isPaintChatVip = true;
+    static void chatVip(const std::string& text);
+    // 65: a new id adds a message, a known one is updated, or removed with 0 seconds.
+    static void setTimedMessage(int id, std::string text, int seconds);
+    static void updateTimedMessages();
+    // The two message lines and the timed messages, painted by the canvas over the screen.
+    static void paintInfoLines(mGraphics& g);
+
     // The server's big NPC message: the one shown, and those held back while mass hunting runs
     // (at most kHeldNpcMessages, the oldest dropped first), shown one by one once it stops.
     std::unique_ptr<NpcBigMessage> npcMessage;
@@ -131,6 +161,8 @@ class GameScr : public mScreen {
     static void openMainPanel(int tab);
     // The bag key seen at key down, for the next updateKey (the key may be up again by then).
     static inline bool isBagKeyPressed = false;
+    // Keys at key down (GameScr_chat.cpp): into the open chat line, else the chat key, the bag
+    // key and the automation layer's shortcuts.
     void keyPress(int keyCode) override;
     // Smooths the HP and KI bars toward the own character's values.
     void updateHpMpBars();

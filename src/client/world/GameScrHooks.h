@@ -31,6 +31,10 @@ struct GameScrHooks {
     static inline std::function<bool()> forbidsAttack;
     static inline std::function<bool(int)> huntListRejects;
 
+    // The automation layer's key shortcuts: every key typed in the map except "r", which opens
+    // the chat line.
+    static inline std::function<void(int)> updateModKey;
+
     // The information bubble: every line is shown to the route finder first; the lucky-wheel
     // automation may then drop it (answering false) or reword it in place.
     static inline std::function<void(const std::string&)> infoRouteFinder;
@@ -51,6 +55,7 @@ struct GameScrHooks {
         paintFeatureOverlay = nullptr;
         isShowMenuChat = isShowFilterList = isEditButton = padBlocksTapMove = forbidsAttack = nullptr;
         huntListRejects = nullptr;
+        updateModKey = nullptr;
         infoRouteFinder = nullptr;
         infoLuckyWheel = nullptr;
         isMassHunting = nullptr;

@@ -35,10 +35,6 @@ bool GameScr::isPanelButtonTapped() {
     return px >= x && px < x + w && py >= y && py < y + h;
 }
 
-void GameScr::keyPress(int keyCode) {
-    if (keyCode == 'i') isBagKeyPressed = true;
-}
-
 void GameScr::openMainPanel(int tab) {
     Panel* panel = GameCanvas::panel.get();
     if (!panel || panel->isShow) return;

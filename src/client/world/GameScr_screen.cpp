@@ -20,6 +20,7 @@
 #include "net/Controller.h"
 #include "net/Saturating.h"
 #include "net/Service.h"
+#include "panel/ChatTextField.h"
 #include "world/EffecMn.h"
 #include "world/GameScr.h"
 #include "world/GameScrHooks.h"
@@ -200,16 +201,17 @@ void GameScr::update() {
         GameScrHooks::run(GameScrHooks::updateFeatureSet);
     }
     if (!isPaintOther) GameScrHooks::run(GameScrHooks::updateAutoHunt);
-    // 2. Shortcut keys.
-    if (GameCanvas::keyPressed[16]) {
+    // 2. Shortcut keys (the chat line takes the keys while it is open).
+    const bool typing = ChatTextField::gI().isShow;
+    if (!typing && GameCanvas::keyPressed[16]) {
         GameCanvas::keyPressed[16] = false;
         me.findNextFocusByKey();
     }
-    if (GameCanvas::keyPressed[13]) {
+    if (!typing && GameCanvas::keyPressed[13]) {
         GameCanvas::keyPressed[13] = false;
         me.findNextFocusByKey();
     }
-    if (GameCanvas::keyPressed[17]) {
+    if (!typing && GameCanvas::keyPressed[17]) {
         GameCanvas::keyPressed[17] = false;
         pickNearestItem();
     }
@@ -225,6 +227,7 @@ void GameScr::update() {
     }
     // 5.-7. The message lock, the camera, then everything in the map.
     updateCamera();
+    if (ChatTextField::gI().isShow) ChatTextField::gI().update();
     Teleport::updateAll();
     EffecMn::update();
     updateWorld();
@@ -235,6 +238,7 @@ void GameScr::update() {
     serverEffects.clear();
     ServerEffect::updateAll();
     InfoMe::gI().update();
+    updateTimedMessages();
     updateHeldNpcMessages();
     // 10.
     updateHpMpBars();
@@ -268,6 +272,7 @@ void GameScr::updateHpMpBars() {
 // ---- keys and taps ----
 
 void GameScr::updateKey() {
+    updateChatKey();
     if (GameCanvas::currentDialog || (GameCanvas::menu && GameCanvas::menu->showMenu) ||
         ClientHooks::ask(ClientHooks::isChatFieldShown)) {
         isBagKeyPressed = false;  // typed into the chat line or a dialog
@@ -568,6 +573,8 @@ void GameScr::paint(mGraphics& g) {
     paintHud(g);
     paintPanelButton(g);
     paintDeathTitle(g);
+    // The chat input, over the rest of the display.
+    ChatTextField::gI().paint(g);
 }
 
 }  // namespace KV_CLIENT_NS
