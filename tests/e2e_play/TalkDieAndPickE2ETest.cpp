@@ -160,8 +160,9 @@ TEST_F(TalkDieAndPickE2E, TheKilledTargetGoesAndThePickUpKeyFetchesItsDrop) {
     // drop may be gone before the key is pressed; when the key took it, it searched no farther
     // than the server's reach.
     std::smatch key;
-    if (std::regex_search(r.output, key, std::regex("pick-up key: item " + std::string(kill[1]) + " at (\\d+) px")))
+    if (std::regex_search(r.output, key, std::regex("pick-up key: item " + std::string(kill[1]) + " at (\\d+) px"))) {
         EXPECT_LE(std::stoi(key[1]), 100);
+    }
     EXPECT_TRUE(std::regex_search(log, std::regex("\"Hunter1\" picks up item " + std::string(kill[1]) + " ")))
         << log;
     // The target's title and bar stand at the top while it lives, and go when it dies.
