@@ -101,12 +101,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (!verbose)
-        platform::setLogSink([](std::string_view line) {
-            if (line.find("] debug: ") != std::string_view::npos) return;
-            std::fwrite(line.data(), 1, line.size(), stderr);
-            std::fputc('\n', stderr);
-        });
+    if (!verbose) platform::setLogLevel(platform::LogLevel::Info);
 
     // The signals are taken by sigwait below, so every thread started from here blocks them.
     sigset_t signals;
@@ -125,6 +120,7 @@ int main(int argc, char** argv) {
 
     int received = 0;
     sigwait(&signals, &received);
+    platform::flushLog();
     std::fprintf(stderr, "kavira-server: %s, stopping\n", received == SIGINT ? "SIGINT" : "SIGTERM");
     server.stop();
     return 0;
