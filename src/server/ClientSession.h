@@ -96,7 +96,7 @@ class ClientSession {
     // threads too, so every write goes through sendMutex_.
     bool enterLiveWorld(const CharacterRecord& c);
     void leaveLiveWorld();
-    bool deliverFromWorld(const Message& m);
+    bool deliverFromWorld(std::span<const Message> batch);
 
     const ServerContext& ctx_;
     uint64_t id_;
@@ -105,7 +105,8 @@ class ClientSession {
     Writer writer_;
     FrameCodec codec_;
     std::string closeReason_;
-    std::mutex sendMutex_;                // the codec's sending side and the writer
+    std::mutex sendMutex_;                // the codec's sending side, the writer and worldFrames_
+    std::vector<uint8_t> worldFrames_;    // the world's messages framed for one write
     std::shared_ptr<LiveOutlet> outlet_;  // set while the character is in the live world
     std::atomic<bool> worldWriteFailed_{false};
 
