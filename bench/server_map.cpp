@@ -6,8 +6,10 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -22,7 +24,7 @@ namespace {
 
 constexpr int kPlayers = 36;
 constexpr int kServerCores = 2;
-constexpr int kRoundsInFlight = 8;  // moves of every player sent but not yet seen by all
+constexpr int kRoundsInFlight = 32;  // moves of every player sent but not yet seen by all
 
 struct Crowd {
     std::string dir;
@@ -30,16 +32,16 @@ struct Crowd {
     std::vector<std::unique_ptr<servertest::WorldPlayer>> players;
     std::vector<std::thread> readers;
     std::atomic<bool> reading{true};
-    std::atomic<int64_t> delivered{0};  // every message the players read
-    std::atomic<int64_t> moves{0};      // of them, other players' moves
+    std::atomic<int64_t> delivered{0};                       // every message the players read
+    std::atomic<int64_t> moves{0};                           // of them, other players' moves
+    std::array<std::atomic<int64_t>, kPlayers> perPlayer{};  // other players' moves, by reader
     std::string error;
     int serverCores = 0;
 
     ~Crowd() {
         reading = false;
-        for (auto& p : players) p->c.close();
+        if (server) server->stop();  // the players see their connections end
         for (auto& t : readers) t.join();
-        if (server) server->stop();
         if (!dir.empty()) std::filesystem::remove_all(dir);
     }
 };
@@ -99,17 +101,28 @@ std::unique_ptr<Crowd> gather() {
         crowd->players.push_back(std::move(p));
     }
     for (auto& p : crowd->players) p->sync();  // the others' arrivals are read
-    for (auto& p : crowd->players) {
-        crowd->readers.emplace_back([c = crowd.get(), player = p.get()] {
-            while (c->reading) {
-                auto m = player->c.read(100);
-                if (!m) continue;
-                c->delivered.fetch_add(1, std::memory_order_relaxed);
-                if (m->command == -7) c->moves.fetch_add(1, std::memory_order_relaxed);
-            }
-        });
+    for (int index = 0; index < kPlayers; ++index) {
+        crowd->readers.emplace_back(
+            [c = crowd.get(), player = crowd->players[static_cast<size_t>(index)].get(), index] {
+                while (c->reading) {
+                    // A long wait: a read that times out inside a frame would lose the frame.
+                    auto m = player->c.read(60000);
+                    if (!m) return;
+                    c->delivered.fetch_add(1, std::memory_order_relaxed);
+                    if (m->command == -7) c->moves.fetch_add(1, std::memory_order_relaxed);
+                    if (m->command == -7) c->perPlayer[static_cast<size_t>(index)].fetch_add(1);
+                }
+            });
     }
     return crowd;
+}
+
+// Which players stopped seeing the others' moves.
+void reportLost(const Crowd& crowd, int64_t rounds) {
+    std::string counts;
+    for (const auto& c : crowd.perPlayer) counts += fmt::format(" {}", c.load());
+    std::fprintf(stderr, "after %lld rounds, moves seen per player:%s\n", static_cast<long long>(rounds),
+                 counts.c_str());
 }
 
 void BM_CrowdedMapDeliveries(benchmark::State& state) {
@@ -131,12 +144,24 @@ void BM_CrowdedMapDeliveries(benchmark::State& state) {
         for (auto& p : crowd->players)
             if (!p->move(x, 288)) state.SkipWithError("a move could not be sent");
         ++rounds;
-        while (rounds - seenRounds() > kRoundsInFlight) std::this_thread::yield();
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (rounds - seenRounds() > kRoundsInFlight) {
+            if (std::chrono::steady_clock::now() > give_up) {
+                reportLost(*crowd, rounds);
+                state.SkipWithError("moves were lost");
+                break;
+            }
+            std::this_thread::yield();
+        }
+        if (state.error_occurred()) break;
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (seenRounds() < rounds && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (seenRounds() < rounds) state.SkipWithError("moves were lost");
+    if (seenRounds() < rounds) {
+        reportLost(*crowd, rounds);
+        state.SkipWithError("moves were lost");
+    }
     const auto delivered = static_cast<double>(crowd->delivered.load() - deliveredBefore);
     state.counters["deliveries_per_s"] = delivered / seconds;
     state.counters["moves_in_per_s"] = static_cast<double>(rounds * kPlayers) / seconds;

@@ -122,6 +122,12 @@ bool ClientSession::send(const Message& m) {
     return true;
 }
 
+bool ClientSession::flushWorld() {
+    if (!closeReason_.empty()) return false;
+    if (outlet_) outlet_->flush();
+    return !worldWriteFailed_ || fail("the client does not take what is sent");
+}
+
 bool ClientSession::onBytes(std::span<const uint8_t> bytes) {
     if (!closeReason_.empty()) return false;
     if (worldWriteFailed_) return fail("the client does not take what is sent");
@@ -545,6 +551,7 @@ bool ClientSession::enterLiveWorld(const CharacterRecord& c) {
     worldWriteFailed_ = false;
     outlet_ = std::make_shared<LiveOutlet>(
         LiveOutlet::Deliver([this](std::span<const Message> batch) { return deliverFromWorld(batch); }));
+    if (worldWake_) outlet_->setWake(worldWake_);
     ctx_.live->enter(id_, c, outlet_);
     return !worldWriteFailed_ || fail("the client does not take what is sent");
 }

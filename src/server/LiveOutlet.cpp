@@ -26,6 +26,19 @@ void LiveOutlet::push(Message m) {
 }
 
 void LiveOutlet::drain() {
+    if (ownerWrites_) {
+        // While the owner keeps up, it writes. A queue an eighth full means its thread has not
+        // run for a while (a busy machine): then this thread writes, as without an owner, so
+        // the queue does not overflow while the client is reading.
+        bool ownerBehind = false;
+        {
+            std::lock_guard lock(queueMutex_);
+            ownerBehind = queue_.size() >= maxQueued_ / 8;
+        }
+        std::lock_guard lock(wakeMutex_);
+        if (wake_ && !wakePending_.exchange(true)) wake_();
+        if (!ownerBehind) return;
+    }
     drainWanted_ = true;
     for (;;) {
         // A thread already delivering takes our messages too, in its next batch: it looks at
@@ -39,6 +52,7 @@ void LiveOutlet::drain() {
 }
 
 void LiveOutlet::flush() {
+    wakePending_ = false;  // what is pushed after this wakes the owner again
     std::lock_guard deliverLock(deliverMutex_);
     deliverQueued();
 }
@@ -56,6 +70,10 @@ void LiveOutlet::deliverQueued() {
 }
 
 void LiveOutlet::close() {
+    {
+        std::lock_guard lock(wakeMutex_);
+        wake_ = nullptr;
+    }
     std::lock_guard deliverLock(deliverMutex_);
     deliver_ = nullptr;
     std::lock_guard lock(queueMutex_);

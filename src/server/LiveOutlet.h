@@ -25,6 +25,15 @@ class LiveOutlet {
     explicit LiveOutlet(Deliver deliver, size_t maxQueued = 4096);
     explicit LiveOutlet(DeliverEach deliver, size_t maxQueued = 4096);
 
+    // From now on drain() calls wake (once until the next flush) and the owner of the outlet
+    // writes the queue out with flush(): on the client's own thread, whatever piled up from
+    // every producer goes out in one write. Only when the owner falls an eighth of maxQueued
+    // behind does drain() write as well. Set before the outlet is shared.
+    void setWake(std::function<void()> wake) {
+        wake_ = std::move(wake);
+        ownerWrites_ = true;
+    }
+
     // Never blocks on the client. A client that lets more than maxQueued messages pile up
     // is marked broken and gets nothing more.
     void push(Message m);
@@ -49,6 +58,10 @@ class LiveOutlet {
     size_t maxQueued_;
     std::atomic<bool> broken_{false};
     std::atomic<bool> drainWanted_{false};
+    std::mutex wakeMutex_;  // wake_ may be cleared by close() while a producer calls it
+    std::function<void()> wake_;
+    std::atomic<bool> wakePending_{false};
+    std::atomic<bool> ownerWrites_{false};
 };
 
 }  // namespace kvserver
