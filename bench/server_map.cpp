@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "LiveWorldClient.h"
+#include "CrowdPlayers.h"
 #include "platform/Log.h"
 #include "server/GameServer.h"
 
@@ -29,19 +29,12 @@ constexpr int kRoundsInFlight = 32;  // moves of every player sent but not yet s
 struct Crowd {
     std::string dir;
     std::unique_ptr<kvserver::GameServer> server;
-    std::vector<std::unique_ptr<servertest::WorldPlayer>> players;
-    std::vector<std::thread> readers;
-    std::atomic<bool> reading{true};
-    std::atomic<int64_t> delivered{0};                       // every message the players read
-    std::atomic<int64_t> moves{0};                           // of them, other players' moves
-    std::array<std::atomic<int64_t>, kPlayers> perPlayer{};  // other players' moves, by reader
+    benchsupport::CrowdPlayers<kPlayers> players;
     std::string error;
     int serverCores = 0;
 
     ~Crowd() {
-        reading = false;
         if (server) server->stop();  // the players see their connections end
-        for (auto& t : readers) t.join();
         if (!dir.empty()) std::filesystem::remove_all(dir);
     }
 };
@@ -91,36 +84,15 @@ std::unique_ptr<Crowd> gather() {
         crowd->error = crowd->server->error();
         return crowd;
     }
-    for (int i = 0; i < kPlayers; ++i) {
-        auto p = std::make_unique<servertest::WorldPlayer>();
-        const std::string n = fmt::format("{:02}", i);
-        if (!p->enter(crowd->server->port(), "benchmap_" + n, "Crowd" + n, 0)) {
-            crowd->error = "player " + n + " did not enter the world";
-            return crowd;
-        }
-        crowd->players.push_back(std::move(p));
-    }
-    for (auto& p : crowd->players) p->sync();  // the others' arrivals are read
-    for (int index = 0; index < kPlayers; ++index) {
-        crowd->readers.emplace_back(
-            [c = crowd.get(), player = crowd->players[static_cast<size_t>(index)].get(), index] {
-                while (c->reading) {
-                    // A long wait: a read that times out inside a frame would lose the frame.
-                    auto m = player->c.read(60000);
-                    if (!m) return;
-                    c->delivered.fetch_add(1, std::memory_order_relaxed);
-                    if (m->command == -7) c->moves.fetch_add(1, std::memory_order_relaxed);
-                    if (m->command == -7) c->perPlayer[static_cast<size_t>(index)].fetch_add(1);
-                }
-            });
-    }
+    if (!crowd->players.enter(crowd->server->port(), "Crowd", kPlayers))
+        crowd->error = crowd->players.error();
     return crowd;
 }
 
 // Which players stopped seeing the others' moves.
 void reportLost(const Crowd& crowd, int64_t rounds) {
     std::string counts;
-    for (const auto& c : crowd.perPlayer) counts += fmt::format(" {}", c.load());
+    for (const auto& c : crowd.players.movesSeen) counts += fmt::format(" {}", c.load());
     std::fprintf(stderr, "after %lld rounds, moves seen per player:%s\n", static_cast<long long>(rounds),
                  counts.c_str());
 }
@@ -133,15 +105,15 @@ void BM_CrowdedMapDeliveries(benchmark::State& state) {
     }
     if (crowd->serverCores == 0) state.SetLabel("not enough cores to hold the server to 2");
     constexpr int64_t kPerRound = int64_t{kPlayers} * (kPlayers - 1);
-    const int64_t deliveredBefore = crowd->delivered.load();
-    const int64_t movesBefore = crowd->moves.load();
+    const int64_t deliveredBefore = crowd->players.delivered.load();
+    const int64_t movesBefore = crowd->players.moves.load();
     int64_t rounds = 0;
-    auto seenRounds = [&] { return (crowd->moves.load() - movesBefore) / kPerRound; };
+    auto seenRounds = [&] { return (crowd->players.moves.load() - movesBefore) / kPerRound; };
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         // One round: every player steps one pixel, left and right in turn.
         const int x = 300 + static_cast<int>(rounds % 2);
-        for (auto& p : crowd->players)
+        for (auto& p : crowd->players.players)
             if (!p->move(x, 288)) state.SkipWithError("a move could not be sent");
         ++rounds;
         const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -162,7 +134,7 @@ void BM_CrowdedMapDeliveries(benchmark::State& state) {
         reportLost(*crowd, rounds);
         state.SkipWithError("moves were lost");
     }
-    const auto delivered = static_cast<double>(crowd->delivered.load() - deliveredBefore);
+    const auto delivered = static_cast<double>(crowd->players.delivered.load() - deliveredBefore);
     state.counters["deliveries_per_s"] = delivered / seconds;
     state.counters["moves_in_per_s"] = static_cast<double>(rounds * kPlayers) / seconds;
     state.counters["vs_goal"] = delivered / seconds / 2e6;
