@@ -1,174 +1,18 @@
-// One game-screen tick plus one paint at zoom 2 (1024 x 600) with a busy map in view: 50 other
-// characters (a third of them with a chat bubble), 30 monsters, 20 items on the ground with
-// their icons, 20 server effects and fly texts, all drawn from the generated pictures and all
-// of it inside the camera's view (the *_in_view counters say how much of it was). "budget_%"
-// is the time as a share of a 16.7 ms frame. One tab's update and paint only: host_frame
-// measures the whole host frame with both tabs.
+// One game-screen tick plus one paint at zoom 2 (1024 x 600) with the busy map of
+// GameScreenScene.h in view. "budget_%" is the time as a share of a 16.7 ms frame; the *_in_view
+// counters say how much of the crowd stood in the camera's view. One tab's update and paint
+// only: host_frame measures whole host frames with both tabs.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <memory>
-#include <vector>
 
-#include "ZoomTwoScreen.h"
-#include "app/GameCanvas.h"
-#include "app/Main.h"
-#include "gfx/ScaleGUI.h"
-#include "gfx/SmallImage.h"
-#include "gfx/mFont.h"
-#include "gfx/mGraphics.h"
-#include "net/ItemTemplates.h"
-#include "net/myReader.h"
-#include "platform/Host.h"
-#include "server/GameData.h"
-#include "server/GameServer.h"
-#include "server/ResourceCatalog.h"
-#include "world/GameScr.h"
-#include "world/ServerEffect.h"
-#include "world/TileMap.h"
+#include "GameScreenScene.h"
 
 namespace {
 using namespace S1;
-
-constexpr int kCols = 100, kRows = 30, kGroundRow = 14;
-constexpr int kW = 512, kH = 300;  // logical
-constexpr int kChars = 50, kMobs = 30, kItems = 20, kEffects = 20;
-// The items' icon; while the generated pictures lack it, another item icon that exists.
-constexpr int kItemIcon = 12, kFallbackItemIcon = 14;
-int itemIcon = -1;
-
-Part part(int type, int id) {
-    Part p;
-    p.type = type;
-    const int base = type == Part::HEAD   ? kvserver::kHeadSmallImage
-                     : type == Part::BODY ? kvserver::kBodySmallImage
-                                          : kvserver::kLegSmallImage;
-    for (int k = 0; k < Part::imageCount(type); ++k)
-        p.pi.push_back(PartImage{static_cast<int16_t>(base + id), 0, 0});
-    return p;
-}
-
-struct Scene {
-    benchsupport::ZoomTwoScreen screen;
-    std::unique_ptr<mGraphics>& g = screen.g;
-
-    Scene() {
-        mFont::init();
-        std::vector<int> cells(kCols * kRows, 0);
-        for (int y = kGroundRow; y < kRows; ++y)
-            for (int x = 0; x < kCols; ++x)
-                cells[static_cast<size_t>(y * kCols + x)] = y == kGroundRow ? 1 : 2;
-        TileMap::tileID = 1;
-        TileMap::bgID = 1;
-        TileMap::setGrid(kCols, kRows, cells);
-        std::vector<int8_t> table{1, 2, 0, 0, 0, 2, 3, 1, 2, 3, 0, 0, 4, 0, 1, 3};
-        myReader r(table);
-        TileMap::readTileTypeTable(r);
-        TileMap::loadMap(1);
-        TileMap::loadMainTile();
-        TileMap::loadTileImage();
-
-        // Parts 0..2 (head, body, leg of class 0) and 3..5 (class 1).
-        GameScr::parts = {part(Part::HEAD, 64), part(Part::BODY, 57), part(Part::LEG, 58),
-                          part(Part::HEAD, 9),  part(Part::BODY, 59), part(Part::LEG, 60)};
-        for (int k = 0; k < 4; ++k) {
-            MobTemplate t;
-            t.mobTemplateId = static_cast<int8_t>(k);
-            t.name = "Quái";
-            t.hp = 100;
-            GameScr::mobTemplates.push_back(t);
-        }
-        // The items' icon, as the server hands it out on request.
-        const auto pictures = kvserver::ResourceCatalog::load(
-            kvserver::GameServer::defaultResourceDir(kvserver::GameServer::defaultWorldDir()));
-        for (int id : {kItemIcon, kFallbackItemIcon}) {
-            if (const auto* png = pictures.find(2, "icon/" + std::to_string(id) + ".png")) {
-                SmallImage::onIcon(id, std::vector<int8_t>(png->bytes.begin(), png->bytes.end()));
-                itemIcon = id;
-                break;
-            }
-        }
-        ItemTemplate it;
-        it.id = 6;
-        it.iconID = static_cast<int16_t>(itemIcon);
-        ItemTemplates::itemTemplates[6] = it;
-        EffectCharPaint e;
-        e.idEf = 1;
-        for (int f = 0; f < 4; ++f)
-            e.arrEfInfo.push_back(EffectInfoPaint{0, -8, kvserver::kMobSmallImage + f});
-        EffectCharPaint::efs = {e};
-
-        // The camera looks a sixth of the screen ahead of the own character; the crowd stands
-        // within this many pixels either side of that point, so all of it is in view.
-        const int groundY = kGroundRow * 24, spread = kW / 2 - 40;
-        Char& me = Char::myCharz();
-        me.me = true;
-        me.charID = 1;
-        me.cx = 1200 + kW / 2;
-        const int centre = me.cx + me.cdir * kW / 6;
-        me.cy = groundY;
-        me.head = 0;
-        me.body = 1;
-        me.leg = 2;
-        me.cHP = me.cHPFull = me.cMP = me.cMPFull = 1000;
-        me.cName = "Ta";
-        for (int k = 0; k < kChars; ++k) {
-            auto c = std::make_unique<Char>();
-            c->charID = 100 + k;
-            c->cx = c->xTo = centre - spread + k * 2 * spread / kChars;
-            c->cy = c->yTo = groundY;
-            const int cls = k % 2 * 3;
-            c->head = static_cast<int16_t>(cls);
-            c->body = static_cast<int16_t>(cls + 1);
-            c->leg = static_cast<int16_t>(cls + 2);
-            c->cName = "Người chơi";
-            c->cHP = c->cHPFull = 100;
-            if (k % 3 == 0) c->addChat("Có ai đi săn boss không?");
-            GameScr::vCharInMap.push_back(std::move(c));
-        }
-        for (int k = 0; k < kMobs; ++k) {
-            GameScr::vMob.push_back(
-                Mob::create(k, false, false, false, false, false, k % 4, 0, 100, 1, 100,
-                            static_cast<int16_t>(centre - spread + k * 2 * spread / kMobs),
-                            static_cast<int16_t>(groundY), Mob::MA_WALK, 0));
-            GameScr::vMob.back()->placeInMap(k);
-        }
-        for (int k = 0; k < kItems; ++k)
-            GameScr::vItemMap.push_back(
-                ItemMap::lying(-1, k, 6, centre - spread + k * 2 * spread / kItems, groundY, 0));
-        GameScr::loadCamera(false, -1, -1);
-        GameScr::gI().loadGameScr();
-    }
-    ~Scene() {
-        g.reset();
-        GameScr::resetState();
-        TileMap::resetState();
-        SmallImage::resetState();
-        ServerEffect::resetState();
-        Char::clearMyChar();
-        mGraphics::cachedTextures.clear();
-        Main::engine = nullptr;
-    }
-    // Keeps the effects, fly texts and chat bubbles on screen: new ones replace those that ended.
-    void topUp() const {
-        const Char& me = Char::myCharz();
-        for (size_t k = 0; k < GameScr::vCharInMap.size(); k += 3)
-            if (GameScr::vCharInMap[k]->chatTicks < 10)
-                GameScr::vCharInMap[k]->addChat("Có ai đi săn boss không?");
-        while (ServerEffect::vEffect2.size() < static_cast<size_t>(kEffects))
-            ServerEffect::addServerEffect(
-                1, me.cx - 200 + static_cast<int>(ServerEffect::vEffect2.size()) * 20, me.cy - 20, 3);
-        while (GameScr::flyTexts.size() < 10)
-            GameScr::startFlyText("-123", me.cx - 100 + static_cast<int>(GameScr::flyTexts.size()) * 20,
-                                  me.cy - 40, GameScr::FLY_DAMAGE);
-    }
-};
-
-Scene& scene() {
-    static Scene s;
-    return s;
-}
+using benchsupport::Scene;
+using benchsupport::scene;
 
 void BM_GameScreenFrame(benchmark::State& state) {
     Scene& s = scene();
@@ -190,7 +34,6 @@ void BM_GameScreenFrame(benchmark::State& state) {
     state.counters["chars"] = static_cast<double>(GameScr::vCharInMap.size());
     state.counters["mobs"] = static_cast<double>(GameScr::vMob.size());
     state.counters["items"] = static_cast<double>(GameScr::vItemMap.size());
-    // What of it stood inside the camera's view in the last frame.
     auto inView = [](int x, int y) {
         return x >= GameScr::cmx && x < GameScr::cmx + GameScr::gW && y >= GameScr::cmy &&
                y < GameScr::cmy + GameScr::gH;
@@ -202,7 +45,7 @@ void BM_GameScreenFrame(benchmark::State& state) {
     state.counters["chars_in_view"] = chars;
     state.counters["mobs_in_view"] = mobs;
     state.counters["items_in_view"] = items;
-    state.counters["item_icon"] = itemIcon;  // the icon the items are drawn with
+    state.counters["item_icon"] = s.itemIcon;
 }
 BENCHMARK(BM_GameScreenFrame)->Unit(benchmark::kMicrosecond);
 

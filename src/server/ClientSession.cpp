@@ -459,7 +459,8 @@ bool ClientSession::onSelectCharacter(const Message& m) {
     character_ = c;
     platform::logf(-1, LogLevel::Info, "server: #{} \"{}\" enters map {} as \"{}\"", id_, account_->username,
                    map->id, c->name);
-    if (!send(msg::ownCharacter(*ctx_.world, *c)) || !send(msg::tileTypeTable(*ctx_.world)) ||
+    const int taskId = ctx_.live ? ctx_.live->taskIdOf(*c) : 0;
+    if (!send(msg::ownCharacter(*ctx_.world, *c, taskId)) || !send(msg::tileTypeTable(*ctx_.world)) ||
         !send(msg::bgItemTemplates(*ctx_.world)))
         return false;
     if (ctx_.live) return enterLiveWorld(*character_);  // live world

@@ -111,6 +111,10 @@ bool GameServer::start(int port) {
     }
 
     live_ = std::make_unique<LiveWorld>(*world_, accounts_.get(), options_.live);
+    if (!live_->openBagStore(dataDir + "/bags.sqlite")) {
+        error_ = "cannot open the bag store in " + dataDir;
+        return false;
+    }
     newAccounts_ = std::make_unique<RateLimiter>(options_.newAccountsPerMinute, std::chrono::minutes(1));
 
     listener_ = std::make_unique<ListenerHolder>();

@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "platform/Log.h"
+#include "server/DialogMessages.h"
 #include "server/LiveMessages.h"
 #include "server/ServerMessages.h"
 
@@ -20,8 +21,10 @@ constexpr int kMaxChatCharacters = 100;
 // with some slack.
 constexpr int kWaypointSlackX = 48, kWaypointSlackY = 96;
 
+}  // namespace
+
 // Control characters become spaces, the text is trimmed and cut to a number of characters.
-std::string cleanChat(const std::string& raw) {
+std::string LiveWorld::cleanChat(const std::string& raw) {
     std::string s = raw;
     for (char& c : s)
         if (static_cast<uint8_t>(c) < 0x20 || c == 0x7F) c = ' ';
@@ -34,8 +37,6 @@ std::string cleanChat(const std::string& raw) {
             return s.substr(0, i);
     return s;
 }
-
-}  // namespace
 
 LiveWorld::LiveWorld(const World& world, AccountStore* accounts, LiveOptions options)
     : world_(world), accounts_(accounts), options_(options) {
@@ -96,18 +97,6 @@ void LiveWorld::stopTicker() {
     }
     tickerWake_.notify_all();
     if (ticker_.joinable()) ticker_.join();
-}
-
-template <typename F>
-void LiveWorld::locked(F&& f) {
-    std::vector<std::shared_ptr<LiveOutlet>> out;
-    {
-        std::lock_guard lock(mutex_);
-        dropBroken();
-        f();
-        out.swap(dirty_);
-    }
-    for (auto& o : out) o->drain();
 }
 
 void LiveWorld::advance(int64_t ms) {
@@ -184,6 +173,7 @@ void LiveWorld::place(LivePlayer& p, LiveZone& z, int x, int y) {
     p.c.x = std::clamp(x, 0, z.map->width * kTileSize);
     p.c.y = std::clamp(y, 0, z.map->height * kTileSize);
     p.talkingTo = -1;
+    p.shopNpc = -1;
     sendTo(p, livemsg::mapInfo(z, p.c.x, p.c.y));
     for (LivePlayer* other : z.players) sendTo(p, livemsg::charEnter(*other));
     broadcast(z, livemsg::charEnter(p));
@@ -203,7 +193,15 @@ void LiveWorld::removePlayer(uint64_t session) {
     auto it = players_.find(session);
     if (it == players_.end()) return;
     unplace(*it->second);
+    const int32_t charId = it->second->c.id;
     players_.erase(it);
+    // With a store the saved holding is the true one: it is let go once nobody plays it.
+    if (store_ && !findChar(charId)) {
+        if (auto h = holdings_.find(charId); h != holdings_.end()) {
+            store_->save(charId, h->second);
+            holdings_.erase(h);
+        }
+    }
 }
 
 void LiveWorld::dropBroken() {
@@ -222,12 +220,57 @@ void LiveWorld::savePosition(const LivePlayer& p) {
 }
 
 Bag& LiveWorld::bagFor(const CharacterRecord& c) {
-    auto it = bags_.find(c.id);
-    if (it != bags_.end()) return it->second;
-    Bag bag(static_cast<size_t>(world_.bagSize()));
-    if (const GenderStart* start = world_.genderStart(c.gender))
-        for (size_t i = 0; i < start->bagItems.size() && i < bag.size(); ++i) bag[i] = start->bagItems[i];
-    return bags_.emplace(c.id, std::move(bag)).first->second;
+    return holdingFor(c).bag;
+}
+
+// A character's holding: the one in memory, else the saved one, else what its gender starts
+// with. A saved bag is fitted to the world's bag size; items of templates the world no longer
+// has are dropped.
+Holding& LiveWorld::holdingFor(const CharacterRecord& c) {
+    auto it = holdings_.find(c.id);
+    if (it != holdings_.end()) return it->second;
+    const GenderStart* start = world_.genderStart(c.gender);
+    std::optional<Holding> saved = store_ ? store_->load(c.id) : std::nullopt;
+    Holding h;
+    if (saved) {
+        h = std::move(*saved);
+        for (auto& slot : h.bag)
+            if (slot && static_cast<size_t>(slot->templateId) >= world_.itemTemplates().size()) slot.reset();
+    } else {
+        if (start) {
+            for (size_t i = 0; i < start->bagItems.size(); ++i) h.bag.push_back(start->bagItems[i]);
+            h.gold = start->gold;
+            h.task.taskId = start->firstTask;
+        } else {
+            h.gold = 1000;
+        }
+    }
+    h.bag.resize(static_cast<size_t>(world_.bagSize()));
+    return holdings_.emplace(c.id, std::move(h)).first->second;
+}
+
+void LiveWorld::saveHolding(const LivePlayer& p) {
+    auto it = holdings_.find(p.c.id);
+    if (store_ && it != holdings_.end()) store_->save(p.c.id, it->second);
+}
+
+bool LiveWorld::openBagStore(const std::string& path) {
+    auto store = BagStore::open(path);
+    if (!store) return false;
+    std::lock_guard lock(mutex_);
+    store_ = std::move(store);
+    return true;
+}
+
+int LiveWorld::taskIdOf(const CharacterRecord& c) {
+    std::lock_guard lock(mutex_);
+    return holdingFor(c).task.taskId;
+}
+
+LivePlayer* LiveWorld::findByName(const std::string& name) {
+    for (auto& [s, p] : players_)
+        if (p->c.name == name && p->zone) return p.get();
+    return nullptr;
 }
 
 void LiveWorld::enter(uint64_t session, const CharacterRecord& c, std::shared_ptr<LiveOutlet> out) {
@@ -272,7 +315,10 @@ void LiveWorld::enter(uint64_t session, const CharacterRecord& c, std::shared_pt
         players_.emplace(session, std::move(owned));
         place(p, *z, start.x, start.y);
         sendTo(p, livemsg::ownStats(p));
-        sendTo(p, livemsg::bag(bagFor(p.c)));
+        Holding& h = holdingFor(p.c);
+        sendTo(p, livemsg::money(h.gold));
+        if (h.task.active) sendTask(p);
+        sendTo(p, livemsg::bag(h.bag));
         log(p, fmt::format("enters map {} zone {}", z->map->id, z->id));
     });
 }
@@ -299,8 +345,21 @@ std::optional<LiveWorld::PlayerView> LiveWorld::player(int32_t charId) const {
 
 Bag LiveWorld::bagOf(int32_t charId) const {
     std::lock_guard lock(mutex_);
-    auto it = bags_.find(charId);
-    return it == bags_.end() ? Bag{} : it->second;
+    auto it = holdings_.find(charId);
+    return it == holdings_.end() ? Bag{} : it->second.bag;
+}
+
+int64_t LiveWorld::goldOf(int32_t charId) const {
+    std::lock_guard lock(mutex_);
+    auto it = holdings_.find(charId);
+    return it == holdings_.end() ? 0 : it->second.gold;
+}
+
+std::optional<TaskState> LiveWorld::taskOf(int32_t charId) const {
+    std::lock_guard lock(mutex_);
+    auto it = holdings_.find(charId);
+    if (it == holdings_.end()) return std::nullopt;
+    return it->second.task;
 }
 
 int LiveWorld::playersIn(int mapId, int zone) const {
@@ -329,6 +388,14 @@ bool LiveWorld::handles(int8_t command) {
         case -20:  // pick up
         case 33:   // open an NPC's menu
         case 32:   // choose a line of it
+        case 17:   // yes to a question (its answer text)
+        case 88:   // the text asked for
+        case -43:  // use or throw an item of the bag
+        case -91:  // a place a capsule offered
+        case 6:    // buy
+        case 7:    // sell
+        case -71:  // world chat
+        case -72:  // private chat
             return true;
         default:
             return false;
@@ -412,6 +479,51 @@ void LiveWorld::request(uint64_t session, const Message& m) {
             int npc = r.readShort();
             int line = r.readByte();
             return with([&](LivePlayer& p) { onConfirmMenu(p, npc, line); });
+        }
+        case 17: {
+            std::string answer = r.readUTF();
+            return with([&](LivePlayer& p) { onYes(p, answer); });
+        }
+        case 88: {
+            // menu id short, text
+            int id = r.readShort();
+            std::string text = r.readUTF();
+            return with([&](LivePlayer& p) { onInput(p, id, text); });
+        }
+        case -43: {
+            // type byte, where byte, index byte; the template short only when the index is -1
+            int type = r.readByte();
+            int where = r.readByte();
+            int index = r.readByte();
+            int templateId = index == -1 ? r.readShort() : -1;
+            return with([&](LivePlayer& p) { onUseItem(p, type, where, index, templateId); });
+        }
+        case -91: {
+            int selection = r.readByte();
+            return with([&](LivePlayer& p) { onSelectPlace(p, selection); });
+        }
+        case 6: {
+            // type byte, template id short; the quantity short only when above 1
+            int type = r.readByte();
+            int id = r.readShort();
+            int quantity = r.available() >= 2 ? r.readShort() : 1;
+            return with([&](LivePlayer& p) { onBuy(p, type, id, quantity); });
+        }
+        case 7: {
+            // action byte, type byte, bag slot short
+            int action = r.readByte();
+            int type = r.readByte();
+            int slot = r.readShort();
+            return with([&](LivePlayer& p) { onSale(p, action, type, slot); });
+        }
+        case -71: {
+            std::string text = r.readUTF();
+            return with([&](LivePlayer& p) { onWorldChat(p, text); });
+        }
+        case -72: {
+            int32_t to = r.readInt();
+            std::string text = r.readUTF();
+            return with([&](LivePlayer& p) { onPrivateChat(p, to, text); });
         }
         default:
             return;

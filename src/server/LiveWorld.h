@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "server/AccountStore.h"
+#include "server/BagStore.h"
 #include "server/ByteReader.h"
 #include "server/LiveOutlet.h"
 #include "server/LiveZone.h"
@@ -43,6 +44,10 @@ struct LivePlace {
 
 class LiveWorld {
   public:
+    // A pick-up is accepted this far from the item, across and up or down. The client's
+    // pick-up key searches the same reach; it walks the last stretch before it asks.
+    static constexpr int kPickUpReachX = 100, kPickUpReachY = 60;
+
     // accounts may be null (then map changes are not saved at once).
     LiveWorld(const World& world, AccountStore* accounts, LiveOptions options = {});
     ~LiveWorld();
@@ -55,12 +60,19 @@ class LiveWorld {
     // Runs the world for this many milliseconds of world time, in whole ticks.
     void advance(int64_t ms);
     int64_t now() const;
+    const World& world() const { return world_; }
 
     // The character enters the map of its record (which must exist) in the first zone with
     // room. A character already in the world from another connection is taken out first.
     void enter(uint64_t session, const CharacterRecord& c, std::shared_ptr<LiveOutlet> out);
     // Takes the session's player out; nothing when it was not in the world.
     std::optional<LivePlace> leave(uint64_t session);
+
+    // Keeps bags, gold and tasks in this file from now on (they live only while the server
+    // runs without one). False when it cannot be opened.
+    bool openBagStore(const std::string& path);
+    // The task id a character is at (loads its holding); sent with the character.
+    int taskIdOf(const CharacterRecord& c);
 
     // The requests a player in the world sends.
     static bool handles(int8_t command);
@@ -76,7 +88,18 @@ class LiveWorld {
     };
     std::optional<PlayerView> player(int32_t charId) const;
     Bag bagOf(int32_t charId) const;
+    int64_t goldOf(int32_t charId) const;
+    std::optional<TaskState> taskOf(int32_t charId) const;
     int playersIn(int mapId, int zone) const;
+
+    // The control console's reach into the world (each takes the lock). A player is named by
+    // its character's name; false when no such player is in the world.
+    bool sendToPlayer(const std::string& name, const Message& m);
+    int sendToAll(const Message& m);  // how many players it reached
+    // Puts n of the template into the player's bag; the error text, or empty when done.
+    std::string give(const std::string& name, int templateId, int32_t n);
+    // Makes the task the player's current one and gives it; the error text, or empty.
+    std::string setTask(const std::string& name, int taskId);
 
   private:
     using Lock = std::unique_lock<std::mutex>;
@@ -92,6 +115,8 @@ class LiveWorld {
     void broadcast(LiveZone& z, const Message& m, const LivePlayer* except = nullptr);
     void info(LivePlayer& p, const std::string& text);
     void log(const LivePlayer& p, const std::string& what) const;
+    // Control characters become spaces, the text is trimmed and cut to a number of characters.
+    static std::string cleanChat(const std::string& raw);
 
     void place(LivePlayer& p, LiveZone& z, int x, int y);
     void unplace(LivePlayer& p);
@@ -99,6 +124,9 @@ class LiveWorld {
     void dropBroken();
     void savePosition(const LivePlayer& p);
     Bag& bagFor(const CharacterRecord& c);
+    Holding& holdingFor(const CharacterRecord& c);
+    void saveHolding(const LivePlayer& p);
+    LivePlayer* findByName(const std::string& name);
 
     // Requests (payloads already read).
     void onMove(LivePlayer& p, int x, std::optional<int> y);
@@ -112,6 +140,26 @@ class LiveWorld {
     void onPickUp(LivePlayer& p, int itemId);
     void onOpenMenu(LivePlayer& p, int npcId);
     void onConfirmMenu(LivePlayer& p, int npcId, int line);
+    void onYes(LivePlayer& p, const std::string& answer);
+    void onInput(LivePlayer& p, int id, const std::string& text);
+
+    // Items in the bag (LiveWorld_items.cpp).
+    void onUseItem(LivePlayer& p, int type, int where, int index, int templateId);
+    void useItem(LivePlayer& p, int slot);
+    void throwItem(LivePlayer& p, int slot);
+    void onSelectPlace(LivePlayer& p, int selection);
+    // Shop (Shop.cpp).
+    void openShop(LivePlayer& p, int npcId, const NpcAnswer& a);
+    void onBuy(LivePlayer& p, int type, int templateId, int quantity);
+    void onSale(LivePlayer& p, int action, int type, int slot);
+    // Tasks (Tasks.cpp).
+    void onTaskTalk(LivePlayer& p, int npcId, const NpcAnswer& a);
+    void onTaskKill(LivePlayer& p, int mobTemplate, int x, int y);
+    void advanceTask(LivePlayer& p);
+    void sendTask(LivePlayer& p);
+    // Chat beyond the zone (Chat.cpp).
+    void onWorldChat(LivePlayer& p, const std::string& text);
+    void onPrivateChat(LivePlayer& p, int32_t toCharId, const std::string& text);
 
     // Combat and monsters.
     const SkillLevel* skillLevel(const LivePlayer& p, int templateId, const SkillTemplate** tmpl) const;
@@ -129,7 +177,10 @@ class LiveWorld {
     int64_t pending_ = 0;                         // world time not yet run as a whole tick
     std::map<int, std::vector<LiveZone>> zones_;  // map id -> its zones
     std::map<uint64_t, std::unique_ptr<LivePlayer>> players_;
-    std::map<int32_t, Bag> bags_;  // by character id, kept while the server runs
+    // By character id. Without a store they are kept while the server runs; with one, each is
+    // saved at every change and let go when its character leaves the world.
+    std::map<int32_t, Holding> holdings_;
+    std::unique_ptr<BagStore> store_;
     std::vector<std::shared_ptr<LiveOutlet>> dirty_;
 
     std::mutex tickerMutex_;
@@ -137,5 +188,17 @@ class LiveWorld {
     bool tickerStop_ = false;
     std::thread ticker_;
 };
+
+template <typename F>
+void LiveWorld::locked(F&& f) {
+    std::vector<std::shared_ptr<LiveOutlet>> out;
+    {
+        std::lock_guard lock(mutex_);
+        dropBroken();
+        f();
+        out.swap(dirty_);
+    }
+    for (auto& o : out) o->drain();
+}
 
 }  // namespace kvserver

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/Log.h"
+#include "server/DialogMessages.h"
 #include "server/LiveMessages.h"
 #include "server/LiveWorld.h"
 
@@ -41,6 +42,7 @@ void LiveWorld::onOpenMenu(LivePlayer& p, int npcId) {
         captions.push_back(std::move(caption));
     }
     p.talkingTo = npcId;
+    p.shopNpc = -1;
     sendTo(p, livemsg::npcMenu(npcId, t.greeting, captions, npc->avatar));
     log(p, fmt::format("talks to NPC {} ({})", npcId, t.name));
 }
@@ -64,10 +66,61 @@ void LiveWorld::onConfirmMenu(LivePlayer& p, int npcId, int line) {
         case NpcAnswer::Kind::Dialog:
             sendTo(p, livemsg::npcDialog(npc ? npc->avatar : t.head, a.text));
             break;
+        case NpcAnswer::Kind::Shop:
+            openShop(p, npcId, a);
+            break;
+        case NpcAnswer::Kind::Task:
+            onTaskTalk(p, npcId, a);
+            break;
+        case NpcAnswer::Kind::YesNo:
+            p.yesAnswer = a.answer;
+            p.yesReply = a.reply;
+            p.yesNpc = npcId;
+            sendTo(p, livemsg::yesNo(a.text, a.answer));
+            break;
+        case NpcAnswer::Kind::Input:
+            // The input's id is the NPC's: one open question per NPC is all a menu can ask.
+            p.inputId = npcId;
+            p.inputReply = a.reply;
+            sendTo(p, livemsg::inputDialog(a.text, npcId));
+            break;
+        case NpcAnswer::Kind::Timer:
+            sendTo(p, livemsg::timedMessage(a.timerId, a.text, a.seconds));
+            break;
         case NpcAnswer::Kind::None:
             break;
     }
     log(p, fmt::format("chooses line {} of NPC {}", line, npcId));
+}
+
+// The yes button of a question carries its answer text; anything else answers nothing.
+void LiveWorld::onYes(LivePlayer& p, const std::string& answer) {
+    if (p.yesNpc < 0 || answer != p.yesAnswer) {
+        platform::logf(-1, platform::LogLevel::Debug, "server: #{} answers yes to no open question",
+                       p.session);
+        return;
+    }
+    int npc = p.yesNpc;
+    std::string reply = std::move(p.yesReply);
+    p.yesNpc = -1;
+    p.yesAnswer.clear();
+    log(p, fmt::format("answers yes to NPC {}", npc));
+    if (!reply.empty()) sendTo(p, livemsg::npcChat(npc, reply));
+}
+
+void LiveWorld::onInput(LivePlayer& p, int id, const std::string& text) {
+    if (p.inputId < 0 || id != p.inputId) {
+        platform::logf(-1, platform::LogLevel::Debug, "server: #{} gives text to no open input {}", p.session,
+                       id);
+        return;
+    }
+    std::string clean = cleanChat(text);
+    std::string reply = std::move(p.inputReply);
+    p.inputId = -1;
+    if (clean.empty()) return info(p, "Bạn chưa nhập gì");
+    log(p, fmt::format("gives NPC {} the text \"{}\"", id, clean));
+    if (size_t at = reply.find("{}"); at != std::string::npos) reply.replace(at, 2, clean);
+    if (!reply.empty()) sendTo(p, livemsg::npcChat(id, reply));
 }
 
 }  // namespace kvserver

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "server/AccountStore.h"
@@ -60,6 +61,16 @@ struct LivePlayer {
     int skillTemplate = -1;               // the selected skill, -1: none
     std::map<int, int64_t> lastSkillUse;  // skill template id -> world time
     int talkingTo = -1;                   // the NPC template whose menu is open
+    int shopNpc = -1;                     // the NPC template whose shop is open
+    // Questions the player may answer now: a yes/no with its yes answer, an input by its id,
+    // and the places a capsule offered (map ids, in list order) with the capsule's template.
+    std::string yesAnswer, yesReply;
+    int yesNpc = -1;
+    int inputId = -1;
+    std::string inputReply;
+    std::vector<int> places;
+    int placesTemplate = -1;
+    int64_t nextWorldChatAt = 0;  // world time before which world chat is refused
 };
 
 }  // namespace kvserver

@@ -168,10 +168,10 @@ Message namedImage(const std::string& name, int frames, const std::vector<uint8_
 // -30/0, the own character. The tail after the box items is: head short, avatar short (the
 // head again), nhập-thể flag byte (0), time int (0), status byte (0), ticked flag byte (0),
 // aura id short (-1), set-item effect byte (-1), hat id short (-1).
-Message ownCharacter(const World& world, const CharacterRecord& c) {
+Message ownCharacter(const World& world, const CharacterRecord& c, int taskId) {
     ByteWriter w = channel(0);
     w.writeInt(c.id);
-    w.writeByte(0);  // task id
+    w.writeByte(taskId);
     w.writeByte(c.gender);
     w.writeShort(c.head);
     w.writeUTF(c.name);

@@ -56,7 +56,7 @@ Message resourceEnd(int32_t version, int musicCount);  // 3, version int, music 
 Message icon(int32_t id, const std::vector<uint8_t>& png);
 Message namedImage(const std::string& name, int frames, const std::vector<uint8_t>& png);
 
-Message ownCharacter(const World& world, const CharacterRecord& c);  // -30/0
+Message ownCharacter(const World& world, const CharacterRecord& c, int taskId = 0);  // -30/0
 Message mapInfo(const GameMap& map, int zone, int x, int y);         // -24
 // The pieces of -24, in order: the head (map ids, name, zone, own position, waypoints), the
 // monster rows, the NPCs, the items on the ground (written by the caller), then the tail

@@ -90,6 +90,12 @@ const GenderStart* World::genderStart(int gender) const {
     return nullptr;
 }
 
+const TaskTemplate* World::task(int id) const {
+    if (id < 0 || static_cast<size_t>(id) >= tasks_.size() || tasks_[static_cast<size_t>(id)].id < 0)
+        return nullptr;
+    return &tasks_[static_cast<size_t>(id)];
+}
+
 std::optional<World> World::load(const std::string& dir, std::string& error) {
     World w;
     try {
@@ -124,6 +130,34 @@ std::optional<World> World::load(const std::string& dir, std::string& error) {
                 } else if (a.contains("dialog")) {
                     answer.kind = NpcAnswer::Kind::Dialog;
                     answer.text = a.at("dialog").get<std::string>();
+                } else if (a.contains("shop")) {
+                    answer.kind = NpcAnswer::Kind::Shop;
+                    for (const json& tab : a.at("shop")) {
+                        ShopTab st;
+                        st.name = tab.at("name").get<std::string>();
+                        for (const json& id : tab.at("items")) st.items.push_back(id.get<int>());
+                        if (st.items.size() > 255) throw LoadError(where + ": a shop tab is too long");
+                        answer.shop.push_back(std::move(st));
+                    }
+                    if (answer.shop.empty() || answer.shop.size() > 255)
+                        throw LoadError(where + ": a shop needs 1 to 255 tabs");
+                } else if (a.contains("task")) {
+                    answer.kind = NpcAnswer::Kind::Task;
+                    answer.text = a.at("task").get<std::string>();
+                } else if (a.contains("yesNo")) {
+                    answer.kind = NpcAnswer::Kind::YesNo;
+                    answer.text = a.at("yesNo").get<std::string>();
+                    answer.answer = a.at("answer").get<std::string>();
+                    answer.reply = textOr(a, "reply");
+                } else if (a.contains("input")) {
+                    answer.kind = NpcAnswer::Kind::Input;
+                    answer.text = a.at("input").get<std::string>();
+                    answer.reply = textOr(a, "reply");
+                } else if (a.contains("timer")) {
+                    answer.kind = NpcAnswer::Kind::Timer;
+                    answer.text = a.at("timer").get<std::string>();
+                    answer.timerId = intIn(a, "id", -128, 127, 0, where);
+                    answer.seconds = intIn(a, "seconds", 0, 32767, 30, where);
                 }
                 t.answers.push_back(std::move(answer));
             }
@@ -167,6 +201,22 @@ std::optional<World> World::load(const std::string& dir, std::string& error) {
                 t.iconId = intIn(e, "icon", -1, 32767, -1, where);
                 t.part = intIn(e, "part", -1, 32767, -1, where);
                 t.isUpToUp = e.value("upToUp", false);
+                t.price = intIn(e, "price", 0, 2000000000, 0, where);
+                t.sellPrice = intIn(e, "sellPrice", -1, 2000000000, -1, where);
+                if (e.contains("use")) {
+                    const json& u = e.at("use");
+                    if (u.contains("heal")) {
+                        t.use.kind = ItemUse::Kind::Heal;
+                        t.use.amount = intIn(u, "heal", 0, 2000000000, 0, where);
+                    } else if (u.contains("capsule")) {
+                        t.use.kind = ItemUse::Kind::Capsule;
+                        for (const json& m : u.at("capsule")) t.use.maps.push_back(m.get<int>());
+                        if (t.use.maps.size() > 100) throw LoadError(where + ": too many capsule places");
+                    } else if (u.contains("fusion")) {
+                        t.use.kind = ItemUse::Kind::Fusion;
+                    }
+                    t.use.consumed = u.value("consumed", t.use.kind != ItemUse::Kind::Fusion);
+                }
                 return t;
             });
         for (const MobTemplate& t : w.mobs_)
@@ -359,7 +409,8 @@ std::optional<World> World::load(const std::string& dir, std::string& error) {
             for (const MapBgItem& b : g.bgItems) {
                 bool known = false;
                 for (const auto& t : w.bgTemplates_) known |= t.id == b.templateId;
-                if (!known) throw LoadError(fmt::format("map {}: unknown background item {}", id, b.templateId));
+                if (!known)
+                    throw LoadError(fmt::format("map {}: unknown background item {}", id, b.templateId));
             }
 
         // New characters.
@@ -379,6 +430,8 @@ std::optional<World> World::load(const std::string& dir, std::string& error) {
             if (s.hairs.empty()) throw LoadError(where + ": no hairs");
             s.body = intIn(g, "body", -1, 32767, -1, where);
             s.leg = intIn(g, "leg", -1, 32767, -1, where);
+            s.gold = intIn(g, "gold", 0, 2000000000, 1000, where);
+            s.firstTask = intIn(g, "firstTask", 0, 127, 0, where);
             for (const json& i : g.value("bodyItems", json::array()))
                 s.bodyItems.push_back(readStarterItem(i, where));
             for (const json& i : g.value("bagItems", json::array()))
@@ -393,6 +446,57 @@ std::optional<World> World::load(const std::string& dir, std::string& error) {
             w.genders_.push_back(std::move(s));
         }
         if (w.genders_.empty()) throw LoadError("characters.json: no genders");
+        for (const json& g : chars.value("closedGenders", json::array())) {
+            GenderStart s;
+            const std::string where = "characters.json closed gender";
+            s.gender = intIn(g, "gender", 0, 127, 0, where);
+            for (const json& h : g.at("hairs")) s.hairs.push_back(h.get<int>());
+            s.body = intIn(g, "body", -1, 32767, -1, where);
+            s.leg = intIn(g, "leg", -1, 32767, -1, where);
+            w.closedLooks_.push_back(std::move(s));
+        }
+
+        // Tasks (the file is optional: a world without it gives no tasks).
+        if (platform::files::readText(dir + "/tasks.json")) {
+            json tasks = readJson(dir, "tasks.json").at("tasks");
+            w.tasks_ = byId<TaskTemplate>(tasks, 128, "task", [&w](const json& e, const std::string& where) {
+                TaskTemplate t;
+                t.id = intIn(e, "id", 0, 127, 0, where);
+                t.name = textOr(e, "name");
+                t.detail = textOr(e, "detail");
+                t.rewardGold = intIn(e, "rewardGold", 0, 2000000000, 0, where);
+                t.next = intIn(e, "next", 0, 127, t.id + 1, where);
+                for (const json& s : e.at("steps")) {
+                    TaskStep step;
+                    step.name = textOr(s, "name");
+                    step.content = textOr(s, "content");
+                    step.npc = intIn(s, "npc", -1, 127, -1, where);
+                    step.map = intIn(s, "map", -1, 164, -1, where);
+                    step.killMob = intIn(s, "killMob", -1, 127, -1, where);
+                    step.count = intIn(s, "count", 1, 32767, 1, where);
+                    if (step.killMob >= static_cast<int>(w.mobs_.size()))
+                        throw LoadError(fmt::format("{}: unknown monster {}", where, step.killMob));
+                    if (step.killMob < 0 && (step.npc < 0 || static_cast<size_t>(step.npc) >= w.npcs_.size()))
+                        throw LoadError(where + ": a step without monster names no known NPC");
+                    t.steps.push_back(std::move(step));
+                }
+                if (t.steps.empty() || t.steps.size() > 127) throw LoadError(where + ": 1 to 127 steps");
+                return t;
+            });
+        }
+        // Shops sell only priced items; capsules lead to known map ids.
+        for (const NpcTemplate& n : w.npcs_)
+            for (const NpcAnswer& a : n.answers)
+                for (const ShopTab& tab : a.shop)
+                    for (int id : tab.items)
+                        if (id < 0 || static_cast<size_t>(id) >= w.items_.size() ||
+                            w.items_[static_cast<size_t>(id)].price <= 0)
+                            throw LoadError(fmt::format("npc {}: the shop sells item {}, which has no price",
+                                                        n.name, id));
+        for (const ItemTemplate& t : w.items_)
+            for (int m : t.use.maps)
+                if (m < 0 || m > 164)
+                    throw LoadError(fmt::format("item {}: capsule place {} is no map id", t.name, m));
     } catch (const LoadError& e) {
         error = e.what();
         return std::nullopt;

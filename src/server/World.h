@@ -9,6 +9,7 @@
 //   items.json      item option templates, item templates, head arrays
 //   skills.json     skill option names and the character classes with their skills
 //   characters.json what a new character gets per gender (class, home map, looks, items)
+//   tasks.json      the tasks NPCs give, with their steps
 // Template ids are list indices on the wire, so gaps in the files are filled with blank
 // templates. The World is immutable after load and shared by all connections.
 #include <cstdint>
@@ -72,12 +73,24 @@ struct GameMap {
     std::vector<MapBgItem> bgItems;
 };
 
-// What an NPC does when a line of its menu is chosen: says a line over its head, or opens a
-// dialog box with the text. An empty answer just closes the menu.
+// One tab of an NPC's shop: its name and the item templates sold there.
+struct ShopTab {
+    std::string name;
+    std::vector<int> items;
+};
+
+// What an NPC does when a line of its menu is chosen: says a line over its head, opens a
+// dialog box with the text, opens its shop, gives or advances the player's task, asks a
+// yes/no question (text, with the yes answer and what it says after a yes as reply), asks
+// for a text (text is the title; reply is said with "{}" replaced by the text given), or
+// starts a timed message at the top of the screen. An empty answer just closes the menu.
 struct NpcAnswer {
-    enum class Kind { None, Say, Dialog };
+    enum class Kind { None, Say, Dialog, Shop, Task, YesNo, Input, Timer };
     Kind kind = Kind::None;
     std::string text;
+    std::string answer, reply;     // YesNo, Input
+    std::vector<ShopTab> shop;     // Shop
+    int timerId = 0, seconds = 0;  // Timer
 };
 
 struct NpcTemplate {
@@ -106,12 +119,44 @@ struct ItemOptionTemplate {
     int type = 0;
 };
 
+// What using an item from the bag does: restores hp and ki (by the amount, or by the
+// parameter of the item's "restores" option when it has one), opens the list of places a
+// capsule or a travel item leads to, or fuses with the pet (earrings).
+struct ItemUse {
+    enum class Kind { None, Heal, Capsule, Fusion };
+    Kind kind = Kind::None;
+    int32_t amount = 0;
+    bool consumed = true;   // one of the stack goes with each use
+    std::vector<int> maps;  // Capsule: the destinations besides home
+};
+
 struct ItemTemplate {
     int type = 0, gender = 3, level = 0;
     std::string name, description;
     int32_t strRequire = 0;
     int iconId = -1, part = -1;
     bool isUpToUp = false;
+    int32_t price = 0;       // gold in shops; 0: not sold
+    int32_t sellPrice = -1;  // gold a shop pays for one; -1: half the price
+    ItemUse use;
+};
+
+// A task: steps done in order, each either killing a number of monsters of one template
+// (killMob) or talking to an NPC (killMob -1). Finishing the last step pays the reward and
+// makes the next task id the character's.
+struct TaskStep {
+    std::string name, content;
+    int npc = -1, map = -1;
+    int killMob = -1;
+    int count = 1;
+};
+
+struct TaskTemplate {
+    int id = -1;  // -1: no task with this id
+    std::string name, detail;
+    std::vector<TaskStep> steps;
+    int64_t rewardGold = 0;
+    int next = -1;  // the task id that follows; -1: this id + 1
 };
 
 struct SkillLevel {
@@ -156,6 +201,8 @@ struct GenderStart {
     std::vector<int> hairs;  // head ids the creation screen may send
     int body = -1, leg = -1;
     std::vector<StarterItem> bodyItems, bagItems;
+    int64_t gold = 1000;
+    int firstTask = 0;
 };
 
 class World {
@@ -177,6 +224,11 @@ class World {
     const std::vector<TileSetTypes>& tileSets() const { return tileSets_; }
     const std::vector<BgItemTemplate>& bgItemTemplates() const { return bgTemplates_; }
     const GenderStart* genderStart(int gender) const;
+    // Planets the creation screen offers but that are not open yet: only their looks (hairs,
+    // body, leg), so the client can show them before the server refuses the choice.
+    const std::vector<GenderStart>& closedLooks() const { return closedLooks_; }
+    // tasks.json: nothing when no task has this id.
+    const TaskTemplate* task(int id) const;
     int bagSize() const { return bagSize_; }
     int boxSize() const { return boxSize_; }
     int bodySize() const { return bodySize_; }
@@ -193,7 +245,8 @@ class World {
     std::vector<TileSetTypes> tileSets_;
     std::vector<BgItemTemplate> bgTemplates_;
     std::vector<CharClass> classes_;
-    std::vector<GenderStart> genders_;
+    std::vector<GenderStart> genders_, closedLooks_;
+    std::vector<TaskTemplate> tasks_;
     int bagSize_ = 20, boxSize_ = 20, bodySize_ = 10;
 };
 

@@ -2,12 +2,15 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "platform/Log.h"
+#include "server/ControlConsole.h"
 #include "server/GameServer.h"
 #include "shared/DefaultServer.h"
 
@@ -31,6 +34,7 @@ void printHelp() {
         "  --per-address N    at most N connections from one address (default %zu; 0: no cap)\n"
         "  --new-accounts N   at most N new accounts a minute from one address (default %d; 0: no limit)\n"
         "  --verbose          log every request\n"
+        "  --control          read test commands on standard input (type help); off by default\n"
         "  --help             show this help and exit\n",
         kDefaultPort, kvserver::GameServer::defaultWorldDir().c_str(), defaults.maxConnectionsPerAddress,
         defaults.newAccountsPerMinute);
@@ -57,6 +61,7 @@ int main(int argc, char** argv) {
     kvserver::ServerOptions options;
     int port = kDefaultPort;
     bool verbose = false;
+    bool control = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         auto value = [&](const char* name) -> const char* {
@@ -96,6 +101,8 @@ int main(int argc, char** argv) {
                 options.newAccountsPerMinute = n;
         } else if (arg == "--verbose") {
             verbose = true;
+        } else if (arg == "--control") {
+            control = true;
         } else {
             std::fprintf(stderr, "kavira-server: unknown option %s (see --help)\n", argv[i]);
             return 2;
@@ -118,10 +125,18 @@ int main(int argc, char** argv) {
     std::printf("kavira-server listening on %s:%d\n", options.bindAddress.c_str(), server.port());
     std::fflush(stdout);
 
+    // The console answers on standard output after the line above; it ends with its input.
+    std::atomic<bool> consoleStop{false};
+    std::thread console;
+    if (control && server.liveWorld())
+        console = std::thread([&] { kvserver::ControlConsole(*server.liveWorld()).run(0, 1, consoleStop); });
+
     int received = 0;
     sigwait(&signals, &received);
     platform::flushLog();
     std::fprintf(stderr, "kavira-server: %s, stopping\n", received == SIGINT ? "SIGINT" : "SIGTERM");
+    consoleStop = true;
+    if (console.joinable()) console.join();
     server.stop();
     return 0;
 }

@@ -26,7 +26,7 @@ struct ListCase {
     const char* text;
     bool stored;
     std::vector<std::string> names, hosts;
-    std::vector<int16_t> ports;
+    std::vector<uint16_t> ports;
     std::vector<int8_t> languages;
     int priority;
     std::array<int32_t, 3> lengths;
@@ -56,6 +56,16 @@ TEST_F(LoginTest, ServerListTextsGiveTheirEntries) {
         {"A:h1:1:0,B:h2:2:1,0,-1", true, {"A", "B"}, {"h1", "h2"}, {1, 2}, {0, 0}, 0, {2, 0, 0}},
         // An entry with a bad port is skipped; the others stay.
         {"Bad:h:99999:0,Good:h2:4000:0,0,0", false, {"Good"}, {"h2"}, {4000}, {0}, 0, {1, 0, 0}},
+        // Ports are unsigned 16-bit: above 32767 they stay positive; 0 is no port.
+        {"Zero:h:0:0,High:h2:40000:0,Top:h3:65535:0,0,0",
+         false,
+         {"High", "Top"},
+         {"h2", "h3"},
+         {40000, 65535},
+         {0, 0},
+         0,
+         {2, 0, 0}},
+        {"Good:h2:4000:0,0,0", false, {"Good"}, {"h2"}, {4000}, {0}, 0, {1, 0, 0}},
     };
     for (const ListCase& c : cases) {
         SCOPED_TRACE(c.text);

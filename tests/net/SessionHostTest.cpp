@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "LoopbackServer.h"
+#include "support/LoopbackServer.h"
 #include "SessionProbe.h"
 #include "app/Main.h"
 #include "app/Scene.h"

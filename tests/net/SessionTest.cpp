@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <mutex>
 #include <random>
@@ -12,12 +13,12 @@
 #include <thread>
 #include <vector>
 
-#include "LoopbackServer.h"
 #include "SessionProbe.h"
 #include "app/GameMidlet.h"
 #include "net/Session_ME.h"
 #include "net/Session_ME2.h"
 #include "platform/Log.h"
+#include "support/LoopbackServer.h"
 
 using namespace KV_CLIENT_NS;
 using namespace KV_CLIENT_NS::probe;
@@ -439,6 +440,29 @@ TEST_F(SessionTest, AServerThatOutrunsTheFrameThreadIsCutOff) {
     for (int i = 0; i < 20; ++i) session.update();
     ASSERT_EQ(handler.messages.size(), 10u);
     EXPECT_EQ(handler.messages[9].payload, filled(1000, 9));
+}
+
+TEST_F(SessionTest, AServerThatStopsReadingIsCutOffWhenTheSendQueueIsFull) {
+    const size_t cap = size_t{1} << 20;
+    session.sender.maxQueuedBytes = cap;
+    auto conn = connectKeyed();
+    ASSERT_TRUE(conn);
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));  // past the failed-connect window
+    // The server reads nothing more: the socket buffers fill, then the queue.
+    const std::vector<int8_t> payload = filled(60000, 3);
+    size_t sent = 0, largest = 0;
+    while (!handler.waitEvent(Event::Disconnected, 0) && sent < size_t{256} << 20) {
+        session.sendMessage(makeMessage(20, payload));
+        sent += payload.size();
+        largest = std::max(largest, session.sender.queuedBytes());
+    }
+    ASSERT_TRUE(handler.waitEvent(Event::Disconnected, 2000)) << sent << " bytes queued without an end";
+    EXPECT_LE(largest, cap);
+    std::printf(
+        "[ figure ] send queue: cut off after %zu bytes offered, at most %zu bytes queued (cap %zu)\n", sent,
+        largest, cap);
+    EXPECT_LT(session.sender.queuedBytes(), cap / 2) << "what waited is dropped";
+    EXPECT_FALSE(session.isConnected());
 }
 
 TEST_F(SessionTest, KeyMessageOpensTheSecondarySessionOnTheFrameThread) {

@@ -425,7 +425,7 @@ TEST_F(LiveWorldTest, AnNpcNearbyAnswersWithItsMenuAndItsLines) {
     EXPECT_EQ(r.readUTF(), t.greeting);
     std::vector<std::string> captions;
     for (int i = 0, n = r.readByte(); i < n; ++i) captions.push_back(r.readUTF());
-    EXPECT_EQ(captions, (std::vector<std::string>{"Nói chuyện", "Nhiệm vụ", "Từ chối"}));
+    EXPECT_EQ(captions, (std::vector<std::string>{"Nói chuyện", "Nhiệm vụ", "Lời khuyên"}));
     EXPECT_EQ(r.readShort(), npc.avatar);  // for a client that has not got the NPC yet
     EXPECT_EQ(r.available(), 0u);
 
@@ -440,14 +440,14 @@ TEST_F(LiveWorldTest, AnNpcNearbyAnswersWithItsMenuAndItsLines) {
     EXPECT_EQ(sr.readUTF(), t.answers.at(0).text);
     EXPECT_TRUE(only(got, -70).empty());
 
-    // Line 1 opens a dialog box with the NPC's face.
+    // Line 2 opens a dialog box with the NPC's face.
     ASSERT_TRUE(a.openMenu(npc.templateId));
-    ASSERT_TRUE(a.confirmMenu(npc.templateId, 1));
+    ASSERT_TRUE(a.confirmMenu(npc.templateId, 2));
     auto dialogs = only(a.sync(), -70);
     ASSERT_EQ(dialogs.size(), 1u);
     ByteReader dr(dialogs[0].payload);
     EXPECT_EQ(dr.readShort(), npc.avatar);
-    EXPECT_EQ(dr.readUTF(), t.answers.at(1).text);
+    EXPECT_EQ(dr.readUTF(), t.answers.at(2).text);
     EXPECT_EQ(dr.readByte(), 0);
 
     // An NPC of another map gets no answer; one too far away says so.

@@ -135,7 +135,7 @@ TEST(ServerProgram, HelpAndBadOptions) {
     auto help = testsupport::runProcess(KAVIRA_SERVER_BIN, {"--help"});
     EXPECT_EQ(help.status, 0);
     for (const char* option : {"--address", "--port", "--data-dir", "--world-dir", "--res-dir",
-                               "--no-secondary", "--per-address", "--new-accounts"})
+                               "--no-secondary", "--per-address", "--new-accounts", "--control"})
         EXPECT_NE(help.output.find(option), std::string::npos) << option;
     EXPECT_EQ(testsupport::runProcess(KAVIRA_SERVER_BIN, {"--bogus"}).status, 2);
     EXPECT_EQ(testsupport::runProcess(KAVIRA_SERVER_BIN, {"--port", "70000"}).status, 2);

@@ -181,12 +181,67 @@ void bush(Canvas& c, int z) {
     c.fillCircle(17 * z, 8 * z, 8 * z, Rgba{70, 165, 70, 255});
 }
 
+// Item icons with a picture of their own: beans, capsules, earrings and the travel stone.
+void beanIcon(Canvas& c, int z, Rgba skin) {
+    c.fillCircle(9.5f * z, 13 * z, 5.5f * z, skin);
+    c.fillCircle(14.5f * z, 11 * z, 5.5f * z, skin);
+    c.fillCircle(11 * z, 10 * z, 2 * z, Rgba{255, 255, 255, 150});
+    const float leaf[] = {14.f * z, 5.f * z, 20.f * z, 2.f * z, 18.f * z, 7.f * z};
+    c.fillPolygon(leaf, 3, Rgba{60, 150, 60, 255});
+}
+
+void capsuleIcon(Canvas& c, int z, Rgba cap) {
+    c.fillRoundRect(4 * z, 8 * z, 16 * z, 9 * z, 4 * z, Rgba{235, 235, 240, 255});
+    c.fillRoundRect(4 * z, 8 * z, 8 * z, 9 * z, 4 * z, cap);
+    c.fillRect(11 * z, 8 * z, z, 9 * z, Rgba{90, 90, 100, 255});
+    c.fillCircle(16 * z, 11 * z, 1.5f * z, Rgba{255, 255, 255, 200});
+}
+
+void earringIcon(Canvas& c, int z, int level) {
+    const Rgba gold{240, 200, 60, 255};
+    c.fillCircle(12 * z, 7 * z, 3 * z, gold);
+    c.fillCircle(12 * z, 7 * z, 1.5f * z, Rgba{60, 50, 40, 255});
+    c.fillRect(11 * z, 9 * z, 2 * z, 4 * z, gold);
+    const Rgba gem{static_cast<uint8_t>(120 + level * 18), 60, static_cast<uint8_t>(220 - level * 20), 255};
+    c.fillCircle(12 * z, 16 * z, 4.5f * z, gem);
+    c.fillCircle(10.5f * z, 14.5f * z, 1.5f * z, Rgba{255, 255, 255, 170});
+}
+
+void stoneIcon(Canvas& c, int z) {
+    const float gem[] = {12.f * z, 3.f * z, 20.f * z, 10.f * z, 12.f * z, 21.f * z, 4.f * z, 10.f * z};
+    c.fillPolygon(gem, 4, Rgba{90, 200, 230, 255});
+    const float shine[] = {12.f * z, 3.f * z, 16.f * z, 10.f * z, 12.f * z, 10.f * z};
+    c.fillPolygon(shine, 3, Rgba{220, 250, 255, 220});
+}
+
 void icon(Canvas& c, int z, int id) {
     const Rgba col{static_cast<uint8_t>(90 + (id * 53) % 150), static_cast<uint8_t>(90 + (id * 97) % 150),
                    static_cast<uint8_t>(90 + (id * 31) % 150), 255};
     c.fillRoundRect(0, 0, 24 * z, 24 * z, 4 * z, Rgba{50, 40, 30, 255});
-    c.fillRoundRect(z, z, 22 * z, 22 * z, 3 * z, col);
-    c.fillCircle(12 * z, 12 * z, 6 * z, shade(col, 50));
+    const bool pictured = (id >= 6 && id <= 17);
+    c.fillRoundRect(z, z, 22 * z, 22 * z, 3 * z, pictured ? Rgba{70, 60, 50, 255} : col);
+    switch (id) {
+        case 6:
+            return beanIcon(c, z, Rgba{110, 200, 80, 255});
+        case 7:
+            return beanIcon(c, z, Rgba{230, 190, 60, 255});
+        case 8:
+            return capsuleIcon(c, z, Rgba{220, 60, 50, 255});
+        case 9:
+            return capsuleIcon(c, z, Rgba{240, 190, 40, 255});
+        case 10:
+        case 11:
+        case 13:
+        case 14:
+        case 15:
+        case 16:
+        case 17:
+            return earringIcon(c, z, id == 10 ? 0 : id == 11 ? 1 : id - 11);
+        case 12:
+            return stoneIcon(c, z);
+        default:
+            c.fillCircle(12 * z, 12 * z, 6 * z, shade(col, 50));
+    }
 }
 
 // Effect sheets: four bursts of growing size side by side, 16 x 16 cells.
@@ -266,6 +321,14 @@ void addMapPictures(std::vector<Picture>& p) {
                      c.fillRect(static_cast<int>(16 * z), static_cast<int>(14 * z), static_cast<int>(25 * z),
                                 static_cast<int>(8 * z), white);
                  }});
+    // The icons of items and skills are packaged too, as small images, so the client draws them
+    // without asking the server first; the server hands out the same pictures on request.
+    auto packIcon = [&p](int id) {
+        p.push_back({fmt::format("/SmallImage/Small{}.png", id), 24, 24,
+                     [id](Canvas& c, const Context& ctx) { icon(c, ctx.zoom, id); }});
+    };
+    for (int id = 0; id < kIcons; ++id) packIcon(id);
+    for (int id = kSkillIconFirst; id < kSkillIconFirst + kSkillIcons; ++id) packIcon(id);
     p.push_back({"/mapBackGround/0.png", 48, 72, [](Canvas& c, const Context& ctx) { tree(c, ctx.zoom); }});
     p.push_back({"/mapBackGround/1.png", 36, 80, [](Canvas& c, const Context& ctx) { pine(c, ctx.zoom); }});
     p.push_back({"/mapBackGround/2.png", 30, 18, [](Canvas& c, const Context& ctx) { rock(c, ctx.zoom); }});

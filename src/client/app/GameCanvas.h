@@ -18,6 +18,7 @@
 #include "app/mScreen.h"
 #include "gfx/Image.h"
 #include "gfx/Paint.h"
+#include "panel/Panel.h"
 
 namespace KV_CLIENT_NS {
 
@@ -48,8 +49,8 @@ public:
     // Screens and overlays.
     static inline GameCanvas* instance = nullptr;
     static inline bool bRun = true;
-    static inline mScreen* currentScreen = nullptr;  // not owned
-    static inline std::unique_ptr<mScreen> splashScr;
+    static inline ScreenRef currentScreen;  // set only by mScreen::switchToMe (and at start)
+    static inline std::shared_ptr<mScreen> splashScr;
     // The login-flow screens kept for reuse.
     static inline std::shared_ptr<ServerListScreen> serverScreen;
     static inline std::shared_ptr<ServerScr> serverScr;
@@ -63,6 +64,9 @@ public:
     static inline std::unique_ptr<InputDlg> inputDlg;
     static inline std::unique_ptr<Menu> menu = std::make_unique<Menu>();
     static inline Paint paintz;
+    // The in-game panel, and the second one of two-panel views (the shop beside the worn items).
+    static inline std::unique_ptr<Panel> panel, panel2;
+    static inline bool isFocusPanel2 = false;
     static inline bool isGetResourceFromServer = true;  // resources come by download (-74)
 
     // Canvas size (logical pixels).
@@ -124,13 +128,18 @@ public:
     static void paintBGGameScr(mGraphics& g);
     // The loading overlay: black, logo, shuriken and the wait text.
     void paintChangeMap(mGraphics& g);
+    // A login that the server leaves unanswered under the loading overlay for 30 s ends on the
+    // server list with the lost-connection message (run every update, painted or not).
+    void updateLoadingBreak(int64_t now);
     static bool isLoadingOverlayShown();
     static void startserverThongBao(const std::string& msgSv);
     // Connection events raised by the sessions (step 13 of update).
     void handleConnectionEvents();
-    void onDisconnected();
-    void onConnectionFail();
+    void onDisconnected(bool fromMain = true);
+    void onConnectionFail(bool fromMain = true);
     static bool isWaiting();
+    // The "Vui lòng chờ" box of a connection attempt is the open dialog.
+    static bool isWaitBoxShown();
 
     // The standard dialogs (all on the one msgdlg).
     static void startOKDlg(const std::string& info);
@@ -168,6 +177,8 @@ public:
 
 private:
     void updatePulses(int64_t now);
+    // Step 10's panel branch: updates, pointer focus and keys of the shown panels.
+    static void updatePanels();
     void updateAnnouncementTicker();
     void paintAnnouncementTicker(mGraphics& g);
 };

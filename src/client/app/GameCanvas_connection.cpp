@@ -17,52 +17,53 @@
 
 namespace KV_CLIENT_NS {
 
+bool GameCanvas::isWaitBoxShown() {
+    return msgdlg && currentDialog == msgdlg.get() && msgdlg->text == mResources::PLEASEWAIT;
+}
+
 void GameCanvas::handleConnectionEvents() {
-    const bool fromMain = Controller::isMain.load();
+    // Each session's events have flags of their own, so both can end in the same tick and
+    // each end is handled.
     if (Controller::isConnectOK.exchange(false)) {
         // These wait in the queue until the key exchange completes.
-        if (fromMain) {
-            const auto i = static_cast<size_t>(ServerListScreen::ipSelect);
-            if (i < ServerListScreen::address.size()) {
-                GameMidlet::IP = ServerListScreen::address[i];
-                GameMidlet::PORT = ServerListScreen::port[i];
-            }
-            ServerListScreen::testConnect = 2;
-            Rms::saveRMSInt("svselect", ServerListScreen::ipSelect);
-            Service::gI().setClientType();
-            Service::gI().androidPack();
-        } else {
-            Service::gI().setClientType2();
-            Service::gI().androidPack2();
+        const auto i = static_cast<size_t>(ServerListScreen::ipSelect);
+        if (i < ServerListScreen::address.size()) {
+            GameMidlet::IP = ServerListScreen::address[i];
+            GameMidlet::PORT = ServerListScreen::port[i];
         }
+        ServerListScreen::testConnect = 2;
+        Rms::saveRMSInt("svselect", ServerListScreen::ipSelect);
+        Service::gI().setClientType();
+        Service::gI().androidPack();
     }
-    if (Controller::isDisconnected.exchange(false)) {
-        if (fromMain) {
-            onDisconnected();
-        } else if (!Service::reciveFromMainSession) {
-            // The secondary session matters only while the server list or login screen waits on it.
-            if (serverScreen && currentScreen == serverScreen.get())
-                serverScreen->cancel();
-            else if (loginScr && currentScreen == loginScr.get())
-                onDisconnected();
-        }
+    if (Controller::isConnectOK2.exchange(false)) {
+        Service::gI().setClientType2();
+        Service::gI().androidPack2();
+    }
+    if (Controller::isDisconnected.exchange(false)) onDisconnected(true);
+    if (Controller::isDisconnected2.exchange(false) && !Service::reciveFromMainSession) {
+        // The secondary session matters only while the server list or login screen waits on it.
+        if (serverScreen && currentScreen == serverScreen.get())
+            serverScreen->cancel();
+        else if (loginScr && currentScreen == loginScr.get())
+            onDisconnected(false);
     }
     if (Controller::isConnectionFail.exchange(false)) {
         mSystem::println("connect fail");
-        if (fromMain) {
-            if (Session_ME::isCompareIPConnect()) onConnectionFail();
-        } else if (!Service::reciveFromMainSession) {
-            if (serverScreen && currentScreen == serverScreen.get() && ServerListScreen::isGetData) {
-                ServerListScreen::testConnect = 0;
-                serverScreen->cancel();
-            } else if (loginScr && currentScreen == loginScr.get()) {
-                onConnectionFail();
-            }
+        if (Session_ME::isCompareIPConnect()) onConnectionFail(true);
+    }
+    if (Controller::isConnectionFail2.exchange(false) && !Service::reciveFromMainSession) {
+        mSystem::println("connect fail (second server)");
+        if (serverScreen && currentScreen == serverScreen.get() && ServerListScreen::isGetData) {
+            ServerListScreen::testConnect = 0;
+            serverScreen->cancel();
+        } else if (loginScr && currentScreen == loginScr.get()) {
+            onConnectionFail(false);
         }
     }
 }
 
-void GameCanvas::onDisconnected() {
+void GameCanvas::onDisconnected(bool fromMain) {
     Controller::isConnectionFail = false;
     isResume = true;
     Session_ME::gI().clearSendingMessage();
@@ -77,7 +78,8 @@ void GameCanvas::onDisconnected() {
     }
     const bool onServerList = serverScreen && currentScreen == serverScreen.get();
     Char::isLoadingMap = false;
-    if (Controller::isMain) ServerListScreen::testConnect = 0;
+    LoginScr::isLoggingIn = false;
+    if (fromMain) ServerListScreen::testConnect = 0;
     resetToLoginScr = true;
     // The server list reconnects by itself; elsewhere the user is told why the game ended.
     if (onServerList)
@@ -87,7 +89,7 @@ void GameCanvas::onDisconnected() {
     mSystem::endKey();
 }
 
-void GameCanvas::onConnectionFail() {
+void GameCanvas::onConnectionFail(bool fromMain) {
     if (splashScr && currentScreen == splashScr.get()) {
         // The first connection at start: try the first entry of the default list again.
         ServerListScreen::GetServerList(ServerListScreen::linkDefault);
@@ -108,6 +110,9 @@ void GameCanvas::onConnectionFail() {
     }
     isResume = true;
     LoginScr::isContinueToLogin = false;
+    // A login under way when the server could not be reached: the player is told why it ended.
+    const bool wasLoggingIn = LoginScr::isLoggingIn || Char::isLoadingMap;
+    LoginScr::isLoggingIn = false;
     if (!loginScr)
         loginScr = std::make_shared<LoginScr>();
     else
@@ -115,14 +120,16 @@ void GameCanvas::onConnectionFail() {
     const auto i = static_cast<size_t>(ServerListScreen::ipSelect);
     if (i < ServerListScreen::nameServer.size()) LoginScr::serverName = ServerListScreen::nameServer[i];
     if (serverScreen && currentScreen == serverScreen.get()) {
-        endDlg();
+        // The hub's own wait box closes; a message the player has still to read stays.
+        if (isWaitBoxShown()) endDlg();
         ServerListScreen::loadScreen = true;
         serverScreen->switchToMe();
     } else {
         ServerListScreen::countDieConnect = 0;
     }
     Char::isLoadingMap = false;
-    if (Controller::isMain) ServerListScreen::testConnect = 0;
+    if (fromMain) ServerListScreen::testConnect = 0;
+    if (wasLoggingIn && fromMain) startOKDlg(mResources::maychutathoacmatsong);
     mSystem::endKey();
 }
 

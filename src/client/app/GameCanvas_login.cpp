@@ -39,6 +39,7 @@ void GameCanvas::connect2() {
 void GameCanvas::doResetToLoginScr(mScreen* screen) {
     try {
         LoginScr::isContinueToLogin = false;
+        LoginScr::isLoggingIn = false;
         Char::clearMyChar();
         GameScr::resetAllvector();
         InfoDlg::hide();
@@ -46,6 +47,8 @@ void GameCanvas::doResetToLoginScr(mScreen* screen) {
         Controller::isLoadingData = false;
         GameScr::cmx = GameScr::cmy = 0;
         if (menu) menu->showMenu = false;
+        panel = std::make_unique<Panel>();
+        panel2.reset();
         Session_ME::gI().close();
         Session_ME2::gI().close();
         if (chooseCharScr) chooseCharScr->isEnteringGame = false;
@@ -104,10 +107,24 @@ void GameCanvas::paintChangeMap(mGraphics& g) {
         if (--timeLoading <= 0) timeLoading = 15;
         mSystem::println(fmt::format("[COUNT] == {}", timeLoading));
     }
-    if (timeBreakLoading != 0 && now > timeBreakLoading) {
-        timeBreakLoading = now + 30000;
-        if (currentScreen == loginScr.get() && loginScr) resetToLoginScr = true;
-    }
+}
+
+void GameCanvas::updateLoadingBreak(int64_t now) {
+    if (!isLoadingOverlayShown() || !LoginScr::isLoggingIn) return;
+    if (timeBreakLoading == 0 || now <= timeBreakLoading) return;
+    timeBreakLoading = now + 30000;
+    const bool onLogin = loginScr && currentScreen == loginScr.get();
+    const bool onHub = serverScreen && currentScreen == serverScreen.get();
+    if (!onLogin && !onHub) return;
+    // The server took the connection but never answered the login: back to the server list,
+    // and the player is told why.
+    mSystem::println("login not answered in 30 s");
+    Char::isLoadingMap = false;
+    LoginScr::isContinueToLogin = false;
+    LoginScr::isLoggingIn = false;
+    ServerListScreen::waitToLogin = ServerListScreen::isWait = false;
+    resetToLoginScr = true;
+    startOKDlg(mResources::maychutathoacmatsong);
 }
 
 }  // namespace KV_CLIENT_NS

@@ -26,7 +26,7 @@ void GameMidlet::initGame() {
     gameCanvas = std::make_unique<GameCanvas>();
     SplashScr::LoadImg();
     SplashScr::loadSplashScr();
-    GameCanvas::splashScr = std::make_unique<SplashScr>();
+    GameCanvas::splashScr = std::make_shared<SplashScr>();
     GameCanvas::currentScreen = GameCanvas::splashScr.get();
     // Both sessions report to this copy's dispatcher (unless a handler was given before the
     // client started) and pause with it.

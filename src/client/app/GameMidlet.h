@@ -12,9 +12,10 @@ namespace KV_CLIENT_NS {
 class GameMidlet {
 public:
     static inline std::string IP;
-    static inline int PORT = 14445;
+    // Ports are unsigned 16-bit values everywhere (the local server's are above 32767).
+    static inline uint16_t PORT = 14445;
     static inline std::string IP2;
-    static inline int PORT2 = 0;
+    static inline uint16_t PORT2 = 0;
     static inline int8_t PROVIDER = 0;
     static inline int LANGUAGE = 0;
     static inline std::string VERSION = "2.4.0";

@@ -67,7 +67,6 @@ LoginScr::LoginScr() {
     tfPass->parentScr = this;
     const int check = Rms::loadRMSInt("check");
     isCheck = check != 2;
-    setUserPass();
     cmdOK = std::make_unique<Command>(mResources::login, this, 2001, std::any{});
     cmdLogin = std::make_unique<Command>(mResources::login, this, 2001, std::any{});
     cmdRes = std::make_unique<Command>(mResources::register_, this, 2002, std::any{});
@@ -75,7 +74,9 @@ LoginScr::LoginScr() {
     cmdBackFromRegister = std::make_unique<Command>(mResources::BACK, this, 10021, std::any{});
     cmdCheck = std::make_unique<Command>(mResources::remember, this, 36425, std::any{});
     cmdSelect = std::make_unique<Command>(mResources::SELECT, this, 2001, std::any{});
+    // Sized first: a field scrolls its text to the caret by its width.
     layout();
+    setUserPass();
 }
 
 LoginScr::~LoginScr() {
@@ -90,7 +91,12 @@ void LoginScr::layout() {
     yLog = GameCanvas::hh - hLog / 2 - 10;
     const int fieldW = wLog - 40, fieldH = mScreen::ITEM_HEIGHT + 2;
     tfUser->x = tfPass->x = xLog + 20;
-    tfUser->width = tfPass->width = fieldW;
+    for (TField* f : {tfUser.get(), tfPass.get()}) {
+        if (f->width == fieldW) continue;
+        f->width = fieldW;
+        // The text scrolls again for the new width.
+        if (!f->getText().empty()) f->setText(f->getText());
+    }
     tfUser->height = tfPass->height = fieldH;
     tfUser->y = yLog + 28;
     tfPass->y = tfUser->y + fieldH + 10;
@@ -141,8 +147,10 @@ void LoginScr::savePass() {
 }
 
 void LoginScr::doLogin() {
-    std::string user = Rms::loadRMSString(accRecord()).value_or("");
-    std::string pass = Rms::loadRMSString(passRecord()).value_or("");
+    loginWith(Rms::loadRMSString(accRecord()).value_or(""), Rms::loadRMSString(passRecord()).value_or(""));
+}
+
+void LoginScr::loginWith(std::string user, std::string pass) {
     if (user.empty()) {
         const std::string quick = ServerListScreen::quickPlayUser();
         if (quick.empty()) return;
@@ -155,6 +163,10 @@ void LoginScr::doLogin() {
         if (!GameCanvas::isTouch && tfPass->cmdClear) right = std::make_unique<Command>(*tfPass->cmdClear);
         return;
     }
+    // Events of earlier connections are dropped before this one starts: a connection that
+    // fails at once is then still reported.
+    Controller::isConnectionFail = false;
+    Controller::isDisconnected = false;
     if (!Session_ME::gI().isConnected()) GameCanvas::connect();
     isLoggingIn = true;
     currTimeLogin = mSystem::currentTimeMillis();
@@ -166,8 +178,6 @@ void LoginScr::doLogin() {
     focus = 0;
     if (!isLogin2) actRegisterLeft();
     GameCanvas::timeBreakLoading = mSystem::currentTimeMillis() + 30000;
-    Controller::isConnectionFail = false;
-    Controller::isDisconnected = false;
 }
 
 void LoginScr::doRegister() {
@@ -219,18 +229,13 @@ void LoginScr::perform(int idAction, std::any p) {
             if (GameCanvas::serverScreen) GameCanvas::serverScreen->doUpdateServer();
             break;
         case 2001: {
-            // The typed account goes to the account records; savePass keeps or clears it once
-            // the server has accepted the login.
-            const std::string user = lowerTrim(tfUser->getText());
-            const std::string pass = lowerTrim(tfPass->getText());
-            if (user.empty()) {
+            // The typed account is remembered (savePass) only once the server has accepted it.
+            if (lowerTrim(tfUser->getText()).empty()) {
                 focusField(0);
                 break;
             }
             isLogin2 = false;
-            Rms::saveRMSString(accRecord(), user);
-            Rms::saveRMSString(passRecord(), pass);
-            doLogin();
+            loginWith(lowerTrim(tfUser->getText()), lowerTrim(tfPass->getText()));
             break;
         }
         case 2002:

@@ -60,6 +60,9 @@ class LoginScr : public mScreen, public IActionListener {
     static void resetState();
 
   private:
+    // Logs in with this account (the stored one, or the one typed into the fields; the records
+    // change only once the server has accepted it, in savePass).
+    void loginWith(std::string user, std::string pass);
     void layout();
     void focusField(int f);
 };

@@ -71,7 +71,7 @@ bool ServerListScreen::parseList(const std::string& str, bool stored) {
     const std::vector<std::string> items = split(trim(str), ',');
     if (items.size() < 3) return false;
     std::vector<std::string> names, hosts;
-    std::vector<int16_t> ports;
+    std::vector<uint16_t> ports;
     std::vector<int8_t> languages;
     std::array<int32_t, 3> counts{};
     for (size_t i = 0; i + 2 < items.size(); ++i) {
@@ -80,7 +80,7 @@ bool ServerListScreen::parseList(const std::string& str, bool stored) {
             mSystem::println(fmt::format("server list: entry {} is not name:host:port:language", i));
             continue;
         }
-        const auto p = number(f[2], 0, 65535);
+        const auto p = number(f[2], 1, 65535);
         const auto lang = f.size() > 3 ? number(f[3], 0, 127) : std::optional<int>(0);
         if (!p || !lang || f[1].empty()) {
             mSystem::println(fmt::format("server list: entry {} has a bad port or language", i));
@@ -89,8 +89,7 @@ bool ServerListScreen::parseList(const std::string& str, bool stored) {
         const int8_t l = stored ? int8_t{0} : static_cast<int8_t>(*lang);
         names.push_back(f[0]);
         hosts.push_back(f[1]);
-        // The port is a 16-bit field; ports above 32767 keep their bits.
-        ports.push_back(static_cast<int16_t>(*p));
+        ports.push_back(static_cast<uint16_t>(*p));
         languages.push_back(l);
         if (l >= 0 && l < 3) ++counts[static_cast<size_t>(l)];
     }
@@ -159,7 +158,7 @@ void ServerListScreen::selectServer() {
     const auto i = static_cast<size_t>(ipSelect);
     if (i < address.size()) {
         GameMidlet::IP = address[i];
-        GameMidlet::PORT = static_cast<uint16_t>(port[i]);
+        GameMidlet::PORT = port[i];
         if (language[i] != mResources::language) mResources::loadLanguague(language[i]);
         LoginScr::serverName = nameServer[i];
     }
@@ -294,6 +293,8 @@ void ServerListScreen::perform(int idAction, std::any /*p*/) {
             GameCanvas::connect();
             Service::gI().login2(user);
             GameCanvas::startWaitDlg();
+            LoginScr::isLoggingIn = true;
+            GameCanvas::timeBreakLoading = mSystem::currentTimeMillis() + 30000;
             break;
         }
         case 12:
@@ -335,6 +336,8 @@ void ServerListScreen::perform(int idAction, std::any /*p*/) {
             GameCanvas::connect();
             Service::gI().login2("");
             GameCanvas::startWaitDlg();
+            LoginScr::isLoggingIn = true;
+            GameCanvas::timeBreakLoading = mSystem::currentTimeMillis() + 30000;
             break;
         default:
             break;
@@ -346,18 +349,20 @@ void ServerListScreen::update() {
     if (GameScr::cmx > 3 * GameCanvas::w + 100) GameScr::cmx = 100;
     const bool connected = Session_ME::gI().isConnected();
     if (testConnect == 2) {
-        countDieConnect = 0;
+        // A connection counts as good once it has its key and outlived the failed-connect
+        // window; one that the server ends at once is one more failed attempt.
+        if (Session_ME::gI().isEstablished()) countDieConnect = 0;
         // Connected: the wait box of the attempt closes.
-        if (GameCanvas::currentDialog == GameCanvas::msgdlg.get() && GameCanvas::msgdlg &&
-            GameCanvas::msgdlg->text == mResources::PLEASEWAIT)
-            GameCanvas::endDlg();
+        if (GameCanvas::isWaitBoxShown()) GameCanvas::endDlg();
         return;
     }
     if (!isAutoConect) return;
     // One attempt at a time: a connection still being made is waited for.
     const bool connecting = Session_ME::gI().connecting.load();
-    const bool waitBox = GameCanvas::currentDialog == GameCanvas::msgdlg.get() && GameCanvas::msgdlg &&
-                         GameCanvas::msgdlg->text == mResources::PLEASEWAIT;
+    const bool waitBox = GameCanvas::isWaitBoxShown();
+    // A message the player has still to read (the lost connection) is not covered by the
+    // wait box of a new attempt.
+    if (GameCanvas::currentDialog && !waitBox) return;
     if (--flagServer <= 0 && countDieConnect <= 4 && !connecting) {
         flagServer = 100;
         ++countDieConnect;

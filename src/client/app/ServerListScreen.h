@@ -19,7 +19,7 @@ class ServerListScreen : public mScreen, public IActionListener {
     ServerListScreen();
 
     static inline std::vector<std::string> nameServer, address;
-    static inline std::vector<int16_t> port;
+    static inline std::vector<uint16_t> port;  // 1 to 65535
     static inline std::vector<int8_t> language;
     static inline std::array<int32_t, 3> lengthServer{};
     static inline int8_t serverPriority = -1;

@@ -85,7 +85,7 @@ void SplashScr::loadIP() {
     }
     const auto i = static_cast<size_t>(S::ipSelect);
     GameMidlet::IP = S::address[i];
-    GameMidlet::PORT = static_cast<uint16_t>(S::port[i]);
+    GameMidlet::PORT = S::port[i];
     mResources::loadLanguague(S::language[i]);
     LoginScr::serverName = S::nameServer[i];
     GameCanvas::connect();

@@ -11,7 +11,9 @@ namespace KV_CLIENT_NS {
 void mScreen::switchToMe() {
     GameCanvas::clearKeyPressed();
     GameCanvas::clearKeyHold();
-    if (GameCanvas::currentScreen) GameCanvas::currentScreen->unLoad();
+    // The screen being left is held until the switch is done, whoever else lets go of it.
+    const ScreenRef previous = GameCanvas::currentScreen;
+    if (previous) previous->unLoad();
     GameCanvas::currentScreen = this;
 }
 

@@ -225,6 +225,7 @@ void Controller::resetState() {
     }
     instance2Slot().reset();
     isConnectOK = isConnectionFail = isDisconnected = isMain = false;
+    isConnectOK2 = isConnectionFail2 = isDisconnected2 = false;
     isLoadingData = false;
     isStopReadMessage = false;
     isUpdateData = isUpdateMap = isUpdateSkill = isUpdateItem = false;
@@ -262,17 +263,17 @@ void Controller::noteHandled(const char* name) {
 
 void Controller::onConnectOK(bool isMain1) {
     isMain = isMain1;
-    isConnectOK = true;
+    (isMain1 ? isConnectOK : isConnectOK2) = true;
 }
 
 void Controller::onConnectionFail(bool isMain1) {
     isMain = isMain1;
-    isConnectionFail = true;
+    (isMain1 ? isConnectionFail : isConnectionFail2) = true;
 }
 
 void Controller::onDisconnected(bool isMain1) {
     isMain = isMain1;
-    isDisconnected = true;
+    (isMain1 ? isDisconnected : isDisconnected2) = true;
 }
 
 void Controller::onMessage(Message& msg) {

@@ -49,8 +49,12 @@ class Controller : public IMessageHandler {
     static Controller& gI2();
     static void resetState();
 
-    // Connection events (network threads set them, the canvas clears them).
+    // Connection events (network threads set them, the canvas clears them). Each session has
+    // its own: the primary session's are isConnectOK, isConnectionFail and isDisconnected, the
+    // secondary session's end in 2, so the end of one never hides the end of the other.
+    // isMain tells which session reported last (diagnostics only).
     static inline std::atomic<bool> isConnectOK{false}, isConnectionFail{false}, isDisconnected{false};
+    static inline std::atomic<bool> isConnectOK2{false}, isConnectionFail2{false}, isDisconnected2{false};
     static inline std::atomic<bool> isMain{false};
     static inline bool isLoadingData = false;
     // While set, the sessions hold back delivery (frame thread only).

@@ -1,5 +1,6 @@
 #include "net/Sender.h"
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -11,20 +12,34 @@
 namespace KV_CLIENT_NS {
 namespace {
 constexpr auto kPollInterval = std::chrono::milliseconds(5);
-}
 
-void Sender::addMessage(std::unique_ptr<Message> message) {
+size_t frameBytes(const Message& m) {
+    return 3 + (m.dos ? static_cast<size_t>(std::max(m.dos->posWrite, 0)) : 0);
+}
+}  // namespace
+
+bool Sender::addMessage(std::unique_ptr<Message> message) {
+    const size_t bytes = frameBytes(*message);
     {
         std::lock_guard lock(mutex_);
+        if (queuedBytes_ + bytes > maxQueuedBytes) return false;
+        queuedBytes_ += bytes;
         sendingMessage.push_back(std::move(message));
         woken_ = true;
     }
     wakeUp_.notify_one();
+    return true;
 }
 
 void Sender::clear() {
     std::lock_guard lock(mutex_);
     sendingMessage.clear();
+    queuedBytes_ = 0;
+}
+
+size_t Sender::queuedBytes() const {
+    std::lock_guard lock(mutex_);
+    return queuedBytes_;
 }
 
 size_t Sender::size() const {
@@ -45,6 +60,7 @@ std::unique_ptr<Message> Sender::takeFirst() {
     if (sendingMessage.empty()) return nullptr;
     auto message = std::move(sendingMessage.front());
     sendingMessage.pop_front();
+    queuedBytes_ -= std::min(queuedBytes_, frameBytes(*message));
     return message;
 }
 

@@ -18,9 +18,15 @@ class Session_ME;
 
 class Sender {
   public:
-    void addMessage(std::unique_ptr<Message> message);
+    // Frame bytes the queue may hold: a server that stops reading cannot make the client grow
+    // without end. A message that would pass it is refused.
+    size_t maxQueuedBytes = size_t{8} * 1024 * 1024;
+
+    // False (and the message dropped) when the queue is full.
+    bool addMessage(std::unique_ptr<Message> message);
     void clear();
     size_t size() const;
+    size_t queuedBytes() const;
     // Wakes the send loop early (a key arrived, a message was queued, the session closes).
     void wake();
     // The send thread: while the session is connected, sends every queued message once the key
@@ -34,6 +40,7 @@ class Sender {
     std::condition_variable wakeUp_;
     bool woken_ = false;
     std::deque<std::unique_ptr<Message>> sendingMessage;
+    size_t queuedBytes_ = 0;
 };
 
 }  // namespace KV_CLIENT_NS

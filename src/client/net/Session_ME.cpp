@@ -147,10 +147,23 @@ void Session_ME::endByReceiveLoop() {
     endFromNetwork(since <= kFailWindowMillis ? End::ConnectionFail : End::Disconnected);
 }
 
+bool Session_ME::isEstablished() const {
+    return isConnected() && getKeyComplete.load() &&
+           currentTimeMillis() - timeConnected.load() > kFailWindowMillis;
+}
+
 void Session_ME::sendMessage(std::unique_ptr<Message> message) {
     if (!message) return;
-    debug("SEND MSG: " + std::to_string(message->command));
-    sender.addMessage(std::move(message));
+    const int command = message->command;
+    debug("SEND MSG: " + std::to_string(command));
+    if (sender.addMessage(std::move(message))) return;
+    // The server has stopped reading (or there has been no connection for a long time): what
+    // waits is dropped and the connection ends, which the receive loop then reports.
+    mSystem::LogError("messages to send exceed " + std::to_string(sender.maxQueuedBytes) +
+                      " bytes: message " + std::to_string(command) + " dropped, connection ended");
+    sender.clear();
+    std::lock_guard lock(lifeMutex_);
+    if (sc) sc->shutdown();
 }
 
 void Session_ME::close() {
@@ -241,8 +254,14 @@ void Session_ME::applyKeyInfo() {
         port2 = port2_;
         connect2 = isConnect2_;
     }
+    if (port2 < 0 || port2 > 65535) {
+        // Not a port: there is no secondary server to open.
+        debug("key message names port " + std::to_string(port2) + " for the second server: ignored");
+        port2 = 0;
+        connect2 = false;
+    }
     GameMidlet::IP2 = ip2;
-    GameMidlet::PORT2 = port2;
+    GameMidlet::PORT2 = static_cast<uint16_t>(port2);
     GameMidlet::isConnect2 = connect2;
     if (!secondary_ && isMainSession.load() && connect2 && connect2Hook) connect2Hook(ip2, port2);
 }

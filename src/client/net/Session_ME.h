@@ -69,6 +69,8 @@ class Session_ME : public ISession {
     void setHandler(IMessageHandler* handler) { messageHandler.store(handler); }
     IMessageHandler* handler() const { return messageHandler.load(); }
     bool isConnected() const { return connected.load() && hasSocket_.load(); }
+    // Connected, keyed, and past the window in which an end counts as a failed connect.
+    bool isEstablished() const;
     void connect(const std::string& host, int port);
     void sendMessage(std::unique_ptr<Message> message) override;
     void close();

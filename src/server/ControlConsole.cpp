@@ -1,0 +1,201 @@
+#include "server/ControlConsole.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <optional>
+#include <vector>
+
+#include "platform/Log.h"
+#include "server/ByteWriter.h"
+#include "server/DialogMessages.h"
+
+namespace kvserver {
+namespace {
+
+constexpr size_t kMaxPayload = 32767;
+
+// The next word of the line (split at spaces), or nothing at its end.
+std::optional<std::string_view> word(std::string_view& rest) {
+    size_t b = rest.find_first_not_of(' ');
+    if (b == std::string_view::npos) {
+        rest = {};
+        return std::nullopt;
+    }
+    rest.remove_prefix(b);
+    size_t e = rest.find(' ');
+    std::string_view w = rest.substr(0, e);
+    rest = e == std::string_view::npos ? std::string_view{} : rest.substr(e + 1);
+    return w;
+}
+
+std::string_view trimmed(std::string_view s) {
+    size_t b = s.find_first_not_of(' ');
+    if (b == std::string_view::npos) return {};
+    return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+std::optional<long> number(std::optional<std::string_view> w, long lo, long hi) {
+    if (!w) return std::nullopt;
+    long v = 0;
+    auto [end, ec] = std::from_chars(w->data(), w->data() + w->size(), v);
+    if (ec != std::errc{} || end != w->data() + w->size() || v < lo || v > hi) return std::nullopt;
+    return v;
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::optional<std::vector<uint8_t>> hexBytes(std::string_view hex) {
+    if (hex.size() % 2 || hex.size() / 2 > kMaxPayload) return std::nullopt;
+    std::vector<uint8_t> out;
+    out.reserve(hex.size() / 2);
+    for (size_t i = 0; i < hex.size(); i += 2) {
+        int hi = hexDigit(hex[i]), lo = hexDigit(hex[i + 1]);
+        if (hi < 0 || lo < 0) return std::nullopt;
+        out.push_back(static_cast<uint8_t>(hi * 16 + lo));
+    }
+    return out;
+}
+
+bool printable(std::string_view s) {
+    for (char c : s)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
+    return true;
+}
+
+std::string error(std::string_view text) {
+    return "error: " + std::string(text);
+}
+
+Message textMessage(int8_t command, std::string_view text) {
+    ByteWriter w;
+    w.writeUTF(text);
+    return Message{command, w.take()};
+}
+
+}  // namespace
+
+std::string ControlConsole::handle(std::string_view line) {
+    if (line.size() > kMaxLine) return error("line too long");
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!printable(line)) return error("control characters in the line");
+    std::string_view rest = line;
+    auto cmd = word(rest);
+    if (!cmd) return error("empty line (try help)");
+
+    if (*cmd == "help")
+        return "ok: say PLAYER TEXT | vip TEXT | send PLAYER CMD [HEX] | timer PLAYER ICON SECONDS | "
+               "give PLAYER TEMPLATE N | task PLAYER ID | boss TEMPLATE MAP ZONE";
+    if (*cmd == "say") {
+        auto player = word(rest);
+        std::string_view text = trimmed(rest);
+        if (!player || text.empty()) return error("usage: say PLAYER TEXT");
+        if (!live_.sendToPlayer(std::string(*player), textMessage(94, text)))
+            return error("no player " + std::string(*player) + " in the world");
+        return "ok: said to " + std::string(*player);
+    }
+    if (*cmd == "vip") {
+        std::string_view text = trimmed(rest);
+        if (text.empty()) return error("usage: vip TEXT");
+        int n = live_.sendToAll(livemsg::vipChat(std::string(text)));
+        return fmt::format("ok: vip line to {} players", n);
+    }
+    if (*cmd == "send") {
+        auto player = word(rest);
+        auto command = number(word(rest), -128, 127);
+        auto hex = word(rest);
+        if (!player || !command || word(rest)) return error("usage: send PLAYER CMD [HEX] (CMD -128..127)");
+        auto payload = hexBytes(hex.value_or(""));
+        if (!payload)
+            return error(fmt::format("bad hex payload (pairs of hex digits, at most {} bytes)", kMaxPayload));
+        size_t n = payload->size();
+        if (!live_.sendToPlayer(std::string(*player),
+                                Message{static_cast<int8_t>(*command), std::move(*payload)}))
+            return error("no player " + std::string(*player) + " in the world");
+        return fmt::format("ok: sent {} ({} bytes) to {}", *command, n, *player);
+    }
+    if (*cmd == "timer") {
+        auto player = word(rest);
+        auto icon = number(word(rest), 0, 32767);
+        auto seconds = number(word(rest), 0, 32767);
+        if (!player || !icon || !seconds || word(rest))
+            return error("usage: timer PLAYER ICON SECONDS (ICON and SECONDS 0..32767)");
+        if (!live_.sendToPlayer(std::string(*player),
+                                livemsg::itemTimer(static_cast<int>(*icon), static_cast<int>(*seconds))))
+            return error("no player " + std::string(*player) + " in the world");
+        return fmt::format("ok: timer {} for {} s to {}", *icon, *seconds, *player);
+    }
+    if (*cmd == "give") {
+        auto player = word(rest);
+        auto templateId = number(word(rest), 0, 32767);
+        auto n = number(word(rest), 1, 1000000);
+        if (!player || !templateId || !n || word(rest))
+            return error("usage: give PLAYER TEMPLATE N (N 1..1000000)");
+        std::string failed =
+            live_.give(std::string(*player), static_cast<int>(*templateId), static_cast<int32_t>(*n));
+        if (!failed.empty()) return error(failed);
+        return fmt::format("ok: gave {} x{} to {}", *templateId, *n, *player);
+    }
+    if (*cmd == "task") {
+        auto player = word(rest);
+        auto id = number(word(rest), 0, 127);
+        if (!player || !id || word(rest)) return error("usage: task PLAYER ID (ID 0..127)");
+        std::string failed = live_.setTask(std::string(*player), static_cast<int>(*id));
+        if (!failed.empty()) return error(failed);
+        return fmt::format("ok: task {} to {}", *id, *player);
+    }
+    if (*cmd == "boss") return error("boss is not available yet");
+    return error("unknown command " + std::string(cmd->substr(0, 40)) + " (try help)");
+}
+
+void ControlConsole::run(int inFd, int outFd, const std::atomic<bool>& stop) {
+    std::string line;
+    bool overlong = false;  // the rest of a line that was too long is skipped
+    auto answer = [&](const std::string& text) {
+        std::string out = text + "\n";
+        size_t done = 0;
+        while (done < out.size()) {
+            ssize_t n = ::write(outFd, out.data() + done, out.size() - done);
+            if (n <= 0) return;
+            done += static_cast<size_t>(n);
+        }
+    };
+    char buf[4096];
+    while (!stop) {
+        pollfd p{inFd, POLLIN, 0};
+        int ready = ::poll(&p, 1, 200);
+        if (ready < 0) return;
+        if (ready == 0) continue;
+        ssize_t n = ::read(inFd, buf, sizeof buf);
+        if (n <= 0) return;  // the input has ended
+        for (ssize_t i = 0; i < n; ++i) {
+            char c = buf[i];
+            if (c == '\n') {
+                if (overlong) {
+                    answer(error("line too long"));
+                } else {
+                    std::string a = handle(line);
+                    platform::logf(-1, platform::LogLevel::Info, "server: console \"{}\": {}",
+                                   line.substr(0, 200), a);
+                    answer(a);
+                }
+                line.clear();
+                overlong = false;
+            } else if (!overlong) {
+                line.push_back(c);
+                if (line.size() > kMaxLine) {
+                    overlong = true;
+                    line.clear();
+                }
+            }
+        }
+    }
+}
+
+}  // namespace kvserver
