@@ -12,6 +12,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -139,6 +140,7 @@ void BM_DispatchMix(benchmark::State& state, LogTo logTo) {
             state.counters["log_bytes_per_msg"] = static_cast<double>(st.st_size) / static_cast<double>(n);
         ::unlink(logFile.c_str());
     }
+    std::filesystem::remove_all(dir);
 }
 BENCHMARK_CAPTURE(BM_DispatchMix, log_to_dev_null, LogTo::DevNull)->UseRealTime();
 BENCHMARK_CAPTURE(BM_DispatchMix, log_to_file, LogTo::File)->UseRealTime();
