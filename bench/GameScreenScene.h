@@ -1,7 +1,8 @@
 #pragma once
-// The busy map the game-screen benchmarks draw, at zoom 2 (1024 x 600): 50 other characters,
-// 30 monsters, 20 items on the ground, 20 server effects and fly texts, all drawn from the
-// generated part and monster pictures.
+// The busy map the game-screen benchmarks draw, at zoom 2 (1024 x 600): 50 other characters
+// (a third of them with a chat bubble), 30 monsters, 20 items on the ground with their icon,
+// 20 server effects and fly texts, all drawn from the generated pictures and all of it inside
+// the camera's view.
 #include <memory>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "net/ItemTemplates.h"
 #include "net/myReader.h"
 #include "server/GameData.h"
+#include "server/GameServer.h"
+#include "server/ResourceCatalog.h"
 #include "world/GameScr.h"
 #include "world/ServerEffect.h"
 #include "world/TileMap.h"
@@ -24,6 +27,9 @@ using namespace S1;
 inline constexpr int kCols = 100, kRows = 30, kGroundRow = 14;
 inline constexpr int kW = 512, kH = 300;  // logical
 inline constexpr int kChars = 50, kMobs = 30, kItems = 20, kEffects = 20;
+// The items' icon; while the generated pictures lack it, another item icon that exists.
+inline constexpr int kItemIcon = 12, kFallbackItemIcon = 14;
+inline const char* const kChat = "Có ai đi săn boss không?";
 
 inline Part part(int type, int id) {
     Part p;
@@ -39,6 +45,7 @@ inline Part part(int type, int id) {
 struct Scene {
     benchsupport::ZoomTwoScreen screen;
     std::unique_ptr<mGraphics>& g = screen.g;
+    int itemIcon = -1;  // the icon the items are drawn with
 
     Scene() {
         mFont::init();
@@ -66,9 +73,19 @@ struct Scene {
             t.hp = 100;
             GameScr::mobTemplates.push_back(t);
         }
+        // The items' icon, as the server hands it out on request.
+        const auto pictures = kvserver::ResourceCatalog::load(
+            kvserver::GameServer::defaultResourceDir(kvserver::GameServer::defaultWorldDir()));
+        for (int id : {kItemIcon, kFallbackItemIcon}) {
+            if (const auto* png = pictures.find(2, "icon/" + std::to_string(id) + ".png")) {
+                SmallImage::onIcon(id, std::vector<int8_t>(png->bytes.begin(), png->bytes.end()));
+                itemIcon = id;
+                break;
+            }
+        }
         ItemTemplate it;
         it.id = 6;
-        it.iconID = 12;
+        it.iconID = static_cast<int16_t>(itemIcon);
         ItemTemplates::itemTemplates[6] = it;
         EffectCharPaint e;
         e.idEf = 1;
@@ -76,11 +93,14 @@ struct Scene {
             e.arrEfInfo.push_back(EffectInfoPaint{0, -8, kvserver::kMobSmallImage + f});
         EffectCharPaint::efs = {e};
 
-        const int groundY = kGroundRow * 24, left = 1200;
+        // The camera looks a sixth of the screen ahead of the own character; the crowd stands
+        // within this many pixels either side of that point, so all of it is in view.
+        const int groundY = kGroundRow * 24, spread = kW / 2 - 40;
         Char& me = Char::myCharz();
         me.me = true;
         me.charID = 1;
-        me.cx = left + kW / 2;
+        me.cx = 1200 + kW / 2;
+        const int centre = me.cx + me.cdir * kW / 6;
         me.cy = groundY;
         me.head = 0;
         me.body = 1;
@@ -90,7 +110,7 @@ struct Scene {
         for (int k = 0; k < kChars; ++k) {
             auto c = std::make_unique<Char>();
             c->charID = 100 + k;
-            c->cx = c->xTo = left + 10 + k * 10;
+            c->cx = c->xTo = centre - spread + k * 2 * spread / kChars;
             c->cy = c->yTo = groundY;
             const int cls = k % 2 * 3;
             c->head = static_cast<int16_t>(cls);
@@ -98,16 +118,19 @@ struct Scene {
             c->leg = static_cast<int16_t>(cls + 2);
             c->cName = "Người chơi";
             c->cHP = c->cHPFull = 100;
+            if (k % 3 == 0) c->addChat(kChat);
             GameScr::vCharInMap.push_back(std::move(c));
         }
         for (int k = 0; k < kMobs; ++k) {
-            GameScr::vMob.push_back(Mob::create(k, false, false, false, false, false, k % 4, 0, 100, 1, 100,
-                                                static_cast<int16_t>(left + 20 + k * 16),
-                                                static_cast<int16_t>(groundY), Mob::MA_WALK, 0));
+            GameScr::vMob.push_back(
+                Mob::create(k, false, false, false, false, false, k % 4, 0, 100, 1, 100,
+                            static_cast<int16_t>(centre - spread + k * 2 * spread / kMobs),
+                            static_cast<int16_t>(groundY), Mob::MA_WALK, 0));
             GameScr::vMob.back()->placeInMap(k);
         }
         for (int k = 0; k < kItems; ++k)
-            GameScr::vItemMap.push_back(ItemMap::lying(-1, k, 6, left + 30 + k * 22, groundY, 0));
+            GameScr::vItemMap.push_back(
+                ItemMap::lying(-1, k, 6, centre - spread + k * 2 * spread / kItems, groundY, 0));
         GameScr::loadCamera(false, -1, -1);
         GameScr::gI().loadGameScr();
     }
@@ -121,9 +144,11 @@ struct Scene {
         mGraphics::cachedTextures.clear();
         Main::engine = nullptr;
     }
-    // Keeps the effects and fly texts on screen: new ones replace those that ended.
+    // Keeps the effects, fly texts and chat bubbles on screen: new ones replace those that ended.
     void topUp() const {
         const Char& me = Char::myCharz();
+        for (size_t k = 0; k < GameScr::vCharInMap.size(); k += 3)
+            if (GameScr::vCharInMap[k]->chatTicks < 10) GameScr::vCharInMap[k]->addChat(kChat);
         while (ServerEffect::vEffect2.size() < static_cast<size_t>(kEffects))
             ServerEffect::addServerEffect(
                 1, me.cx - 200 + static_cast<int>(ServerEffect::vEffect2.size()) * 20, me.cy - 20, 3);

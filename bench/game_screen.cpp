@@ -1,7 +1,7 @@
-// One game-screen tick plus one paint at zoom 2 (1024 x 600) with a busy map in view: 50 other
-// characters, 30 monsters, 20 items on the ground, 20 server effects and fly texts, all drawn
-// from the generated part and monster pictures. "budget_%" is the time as a share of a
-// 16.7 ms frame.
+// One game-screen tick plus one paint at zoom 2 (1024 x 600) with the busy map of
+// GameScreenScene.h in view. "budget_%" is the time as a share of a 16.7 ms frame; the *_in_view
+// counters say how much of the crowd stood in the camera's view. One tab's update and paint
+// only: host_frame measures whole host frames with both tabs.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -34,6 +34,18 @@ void BM_GameScreenFrame(benchmark::State& state) {
     state.counters["chars"] = static_cast<double>(GameScr::vCharInMap.size());
     state.counters["mobs"] = static_cast<double>(GameScr::vMob.size());
     state.counters["items"] = static_cast<double>(GameScr::vItemMap.size());
+    auto inView = [](int x, int y) {
+        return x >= GameScr::cmx && x < GameScr::cmx + GameScr::gW && y >= GameScr::cmy &&
+               y < GameScr::cmy + GameScr::gH;
+    };
+    int chars = 0, mobs = 0, items = 0;
+    for (const auto& c : GameScr::vCharInMap) chars += inView(c->cx, c->cy);
+    for (const auto& m : GameScr::vMob) mobs += inView(m->x, m->y);
+    for (const auto& i : GameScr::vItemMap) items += inView(i->x, i->y);
+    state.counters["chars_in_view"] = chars;
+    state.counters["mobs_in_view"] = mobs;
+    state.counters["items_in_view"] = items;
+    state.counters["item_icon"] = s.itemIcon;
 }
 BENCHMARK(BM_GameScreenFrame)->Unit(benchmark::kMicrosecond);
 

@@ -2,9 +2,13 @@
 // unscrambled and turned into Messages, for small frames (20-byte payloads, 2-byte length) and
 // large ones (64 KiB, 3-byte length). Each is reported as frames/s and bytes/s; the memcpy
 // benchmarks copy the very same streams in the same run, so bytes/s of the two side by side show
-// how close the receive path comes to the memory limit.
+// how close the receive path comes to the memory limit. The decoding benchmarks also time that
+// plain copy themselves and report vs_memcpy: their time per pass over the plain copy's (1 is
+// as fast as memcpy). BM_MemcpyPerFrame, a copy into a fresh buffer per frame, is no baseline
+// for that ratio: its allocations make any receive path look close to it.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -52,6 +56,30 @@ const Stream& streamFor(size_t payloadSize) {
     return s;
 }
 
+// Seconds per pass of the plain socket-sized copy of this stream (the best of a few passes).
+double memcpyPassSeconds(const Stream& s) {
+    std::vector<uint8_t> target(kReadChunk);
+    double best = 1e9;
+    for (int pass = 0; pass < 20; ++pass) {
+        const auto start = std::chrono::steady_clock::now();
+        for (size_t at = 0; at < s.bytes.size(); at += kReadChunk) {
+            const size_t n = std::min(kReadChunk, s.bytes.size() - at);
+            std::memcpy(target.data(), s.bytes.data() + at, n);
+            benchmark::ClobberMemory();
+        }
+        best =
+            std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return best;
+}
+
+void reportAgainstMemcpy(benchmark::State& state, const Stream& s,
+                         std::chrono::steady_clock::time_point start) {
+    const double perPass = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                           static_cast<double>(state.iterations());
+    state.counters["vs_memcpy"] = perPass / memcpyPassSeconds(s);
+}
+
 void report(benchmark::State& state, const Stream& s) {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * s.frames));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s.bytes.size()));
@@ -62,6 +90,7 @@ void report(benchmark::State& state, const Stream& s) {
 // Framing, unscrambling and Message building, fed in socket-sized reads.
 void BM_DecodeFrames(benchmark::State& state) {
     const Stream& s = streamFor(static_cast<size_t>(state.range(0)));
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         FrameDecoder decoder(LengthForms::primary());
         decoder.setKey(kKey);
@@ -79,6 +108,7 @@ void BM_DecodeFrames(benchmark::State& state) {
         }
         if (messages != s.frames) state.SkipWithError("frames lost");
     }
+    reportAgainstMemcpy(state, s, start);
     report(state, s);
 }
 
@@ -105,6 +135,7 @@ void BM_SessionReceive(benchmark::State& state) {
         prev = k;
     }
     keyFrame.insert(keyFrame.end(), {0, 0, 0, 0, 0, 0, 0});
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         Session_ME session;
         session.connect2Hook = nullptr;
@@ -118,6 +149,7 @@ void BM_SessionReceive(benchmark::State& state) {
         }
         if (handler.count != s.frames) state.SkipWithError("frames lost");
     }
+    reportAgainstMemcpy(state, s, start);
     report(state, s);
 }
 

@@ -104,7 +104,9 @@ void BM_LoginRoundTrip(benchmark::State& state) {
     server.stop();
     std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_LoginRoundTrip)->Unit(benchmark::kMillisecond);
+// Real time: most of the round trip is the password hash on the server's connection thread,
+// which the client's CPU time does not see.
+BENCHMARK(BM_LoginRoundTrip)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -107,6 +107,7 @@ bool ClientSession::fail(std::string reason) {
 }
 
 bool ClientSession::send(const Message& m) {
+    if (outlet_) outlet_->flush();  // what the world queued for this client goes first
     std::unique_lock lock(sendMutex_);
     auto frame = codec_.encode(m.command, m.payload);
     if (!frame) {
@@ -120,6 +121,12 @@ bool ClientSession::send(const Message& m) {
         return fail("the client does not take what is sent");
     }
     return true;
+}
+
+bool ClientSession::flushWorld() {
+    if (!closeReason_.empty()) return false;
+    if (outlet_) outlet_->flush();
+    return !worldWriteFailed_ || fail("the client does not take what is sent");
 }
 
 bool ClientSession::onBytes(std::span<const uint8_t> bytes) {
@@ -547,7 +554,9 @@ bool ClientSession::onResource(ByteReader& r) {
 bool ClientSession::enterLiveWorld(const CharacterRecord& c) {
     leaveLiveWorld();
     worldWriteFailed_ = false;
-    outlet_ = std::make_shared<LiveOutlet>([this](const Message& m) { return deliverFromWorld(m); });
+    outlet_ = std::make_shared<LiveOutlet>(
+        LiveOutlet::Deliver([this](std::span<const Message> batch) { return deliverFromWorld(batch); }));
+    if (worldWake_) outlet_->setWake(worldWake_);
     ctx_.live->enter(id_, c, outlet_);
     return !worldWriteFailed_ || fail("the client does not take what is sent");
 }
@@ -566,18 +575,30 @@ void ClientSession::leaveLiveWorld() {
 }
 
 // Runs on whichever thread writes out the world's queue for this client; a failure is seen
-// by the session's own thread at its next request.
-bool ClientSession::deliverFromWorld(const Message& m) {
+// by the session's own thread at its next request. The batch goes out in as few writes as its
+// size allows (one system call and, on loopback, one segment for a usual batch), each at most
+// kWorldWriteBytes past its last frame, so the buffer stays small however much is queued.
+bool ClientSession::deliverFromWorld(std::span<const Message> batch) {
+    constexpr size_t kWorldWriteBytes = 64 * 1024;
     std::lock_guard lock(sendMutex_);
-    auto frame = codec_.encode(m.command, m.payload);
-    if (!frame) {
-        platform::logf(-1, LogLevel::Error, "server: #{} message {} of {} bytes does not fit its frame", id_,
-                       m.command, m.payload.size());
-        return true;
+    auto writeOut = [&] {
+        if (worldFrames_.empty()) return true;
+        const bool ok = writer_(worldFrames_);
+        worldFrames_.clear();
+        if (!ok) worldWriteFailed_ = true;
+        return ok;
+    };
+    for (const Message& m : batch) {
+        if (!codec_.encodeTo(m.command, m.payload, worldFrames_)) {
+            platform::logf(-1, LogLevel::Error, "server: #{} message {} of {} bytes does not fit its frame",
+                           id_, m.command, m.payload.size());
+            continue;
+        }
+        if (worldFrames_.size() >= kWorldWriteBytes && !writeOut()) return false;
     }
-    if (writer_(*frame)) return true;
-    worldWriteFailed_ = true;
-    return false;
+    if (!writeOut()) return false;
+    if (worldFrames_.capacity() > 4 * kWorldWriteBytes) worldFrames_.shrink_to_fit();  // after a large frame
+    return true;
 }
 
 }  // namespace kvserver

@@ -59,6 +59,13 @@ class ClientSession {
     ClientSession(const ClientSession&) = delete;
     ClientSession& operator=(const ClientSession&) = delete;
 
+    // Called from any thread when the live world has queued messages for this client; the
+    // connection's own thread then calls flushWorld(). Without it, the thread that queues
+    // them writes them. Set before the session handles any bytes.
+    void setWorldWake(std::function<void()> wake) { worldWake_ = std::move(wake); }
+    // Writes what the live world queued; false when the connection must be closed.
+    bool flushWorld();
+
     // Feeds received bytes; false when the connection must be closed.
     bool onBytes(std::span<const uint8_t> bytes);
     const std::string& closeReason() const { return closeReason_; }
@@ -98,7 +105,7 @@ class ClientSession {
     // threads too, so every write goes through sendMutex_.
     bool enterLiveWorld(const CharacterRecord& c);
     void leaveLiveWorld();
-    bool deliverFromWorld(const Message& m);
+    bool deliverFromWorld(std::span<const Message> batch);
 
     const ServerContext& ctx_;
     uint64_t id_;
@@ -107,9 +114,11 @@ class ClientSession {
     Writer writer_;
     FrameCodec codec_;
     std::string closeReason_;
-    std::mutex sendMutex_;                // the codec's sending side and the writer
+    std::mutex sendMutex_;                // the codec's sending side, the writer and worldFrames_
+    std::vector<uint8_t> worldFrames_;    // the world's messages framed for one write
     std::shared_ptr<LiveOutlet> outlet_;  // set while the character is in the live world
     std::atomic<bool> worldWriteFailed_{false};
+    std::function<void()> worldWake_;
 
     int zoom_ = 1;
     std::optional<Account> account_;

@@ -118,22 +118,28 @@ bool FrameCodec::usesLongLength(int8_t command, bool secondary) {
 }
 
 std::optional<std::vector<uint8_t>> FrameCodec::encode(int8_t command, std::span<const uint8_t> payload) {
+    std::vector<uint8_t> frame;
+    if (!encodeTo(command, payload, frame)) return std::nullopt;
+    return frame;
+}
+
+bool FrameCodec::encodeTo(int8_t command, std::span<const uint8_t> payload, std::vector<uint8_t>& out) {
     bool longLength = usesLongLength(command, secondary_);
     size_t limit = longLength ? 0xFFFFFF : 0xFFFF;
-    if (payload.size() > limit || !keyed()) return std::nullopt;
-    std::vector<uint8_t> frame;
-    frame.reserve(payload.size() + 4);
-    frame.push_back(writeKey(static_cast<uint8_t>(command)));
-    size_t n = payload.size();
+    if (payload.size() > limit || !keyed()) return false;
+    const size_t n = payload.size();
+    const size_t start = out.size();
+    out.resize(start + (longLength ? 4 : 3) + n);
+    uint8_t* p = out.data() + start;
+    *p++ = writeKey(static_cast<uint8_t>(command));
     if (longLength) {
-        for (int i = 0; i < 3; ++i)
-            frame.push_back(writeKey(static_cast<uint8_t>(((n >> (8 * i)) & 0xFF) ^ 0x80)));
+        for (int i = 0; i < 3; ++i) *p++ = writeKey(static_cast<uint8_t>(((n >> (8 * i)) & 0xFF) ^ 0x80));
     } else {
-        frame.push_back(writeKey(static_cast<uint8_t>(n >> 8)));
-        frame.push_back(writeKey(static_cast<uint8_t>(n)));
+        *p++ = writeKey(static_cast<uint8_t>(n >> 8));
+        *p++ = writeKey(static_cast<uint8_t>(n));
     }
-    for (uint8_t b : payload) frame.push_back(writeKey(b));
-    return frame;
+    for (uint8_t b : payload) *p++ = writeKey(b);
+    return true;
 }
 
 }  // namespace kvserver

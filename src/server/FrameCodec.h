@@ -49,6 +49,8 @@ class FrameCodec {
     // A scrambled frame for the client; nothing when the payload does not fit the length
     // field of its command.
     std::optional<std::vector<uint8_t>> encode(int8_t command, std::span<const uint8_t> payload);
+    // The same frame appended to out; false (and out as it was) when the payload does not fit.
+    bool encodeTo(int8_t command, std::span<const uint8_t> payload, std::vector<uint8_t>& out);
 
     size_t bufferedBytes() const { return raw_.size() + plain_.size() - plainPos_; }
 

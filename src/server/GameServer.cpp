@@ -256,9 +256,14 @@ void GameServer::serve(Connection& c) {
     platform::logf(-1, LogLevel::Info, "server: #{} connected from {}", c.id, c.peer);
     int fd = c.fd.get();
     int timeout = options_.sendTimeoutMs;
+    // What the live world queues for this client is written here, by this thread: all that
+    // piled up since the last write goes out at once, and no other player's thread waits on
+    // this client's socket. Declared before the session, so it outlives the session's outlet.
+    WakeFd worldQueued;
     ClientSession session(context_, c.id, c.peer, [fd, timeout](const std::vector<uint8_t>& bytes) {
         return net::sendAll(fd, bytes, timeout);
     });
+    if (worldQueued.valid()) session.setWorldWake([&worldQueued] { worldQueued.wake(); });
     uint8_t buffer[16 * 1024];
     std::string reason;
     const auto ms = [](int v) { return std::chrono::milliseconds(v); };
@@ -287,8 +292,17 @@ void GameServer::serve(Connection& c) {
             }
             waitMs = static_cast<int>(std::min<int64_t>(left, 60000));
         }
-        bool timedOut = false;
-        long n = net::receive(fd, buffer, sizeof buffer, waitMs, timedOut);
+        bool timedOut = false, woken = false;
+        long n = worldQueued.valid()
+                     ? net::receive(fd, worldQueued, buffer, sizeof buffer, waitMs, timedOut, woken)
+                     : net::receive(fd, buffer, sizeof buffer, waitMs, timedOut);
+        if (woken) {
+            if (!session.flushWorld()) {
+                reason = session.closeReason();
+                break;
+            }
+            continue;
+        }
         if (timedOut) continue;  // the limits are looked at again above
         if (n <= 0) break;       // closed by the client, or shut down by stop() or to make room
         if (!session.onBytes({buffer, static_cast<size_t>(n)})) {

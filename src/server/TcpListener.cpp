@@ -6,6 +6,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -127,6 +128,18 @@ void TcpListener::close() {
     listenFd_.reset();
 }
 
+WakeFd::WakeFd() : fd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+
+void WakeFd::wake() {
+    const uint64_t one = 1;
+    [[maybe_unused]] ssize_t n = ::write(fd_.get(), &one, sizeof one);  // a full counter is still awake
+}
+
+void WakeFd::clear() {
+    uint64_t count = 0;
+    [[maybe_unused]] ssize_t n = ::read(fd_.get(), &count, sizeof count);
+}
+
 namespace net {
 
 void prepareConnection(int fd) {
@@ -167,6 +180,30 @@ long receive(int fd, uint8_t* buffer, size_t size, int timeoutMs, bool& timedOut
         }
         if (n == 0) {
             timedOut = true;
+            return 0;
+        }
+        ssize_t got = ::recv(fd, buffer, size, 0);
+        if (got < 0 && errno == EINTR) continue;
+        return static_cast<long>(got);
+    }
+}
+
+long receive(int fd, WakeFd& wake, uint8_t* buffer, size_t size, int timeoutMs, bool& timedOut, bool& woken) {
+    timedOut = woken = false;
+    for (;;) {
+        pollfd p[2] = {{fd, POLLIN, 0}, {wake.get(), POLLIN, 0}};
+        int n = ::poll(p, 2, timeoutMs);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        if (n == 0) {
+            timedOut = true;
+            return 0;
+        }
+        if (p[1].revents & POLLIN) {
+            wake.clear();
+            woken = true;
             return 0;
         }
         ssize_t got = ::recv(fd, buffer, size, 0);

@@ -29,6 +29,19 @@ class SocketFd {
     int fd_ = -1;
 };
 
+// A descriptor another thread can wake a poll with (an eventfd); closed on destruction.
+class WakeFd {
+  public:
+    WakeFd();
+    bool valid() const { return fd_.valid(); }
+    int get() const { return fd_.get(); }
+    void wake();   // from any thread
+    void clear();  // by the thread that polls it
+
+  private:
+    SocketFd fd_;
+};
+
 class TcpListener {
   public:
     TcpListener();
@@ -67,6 +80,8 @@ bool sendAll(int fd, std::span<const uint8_t> bytes, int timeoutMs);
 // Waits up to timeoutMs (-1: forever) for data, then reads; 0 on orderly close or timeout
 // (timedOut set), -1 on error.
 long receive(int fd, uint8_t* buffer, size_t size, int timeoutMs, bool& timedOut);
+// The same, also returning (0, woken set, the wake cleared) when wake is woken first.
+long receive(int fd, WakeFd& wake, uint8_t* buffer, size_t size, int timeoutMs, bool& timedOut, bool& woken);
 // Wakes a thread blocked on the socket; the descriptor stays open.
 void shutdownBoth(int fd);
 }  // namespace net

@@ -119,12 +119,7 @@ int main(int argc, char** argv) {
     else
         std::fprintf(stderr, "kavira-server: no %s in %s: skeleton bundles are not sent\n",
                      platform::bundle::kKeySetting, platform::files::configFile().c_str());
-    if (!verbose)
-        platform::setLogSink([](std::string_view line) {
-            if (line.find("] debug: ") != std::string_view::npos) return;
-            std::fwrite(line.data(), 1, line.size(), stderr);
-            std::fputc('\n', stderr);
-        });
+    if (!verbose) platform::setLogLevel(platform::LogLevel::Info);
 
     // The signals are taken by sigwait below, so every thread started from here blocks them.
     sigset_t signals;
@@ -149,6 +144,7 @@ int main(int argc, char** argv) {
 
     int received = 0;
     sigwait(&signals, &received);
+    platform::flushLog();
     std::fprintf(stderr, "kavira-server: %s, stopping\n", received == SIGINT ? "SIGINT" : "SIGTERM");
     consoleStop = true;
     if (console.joinable()) console.join();

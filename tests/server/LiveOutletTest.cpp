@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "server/LiveOutlet.h"
 
@@ -75,4 +76,70 @@ TEST(LiveOutlet, CloseWaitsForAWriteInProgressAndEndsDelivery) {
     out.push(numbered(2));
     out.drain();
     EXPECT_EQ(writes, 1);
+}
+
+TEST(LiveOutlet, ADrainHandsOverEverythingQueuedInOneDelivery) {
+    std::vector<size_t> batches;
+    LiveOutlet out(LiveOutlet::Deliver([&](std::span<const Message> batch) {
+        batches.push_back(batch.size());
+        return true;
+    }));
+    for (int i = 0; i < 5; ++i) out.push(numbered(i));
+    out.drain();
+    out.push(numbered(5));
+    out.drain();
+    EXPECT_EQ(batches, (std::vector<size_t>{5, 1}));
+}
+
+TEST(LiveOutlet, ADrainDuringAnotherThreadsDeliveryLeavesItsMessagesToThatThread) {
+    std::atomic<bool> writing{false}, release{false};
+    std::vector<int> got;  // only the delivering thread writes it
+    LiveOutlet out(LiveOutlet::Deliver([&](std::span<const Message> batch) {
+        writing = true;
+        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        for (const Message& m : batch) got.push_back(m.command);
+        return true;
+    }));
+    out.push(numbered(1));
+    std::thread writer([&] { out.drain(); });
+    while (!writing) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    out.push(numbered(2));
+    out.drain();  // returns at once: the writer holds the delivery
+    release = true;
+    writer.join();
+    EXPECT_EQ(got, (std::vector<int>{1, 2}));
+}
+
+TEST(LiveOutlet, WithAnOwnerADrainWakesItOnceAndTheOwnerWritesUnlessItFallsBehind) {
+    std::vector<size_t> batches;
+    int wakes = 0;
+    LiveOutlet out(LiveOutlet::Deliver([&](std::span<const Message> batch) {
+                       batches.push_back(batch.size());
+                       return true;
+                   }),
+                   80);
+    out.setWake([&] { ++wakes; });
+    for (int i = 0; i < 3; ++i) {
+        out.push(numbered(i));
+        out.drain();
+    }
+    EXPECT_EQ(wakes, 1);  // until the owner flushes
+    EXPECT_TRUE(batches.empty());
+    out.flush();
+    EXPECT_EQ(batches, (std::vector<size_t>{3}));
+    out.push(numbered(3));
+    out.drain();
+    EXPECT_EQ(wakes, 2);
+    // The owner does not come: at an eighth of the bound the producer writes itself.
+    for (int i = 0; i < 12; ++i) {
+        out.push(numbered(i));
+        out.drain();
+    }
+    EXPECT_FALSE(out.broken());
+    EXPECT_EQ(batches, (std::vector<size_t>{3, 10}));  // the last three wait for the owner
+    EXPECT_EQ(wakes, 2);
+    out.close();
+    out.push(numbered(9));
+    out.drain();  // no wake after close
+    EXPECT_EQ(wakes, 2);
 }

@@ -278,7 +278,7 @@ void Controller::onDisconnected(bool isMain1) {
 
 void Controller::onMessage(Message& msg) {
     handledCount = 0;
-    if constexpr (mSystem::isTest) mSystem::println(fmt::format("<<<Read cmd= {}", msg.command));
+    mSystem::printlnf("<<<Read cmd= {}", msg.command);
     GameCanvas::timeLoading = 15;
     if (const char* name = Controller2::readMessage(msg)) noteHandled(name);
     const size_t s = slot(msg.command);

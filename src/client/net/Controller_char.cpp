@@ -107,7 +107,7 @@ void Controller::charMove(Message& msg) {
     const int y = r.readShort();
     if (Char* c = GameScr::findCharInMap(id)) {
         c->moveTo(x, y);
-        mSystem::println(fmt::format("sees \"{}\" move to ({}, {})", c->cName, x, y));
+        mSystem::printlnf("sees \"{}\" move to ({}, {})", c->cName, x, y);
     }
 }
 
