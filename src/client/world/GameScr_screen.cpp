@@ -20,6 +20,7 @@
 #include "world/EffecMn.h"
 #include "net/Saturating.h"
 #include "world/GameScr.h"
+#include "world/ExtendedHud.h"
 #include "world/GameScrHooks.h"
 #include "world/InfoMe.h"
 #include "world/ServerEffect.h"
@@ -183,6 +184,7 @@ void GameScr::update() {
     const int tick = GameCanvas::gameTick;
     // 1. The automation layer.
     if (GameScrHooks::ask(GameScrHooks::hasBossNotices)) GameScrHooks::run(GameScrHooks::updateBossNotices);
+    ExtendedHud::update();
     if (GameScrHooks::ask(GameScrHooks::isFeatureSetActive)) {
         GameScrHooks::run(GameScrHooks::updateRouteFinder);
         GameScrHooks::run(GameScrHooks::updateFeatureSet);
