@@ -39,12 +39,22 @@ struct GroundItem {
 
 struct LivePlayer;
 
+// A boss standing in a zone as a character of the map (a negative character id).
+struct LiveBoss {
+    int32_t charId = 0;
+    const BossTemplate* tmpl = nullptr;
+    int64_t hp = 0, maxHp = 0;
+    int x = 0, y = 0;
+    int64_t nextAttackAt = 0;
+};
+
 struct LiveZone {
     const GameMap* map = nullptr;
     int id = 0;
     std::vector<LiveMob> mobs;
     std::vector<GroundItem> items;
     std::vector<LivePlayer*> players;
+    std::vector<LiveBoss> bosses;
     int nextItemId = 0;
 };
 
@@ -71,6 +81,9 @@ struct LivePlayer {
     std::vector<int> places;
     int placesTemplate = -1;
     int64_t nextWorldChatAt = 0;  // world time before which world chat is refused
+    int formNpc = -1;             // the NPC whose input form is open, with its reply and fields
+    std::string formReply;
+    size_t formFields = 0;
 };
 
 }  // namespace kvserver

@@ -10,6 +10,7 @@
 //   skills.json     skill option names and the character classes with their skills
 //   characters.json what a new character gets per gender (class, home map, looks, items)
 //   tasks.json      the tasks NPCs give, with their steps
+//   bosses.json     the bosses: look, name, the maps they show up in, spawn interval, hp, damage
 // Template ids are list indices on the wire, so gaps in the files are filled with blank
 // templates. The World is immutable after load and shared by all connections.
 #include <cstdint>
@@ -71,6 +72,8 @@ struct GameMap {
     std::vector<MapNpc> npcs;
     std::vector<MapMob> mobs;
     std::vector<MapBgItem> bgItems;
+    // Whether automatic play is allowed here; unset: wherever monsters live.
+    std::optional<bool> autoPlay;
 };
 
 // One tab of an NPC's shop: its name and the item templates sold there.
@@ -85,12 +88,13 @@ struct ShopTab {
 // for a text (text is the title; reply is said with "{}" replaced by the text given), or
 // starts a timed message at the top of the screen. An empty answer just closes the menu.
 struct NpcAnswer {
-    enum class Kind { None, Say, Dialog, Shop, Task, YesNo, Input, Timer };
+    enum class Kind { None, Say, Dialog, Shop, Task, YesNo, Input, Timer, Form };
     Kind kind = Kind::None;
     std::string text;
     std::string answer, reply;     // YesNo, Input
     std::vector<ShopTab> shop;     // Shop
     int timerId = 0, seconds = 0;  // Timer
+    std::vector<std::pair<std::string, int>> fields;  // Form: name and input type of each field
 };
 
 struct NpcTemplate {
@@ -99,6 +103,7 @@ struct NpcTemplate {
     std::vector<std::vector<std::string>> menu;
     std::string greeting;            // the text shown with the menu
     std::vector<NpcAnswer> answers;  // one per menu line
+    std::vector<std::string> bubbles;  // said over its head now and then
 };
 
 struct MobTemplate {
@@ -127,6 +132,7 @@ struct ItemUse {
     Kind kind = Kind::None;
     int32_t amount = 0;
     bool consumed = true;   // one of the stack goes with each use
+    int timerSeconds = 0;   // Heal: the item timer its use starts (0: none)
     std::vector<int> maps;  // Capsule: the destinations besides home
 };
 
@@ -149,6 +155,19 @@ struct TaskStep {
     int npc = -1, map = -1;
     int killMob = -1;
     int count = 1;
+};
+
+// A boss of the world: it shows up in one of its maps (in turn) as a character of the map, some
+// time after its last death, fights like a monster and is announced to everyone.
+struct BossTemplate {
+    int id = 0;  // its template, as the control console names it
+    std::string name;
+    std::vector<int> maps;
+    int intervalMs = 600000;  // from a death to the next appearance
+    int firstSpawnMs = 20000;  // from the server's start to the first
+    int64_t hp = 1000, damage = 10;
+    int head = 0, body = -1, leg = -1;
+    int attackRange = 60, attackDelayMs = 2000;
 };
 
 struct TaskTemplate {
@@ -226,6 +245,8 @@ class World {
     const GenderStart* genderStart(int gender) const;
     // tasks.json: nothing when no task has this id.
     const TaskTemplate* task(int id) const;
+    const std::vector<BossTemplate>& bosses() const { return bosses_; }
+    const BossTemplate* boss(int id) const;
     int bagSize() const { return bagSize_; }
     int boxSize() const { return boxSize_; }
     int bodySize() const { return bodySize_; }
@@ -244,6 +265,7 @@ class World {
     std::vector<CharClass> classes_;
     std::vector<GenderStart> genders_;
     std::vector<TaskTemplate> tasks_;
+    std::vector<BossTemplate> bosses_;
     int bagSize_ = 20, boxSize_ = 20, bodySize_ = 10;
 };
 

@@ -87,7 +87,7 @@ inline constexpr CatalogueRow kCatalogue[] = {
     {-52, "Controller", "clanMemberUpdate", "social and ranking lists (not filed yet)"},
     {-51, "Controller", "clanMessages", "social and ranking lists (not filed yet)"},
     {-50, "Controller", "clanMemberList", "social and ranking lists (not filed yet)"},
-    {-48, "Controller2", "giftCodeScreen", "gift code screen (not filed yet)"},
+    {-48, "Controller2", "giftCodeScreen", nullptr, "the gift code screen takes its data when it exists"},
     {-47, "Controller", "clanSearchList", "social and ranking lists (not filed yet)"},
     {-46, "Controller", "clanEditResult", "social and ranking lists (not filed yet)"},
     {-45, "Controller", "skillState", nullptr, "characters (issue #10): the fields after the skill id"},

@@ -1,6 +1,7 @@
 // The effects of the extended messages, their guards against what a server may send, and the
 // local server's writers read back by the client's handlers.
 #include "app/ClientInput.h"
+#include "app/mSystem.h"
 #include "app/ServerDataStore.h"
 #include "automation/BossBuilder.h"
 #include "automation/ModFunc.h"
@@ -13,6 +14,7 @@
 #include "world/ItemTime.h"
 #include "world/Mob.h"
 #include "world/Npc.h"
+#include "world/PetFollow.h"
 
 namespace dispatchtest {
 namespace {
