@@ -320,8 +320,8 @@ void LiveWorld::enter(uint64_t session, const CharacterRecord& c, std::shared_pt
         Holding& h = holdingFor(p.c);
         sendTo(p, livemsg::money(h.gold));
         if (h.task.active) sendTask(p);
+        welcome(p);  // before the bag, which ends what entering sends
         sendTo(p, livemsg::bag(h.bag));
-        welcome(p);
         log(p, fmt::format("enters map {} zone {}", z->map->id, z->id));
     });
 }

@@ -487,7 +487,8 @@ std::optional<World> World::load(const std::string& dir, std::string& error) {
         }
         // Bosses (the file is optional: a world without it has none).
         if (platform::files::readText(dir + "/bosses.json")) {
-            for (const json& e : readJson(dir, "bosses.json").at("bosses")) {
+            const json bosses = readJson(dir, "bosses.json");
+            for (const json& e : bosses.at("bosses")) {
                 BossTemplate b;
                 const std::string where = fmt::format("boss {}", textOr(e, "name"));
                 b.id = intIn(e, "template", 0, 32767, 0, where);
