@@ -240,7 +240,8 @@ Message threeHour(bool on) {
     return make(-89, w);
 }
 
-Message giftCodeScreen(int kind, const std::string& title, const std::vector<std::pair<std::string, int>>& entries) {
+Message giftCodeScreen(int kind, const std::string& title,
+                       const std::vector<std::pair<std::string, int>>& entries) {
     ByteWriter w;
     w.writeByte(kind);
     w.writeUTF(title);
@@ -252,7 +253,8 @@ Message giftCodeScreen(int kind, const std::string& title, const std::vector<std
     return make(-48, w);
 }
 
-Message petFollower(int32_t charId, int image, int framesInImage, const std::vector<int>& sequence, int wi, int h) {
+Message petFollower(int32_t charId, int image, int framesInImage, const std::vector<int>& sequence, int wi,
+                    int h) {
     ByteWriter w;
     w.writeInt(charId);
     w.writeByte(1);
@@ -407,9 +409,15 @@ const std::map<std::string, Sample>& samples() {
         {"effect", [](int32_t c) { return effectAdd(c, 5, 1, 0, 30, 0); }},
         {"effect-clear", [](int32_t c) { return effectRemoveAll(c); }},
         {"lucky", [](int32_t) { return luckyRoundSetUp(0, 2000, 10, 5000, 457); }},
-        {"lucky-result", [](int32_t) { return luckyRoundResult({2000, 2001, 2002}); }},
+        {"lucky-result",
+         [](int32_t) {
+             return luckyRoundResult({2000, 2001, 2002});
+         }},
         {"lucky-number", [](int32_t) { return luckyNumber(0, {"Số trúng thưởng: 27"}); }},
-        {"form", [](int32_t) { return inputForm("Nhập mã", {{"Mã", 0}, {"Số lượng", 1}}); }},
+        {"form",
+         [](int32_t) {
+             return inputForm("Nhập mã", {{"Mã", 0}, {"Số lượng", 1}});
+         }},
         {"hold", [](int32_t c) { return hold(true, 3, 0, false, c, c); }},
         {"unhold", [](int32_t c) { return hold(false, 3, 0, false, c, c); }},
         {"mana", [](int32_t c) { return manaPercent(c, 50); }},
@@ -419,23 +427,50 @@ const std::map<std::string, Sample>& samples() {
         {"big-progress", [](int32_t) { return bigMonsterProgress(3); }},
         {"power", [](int32_t) { return powerInfo("Sức mạnh", 1, 2, 3); }},
         {"transport", [](int32_t) { return transport(30, 0); }},
-        {"flags", [](int32_t) { return pkFlagList({{1, 2325}, {2, 2326}, {3, 2327}}); }},
-        {"flag-detail", [](int32_t) { return pkFlagDetail(1, {{50, 10}}); }},
-        {"consign", [](int32_t) { return consignmentPage(0, 0, 1, {{0, 457, 1, 0, 500, 0, {{50, 5}}}}); }},
+        {"flags",
+         [](int32_t) {
+             return pkFlagList({{1, 2325}, {2, 2326}, {3, 2327}});
+         }},
+        {"flag-detail",
+         [](int32_t) {
+             return pkFlagDetail(1, {{50, 10}});
+         }},
+        {"consign",
+         [](int32_t) {
+             return consignmentPage(0, 0, 1, {{0, 457, 1, 0, 500, 0, {{50, 5}}}});
+         }},
         {"three-hour", [](int32_t) { return threeHour(true); }},
-        {"gift", [](int32_t) { return giftCodeScreen(0, "Quà tặng", {{"Mã quà 1", 0}, {"Mã quà 2", 1}}); }},
-        {"pet", [](int32_t c) { return petFollower(c, 2400, 3, {0, 1, 2, 1}, 32, 32); }},
+        {"gift",
+         [](int32_t) {
+             return giftCodeScreen(0, "Quà tặng", {{"Mã quà 1", 0}, {"Mã quà 2", 1}});
+         }},
+        {"pet",
+         [](int32_t c) {
+             return petFollower(c, 2400, 3, {0, 1, 2, 1}, 32, 32);
+         }},
         {"pet-remove", [](int32_t c) { return petRemove(c); }},
         {"big-skill", [](int32_t c) { return bigMonsterSkill(c, 0, 100, 100, 1, c); }},
         {"big-eat", [](int32_t c) { return bigMonsterEats(0, c, c, 100, 100); }},
-        {"item-detail", [](int32_t) { return itemDetail(0, 1, 457, 1, "Thỏi vàng", "", {{50, 5}}); }},
-        {"big-boss", [](int32_t) { return bigBossMove({0, 200, 200}); }},
-        {"boss-move", [](int32_t) { return bossAction(1, 0, {0, 200, 200}); }},
+        {"item-detail",
+         [](int32_t) {
+             return itemDetail(0, 1, 457, 1, "Thỏi vàng", "", {{50, 5}});
+         }},
+        {"big-boss",
+         [](int32_t) {
+             return bigBossMove({0, 200, 200});
+         }},
+        {"boss-move",
+         [](int32_t) {
+             return bossAction(1, 0, {0, 200, 200});
+         }},
         {"purchase", [](int32_t) { return purchaseCounters("goi1", 1, 3); }},
         {"advert", [](int32_t) { return advert("a1", "a2"); }},
         {"position", [](int32_t c) { return setPosition(c, 200, 200, 0); }},
         {"fusion", [](int32_t c) { return fusion(1, c); }},
-        {"radar", [](int32_t) { return radarList({{0, 2000, 1, 10, 0, 1, "Ngọc rồng", "Sưu tầm", {}}}); }},
+        {"radar",
+         [](int32_t) {
+             return radarList({{0, 2000, 1, 10, 0, 1, "Ngọc rồng", "Sưu tầm", {}}});
+         }},
     };
     return m;
 }

@@ -36,11 +36,11 @@ Message manaPercent(int32_t charId, int value);  // -123
 // -122: NPC template id short, status byte, character status short (-1 keeps), sys byte,
 // seconds int
 Message npcStatus(int npcId, int status, int charStatus, int sys, int32_t seconds);
-Message checkMap();                                            // -121
-Message checkController();                                     // -120
-Message rank(int32_t rank);                                    // -119
-Message bigMonsterProgress(int progress);                      // -117
-Message autoPlay(bool allowed);                                // -116
+Message checkMap();                                               // -121
+Message checkController();                                        // -120
+Message rank(int32_t rank);                                       // -119
+Message bigMonsterProgress(int progress);                         // -117
+Message autoPlay(bool allowed);                                   // -116
 Message powerInfo(const std::string& name, int a, int b, int c);  // -115
 // -110: action 0 stores: id int, length short, bytes; action 1 asks: id int
 Message storeData(int32_t id, const std::vector<uint8_t>& data);
@@ -64,10 +64,12 @@ struct ConsignItem {
 Message consignmentPage(int tab, int page, int pages, const std::vector<ConsignItem>& items);
 Message threeHour(bool on);  // -89
 // -48: kind byte, title text, count short, count x [text, byte]
-Message giftCodeScreen(int kind, const std::string& title, const std::vector<std::pair<std::string, int>>& entries);
+Message giftCodeScreen(int kind, const std::string& title,
+                       const std::vector<std::pair<std::string, int>>& entries);
 // 31: character id int, kind byte (0 removes); else image id short, frames in the image ubyte,
 // sequence length ubyte, frame ubytes, frame width short, frame height short
-Message petFollower(int32_t charId, int image, int framesInImage, const std::vector<int>& sequence, int w, int h);
+Message petFollower(int32_t charId, int image, int framesInImage, const std::vector<int>& sequence, int w,
+                    int h);
 Message petRemove(int32_t charId);
 // 51: monster-character id int, kind byte, x short, y short, direction byte, target id int
 Message bigMonsterSkill(int32_t monsterCharId, int kind, int x, int y, int dir, int32_t target);
@@ -91,9 +93,9 @@ Message bossAttack(int bossKind, int mobIndex, const std::vector<std::pair<int32
 Message bossDeath(int bossKind, int mobIndex);
 Message purchaseCounters(const std::string& id, int current, int max);  // 114
 Message advert(const std::string& a, const std::string& b);             // 121
-Message setPosition(int32_t charId, int x, int y, int effect);         // 123
-Message npcSpeech(int npcId, const std::string& text);                 // 124
-Message fusion(int kind, int32_t charId);                              // 125
+Message setPosition(int32_t charId, int x, int y, int effect);          // 123
+Message npcSpeech(int npcId, const std::string& text);                  // 124
+Message fusion(int kind, int32_t charId);                               // 125
 // 127: kind 0 the whole list: count short, entries; kind 1 one entry. An entry: id short, icon
 // short, count short, maximum short, state byte, level byte, name text, info text, short options
 struct RadarEntry {

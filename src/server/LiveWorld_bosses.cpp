@@ -21,7 +21,7 @@ namespace {
 
 using platform::LogLevel;
 
-constexpr int kBossPkType = 5;        // free for all: every player may fight it
+constexpr int kBossPkType = 5;                      // free for all: every player may fight it
 constexpr int kBossReachX = 120, kBossReachY = 80;  // how near a player's attack must be
 constexpr int kBossChaseRange = 300, kBossStep = 8;
 constexpr int64_t kBubbleEveryMs = 20000;
@@ -143,11 +143,12 @@ void LiveWorld::spawnBoss(const BossTemplate& t, LiveZone& z) {
     z.bosses.push_back(b);
     bossSchedule_[t.id].standing = true;
     broadcast(z, bossEnter(b));
-    const std::string notice = fmt::format("BOSS {} vừa xuất hiện tại {} khu vực {}", t.name, z.map->name, z.id);
+    const std::string notice =
+        fmt::format("BOSS {} vừa xuất hiện tại {} khu vực {}", t.name, z.map->name, z.id);
     for (auto& [s, p] : players_)
         if (p->zone) sendTo(*p, livemsg::vipChat(notice));
-    platform::logf(-1, LogLevel::Info, "server: boss {} appears in map {} zone {} as {}", t.name, z.map->id, z.id,
-                   b.charId);
+    platform::logf(-1, LogLevel::Info, "server: boss {} appears in map {} zone {} as {}", t.name, z.map->id,
+                   z.id, b.charId);
 }
 
 void LiveWorld::tickBosses() {
@@ -173,7 +174,8 @@ void LiveWorld::tickBosses() {
                 const auto& templates = world_.npcTemplates();
                 if (n.templateId < 0 || static_cast<size_t>(n.templateId) >= templates.size()) continue;
                 const auto& lines = templates[static_cast<size_t>(n.templateId)].bubbles;
-                if (!lines.empty()) broadcast(z, extmsg::npcSpeech(n.templateId, lines[bubbleTurn_ % lines.size()]));
+                if (!lines.empty())
+                    broadcast(z, extmsg::npcSpeech(n.templateId, lines[bubbleTurn_ % lines.size()]));
             }
         }
     if (bubbles) ++bubbleTurn_;
@@ -182,7 +184,8 @@ void LiveWorld::tickBosses() {
 void LiveWorld::tickBoss(LiveZone& z, LiveBoss& b) {
     LivePlayer* target = nullptr;
     for (LivePlayer* p : z.players) {
-        if (p->dead || std::abs(p->c.x - b.x) > kBossChaseRange || std::abs(p->c.y - b.y) > kBossChaseRange) continue;
+        if (p->dead || std::abs(p->c.x - b.x) > kBossChaseRange || std::abs(p->c.y - b.y) > kBossChaseRange)
+            continue;
         if (!target || std::abs(p->c.x - b.x) < std::abs(target->c.x - b.x)) target = p;
     }
     if (!target) return;
@@ -192,7 +195,8 @@ void LiveWorld::tickBoss(LiveZone& z, LiveBoss& b) {
         b.y = target->c.y;
         broadcast(z, livemsg::charMove(b.charId, b.x, b.y));
     }
-    if (now_ < b.nextAttackAt || std::abs(dx) > b.tmpl->attackRange || std::abs(target->c.y - b.y) > b.tmpl->attackRange)
+    if (now_ < b.nextAttackAt || std::abs(dx) > b.tmpl->attackRange ||
+        std::abs(target->c.y - b.y) > b.tmpl->attackRange)
         return;
     b.nextAttackAt = now_ + b.tmpl->attackDelayMs;
     LivePlayer& victim = *target;
@@ -214,13 +218,15 @@ void LiveWorld::onAttackChars(LivePlayer& p, const std::vector<int32_t>& charIds
     auto last = p.lastSkillUse.find(t->id);
     if (last != p.lastSkillUse.end() && now_ - last->second < level->coolDown - level->coolDown / 4) return;
     for (int32_t id : charIds) {
-        auto it = std::find_if(z.bosses.begin(), z.bosses.end(), [&](const LiveBoss& b) { return b.charId == id; });
+        auto it =
+            std::find_if(z.bosses.begin(), z.bosses.end(), [&](const LiveBoss& b) { return b.charId == id; });
         if (it == z.bosses.end()) {
             platform::logf(-1, LogLevel::Debug, "server: #{} attacks character {}; only bosses fight here",
                            p.session, id);
             continue;
         }
-        if (std::abs(it->x - p.c.x) > level->dx + kBossReachX || std::abs(it->y - p.c.y) > level->dy + kBossReachY) {
+        if (std::abs(it->x - p.c.x) > level->dx + kBossReachX ||
+            std::abs(it->y - p.c.y) > level->dy + kBossReachY) {
             platform::logf(-1, LogLevel::Debug, "server: #{} boss {} is out of reach", p.session, id);
             continue;
         }
@@ -261,7 +267,8 @@ void LiveWorld::welcome(LivePlayer& p) {
     sendTo(p, extmsg::storeData(kBossPanelFlagsId, {1, 1}));
     sendTo(p, extmsg::loadData(kBossPanelFlagsId));
     for (auto& [s, other] : players_)
-        if (other.get() != &p && other->zone) sendTo(*other, extmsg::tickedPlayer(p.c.name + " vừa vào game"));
+        if (other.get() != &p && other->zone)
+            sendTo(*other, extmsg::tickedPlayer(p.c.name + " vừa vào game"));
 }
 
 void LiveWorld::onStoredData(LivePlayer& p, int32_t id, size_t bytes) {

@@ -68,11 +68,11 @@ TEST_F(BossTrackerTest, NoticeTextsSplitIntoTheirParts) {
 TEST_F(BossTrackerTest, TextsThatDoNotSplitMakeNoNoticeAndNoRecord) {
     const char* ignored[] = {
         "Chào mừng đến máy chủ",
-        "vừa tiêu diệt được",                   // no parts around the separator
-        "tiêu diệt",                            // the word alone
-        "An (Đạo Tôn) tiêu diệt",               // nothing splits it
-        "Sự kiện BOSS sắp xuất hiện",           // contains the words but not at the start
-        "BOSS  vừa xuất hiện tại Làng Aru",     // no name
+        "vừa tiêu diệt được",                     // no parts around the separator
+        "tiêu diệt",                              // the word alone
+        "An (Đạo Tôn) tiêu diệt",                 // nothing splits it
+        "Sự kiện BOSS sắp xuất hiện",             // contains the words but not at the start
+        "BOSS  vừa xuất hiện tại Làng Aru",       // no name
         "BOSS Kuro vừa xuất hiện tại khu vực 1",  // no map
         "BOSS",
         "",
@@ -98,7 +98,8 @@ TEST_F(BossTrackerTest, AppearanceNoticesKeepTheNewestFiveWithTheirMap) {
 }
 
 TEST_F(BossTrackerTest, KillBannersStackSlideAndLeaveAfterTheirTime) {
-    for (int i = 1; i <= 6; ++i) ShowBoss::HandleChatVip("P" + std::to_string(i) + " vừa tiêu diệt được Kuro");
+    for (int i = 1; i <= 6; ++i)
+        ShowBoss::HandleChatVip("P" + std::to_string(i) + " vừa tiêu diệt được Kuro");
     auto& kills = ModFunc::killedBossNotif;
     ASSERT_EQ(kills.size(), 5u);
     EXPECT_EQ(kills.front().playerKill, "P2");
@@ -164,7 +165,7 @@ TEST_F(BossTrackerTest, TimeTexts) {
         int64_t seconds;
         const char* onScreen;
         const char* age;
-    } cases[] = {{0, "0s", "0s"},      {59, "59s", "59s"},        {60, "1m0s", "1m"},
+    } cases[] = {{0, "0s", "0s"},        {59, "59s", "59s"},       {60, "1m0s", "1m"},
                  {3600, "1h0s", "1h0m"}, {3725, "1h2m5s", "1h2m"}, {3605, "1h5s", "1h0m"}};
     for (const auto& c : cases) {
         EXPECT_EQ(ShowBoss::GetTimeString(c.seconds), c.onScreen) << c.seconds;

@@ -1,8 +1,8 @@
 // The effects of the extended messages, their guards against what a server may send, and the
 // local server's writers read back by the client's handlers.
 #include "app/ClientInput.h"
-#include "app/mSystem.h"
 #include "app/ServerDataStore.h"
+#include "app/mSystem.h"
 #include "automation/BossBuilder.h"
 #include "automation/ModFunc.h"
 #include "dispatch/DispatchFixture.h"

@@ -27,7 +27,8 @@ class LiveBossTest : public ::testing::Test {
         const std::string dir = testsupport::tempDir("bosses") + "/world";
         fs::create_directories(dir);
         for (const auto& e : fs::directory_iterator(kvserver::GameServer::defaultWorldDir()))
-            if (e.path().extension() == ".json") fs::copy_file(e.path(), dir + "/" + e.path().filename().string());
+            if (e.path().extension() == ".json")
+                fs::copy_file(e.path(), dir + "/" + e.path().filename().string());
         std::ofstream(dir + "/bosses.json", std::ios::trunc)
             << R"({"bosses": [{"template": 1, "name": "Kuro", "maps": [1], "interval": 60, "firstSpawn": 5,
                    "hp": 30, "damage": 0, "head": 30, "body": 57, "leg": 58}]})";

@@ -20,8 +20,9 @@ void ClientInput::open(std::string title, const std::vector<std::pair<std::strin
         Field& fr = *f;
         fr.name = name;
         // Types 1 and 2 choose the field's input mode (numbers, hidden text); others take any text.
-        fr.tf.setIputType(type == 1 ? TField::INPUT_TYPE_NUMERIC
-                                   : type == 2 ? TField::INPUT_TYPE_PASSWORD : TField::INPUT_TYPE_ANY);
+        fr.tf.setIputType(type == 1   ? TField::INPUT_TYPE_NUMERIC
+                          : type == 2 ? TField::INPUT_TYPE_PASSWORD
+                                      : TField::INPUT_TYPE_ANY);
         fr.tf.width = width;
         fr.tf.height = mScreen::ITEM_HEIGHT + 2;
         form->fields.push_back(std::move(f));
@@ -84,10 +85,12 @@ void ClientInput::paint(mGraphics& g) {
     const int boxH = 24 + static_cast<int>(fields.size()) * rowH + 10;
     const int boxY = std::max(0, GameCanvas::h - 50 - boxH);
     Paint::paintPopUp(g, boxX, boxY, boxW, boxH);
-    if (mFont::tahoma_7b_dark) mFont::tahoma_7b_dark->drawString(g, title, GameCanvas::hw, boxY + 6, mFont::CENTER);
+    if (mFont::tahoma_7b_dark)
+        mFont::tahoma_7b_dark->drawString(g, title, GameCanvas::hw, boxY + 6, mFont::CENTER);
     for (size_t i = 0; i < fields.size(); ++i) {
         const int y = boxY + 22 + static_cast<int>(i) * rowH;
-        if (mFont::tahoma_7_grey) mFont::tahoma_7_grey->drawString(g, fields[i]->name, boxX + 10, y, mFont::LEFT);
+        if (mFont::tahoma_7_grey)
+            mFont::tahoma_7_grey->drawString(g, fields[i]->name, boxX + 10, y, mFont::LEFT);
         fields[i]->tf.x = boxX + 10;
         fields[i]->tf.y = y + 10;
         fields[i]->tf.width = boxW - 20;

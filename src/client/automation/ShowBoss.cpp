@@ -80,7 +80,8 @@ std::optional<BossNoticeText::Appearance> BossNoticeText::parseAppearance(std::s
 std::optional<BossNoticeText::Kill> BossNoticeText::parseKill(std::string_view text) {
     if (!isKill(text)) return std::nullopt;
     std::string t(text);
-    for (std::string_view tail : {std::string_view(" mọi người đều ngưỡng mộ."), kAdmired}) replaceAll(t, tail, "|");
+    for (std::string_view tail : {std::string_view(" mọi người đều ngưỡng mộ."), kAdmired})
+        replaceAll(t, tail, "|");
     replaceAll(t, kRemoved, "");
     for (std::string_view sep : kKillSeparators) replaceAll(t, sep, "|");
     // The parts that are left once the empty ones (two decorations side by side) are dropped.
@@ -205,7 +206,8 @@ int ShowBoss::GetMapID(const std::string& mapName) {
 
 namespace {
 bool listsHidden() {
-    return GameScrHooks::ask(GameScrHooks::isEditButton) || GameScrHooks::ask(GameScrHooks::isShowFilterList) ||
+    return GameScrHooks::ask(GameScrHooks::isEditButton) ||
+           GameScrHooks::ask(GameScrHooks::isShowFilterList) ||
            (ShowBoss::isIntrinsicPanelOpen && ShowBoss::isIntrinsicPanelOpen());
 }
 }  // namespace
@@ -215,8 +217,8 @@ void ShowBoss::PaintBoss(mGraphics& g, int x, int y, int align) const {
     if (isShowing || !playerKill.empty()) {
         const mFont* border = mFont::tahoma_7_grey.get();
         const bool wide = mFont::tahoma_7_yellow->getWidth(playerKill) > GameCanvas::w / 2 - 100;
-        mFont::tahoma_7_yellow->drawStringBorder(g, playerKill, currentX - 97, yPos + (wide ? 8 : 12), mFont::LEFT,
-                                                 border);
+        mFont::tahoma_7_yellow->drawStringBorder(g, playerKill, currentX - 97, yPos + (wide ? 8 : 12),
+                                                 mFont::LEFT, border);
         return;
     }
     g.fillRect(GameCanvas::w - 20, y + 3, 20, 10, 0x298861, 90);
@@ -252,9 +254,10 @@ bool ShowBoss::onPointer(int x, int y) {
         const auto& list = ModFunc::activeBossNotif;
         for (size_t i = 0; i < list.size(); ++i) {
             const int ly = 38 + 10 * static_cast<int>(i);
-            const int width = mFont::tahoma_7_yellow ? mFont::tahoma_7_yellow->getWidth(list[i].nameBoss + " - " +
-                                                                                         list[i].mapName + " - 00m00s")
-                                                     : GameCanvas::w / 2;
+            const int width = mFont::tahoma_7_yellow
+                                  ? mFont::tahoma_7_yellow->getWidth(list[i].nameBoss + " - " +
+                                                                     list[i].mapName + " - 00m00s")
+                                  : GameCanvas::w / 2;
             if (y >= ly && y < ly + 10 && x >= GameCanvas::w - 2 - width) chosen = list[i];
         }
     }

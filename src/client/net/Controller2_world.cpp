@@ -237,7 +237,8 @@ void Controller2::fusion(Message& msg) {
     myReader& r = msg.reader();
     ExtendedState::fusionKind = r.readByte();
     ExtendedState::fusionCharId = r.readInt();
-    if (Char* c = GameScr::findChar(ExtendedState::fusionCharId)) c->isFusion = ExtendedState::fusionKind != 0;
+    if (Char* c = GameScr::findChar(ExtendedState::fusionCharId))
+        c->isFusion = ExtendedState::fusionKind != 0;
 }
 
 }  // namespace KV_CLIENT_NS

@@ -29,7 +29,8 @@ void ExtendedHud::paintItemTimers(mGraphics& g) {
     for (const ItemTime& t : ItemTime::vItemTime) {
         g.fillRect(x, kTimerY, 22, 22, 0x102030, 90);
         if (GameScr::drawSmallImage)
-            GameScr::drawSmallImage(g, t.idIcon, x + 11, kTimerY + 11, 0, mGraphics::VCENTER | mGraphics::HCENTER);
+            GameScr::drawSmallImage(g, t.idIcon, x + 11, kTimerY + 11, 0,
+                                    mGraphics::VCENTER | mGraphics::HCENTER);
         const int left = t.secondsLeft(now);
         const std::string text = left >= 60 ? fmt::format("{}'", left / 60) : fmt::format("{}s", left);
         if (mFont::tahoma_7_white)

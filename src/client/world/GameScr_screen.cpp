@@ -20,6 +20,7 @@
 #include "world/EffecMn.h"
 #include "net/Saturating.h"
 #include "world/GameScr.h"
+#include "automation/ShowBoss.h"
 #include "world/ExtendedHud.h"
 #include "world/GameScrHooks.h"
 #include "world/InfoMe.h"
@@ -296,6 +297,7 @@ void GameScr::updateKey() {
 }
 
 void GameScr::onMapTap(int sx, int sy) {
+    if (ShowBoss::onPointer(sx, sy)) return;  // a boss notice offers the run to its map
     Char& me = Char::myCharz();
     const int x = sx + cmx, y = sy + cmy;
     auto near = [&](int ox, int oy, int hw, int h) {

@@ -16,7 +16,8 @@ void ItemTime::addOrRestart(int icon, int seconds, int64_t now) {
 }
 
 bool ItemTime::isExistItem(int icon) {
-    return std::any_of(vItemTime.begin(), vItemTime.end(), [&](const ItemTime& t) { return t.idIcon == icon; });
+    return std::any_of(vItemTime.begin(), vItemTime.end(),
+                       [&](const ItemTime& t) { return t.idIcon == icon; });
 }
 
 int ItemTime::secondsLeft(int64_t now) const {
