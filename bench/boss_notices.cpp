@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ZoomTwoScreen.h"
+#include "app/mSystem.h"
 #include "automation/BossBuilder.h"
 #include "automation/ModFunc.h"
 #include "automation/ShowBoss.h"
@@ -24,7 +25,7 @@ using namespace S1;
 
 struct Scene {
     benchsupport::ZoomTwoScreen screen;
-    int64_t clock = 1'700'000'000'000;
+    int64_t clock = mSystem::currentTimeMillis();  // the clock the timers read too
 
     Scene() {
         mFont::init();
@@ -55,7 +56,7 @@ void BM_ExtendedHudFrame(benchmark::State& state) {
     double seconds = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        s.clock += 33;
+        s.clock = mSystem::currentTimeMillis();
         s.topUp();
         g.setColor(0x4080C0);
         g.fillRect(0, 0, GameCanvas::w, GameCanvas::h);

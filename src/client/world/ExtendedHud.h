@@ -16,7 +16,8 @@ class ExtendedHud {
     // Empties everything the extended messages keep (a fresh client copy).
     static void resetState();
 
-    static constexpr int kTimerX = 4, kTimerY = 44, kTimerStep = 26;
+    // The item timers: a row of icons under the information bar, above the kill banners (y 77).
+    static constexpr int kTimerX = 4, kTimerY = 42, kTimerSize = 18, kTimerStep = 22;
 };
 
 }  // namespace KV_CLIENT_NS

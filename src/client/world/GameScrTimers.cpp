@@ -27,15 +27,15 @@ void ExtendedHud::paintItemTimers(mGraphics& g) {
     const int64_t now = mSystem::currentTimeMillis();
     int x = kTimerX;
     for (const ItemTime& t : ItemTime::vItemTime) {
-        g.fillRect(x, kTimerY, 22, 22, 0x102030, 90);
+        g.fillRect(x, kTimerY, kTimerSize, kTimerSize, 0x102030, 90);
         if (GameScr::drawSmallImage)
-            GameScr::drawSmallImage(g, t.idIcon, x + 11, kTimerY + 11, 0,
+            GameScr::drawSmallImage(g, t.idIcon, x + kTimerSize / 2, kTimerY + kTimerSize / 2, 0,
                                     mGraphics::VCENTER | mGraphics::HCENTER);
         const int left = t.secondsLeft(now);
         const std::string text = left >= 60 ? fmt::format("{}'", left / 60) : fmt::format("{}s", left);
         if (mFont::tahoma_7_white)
-            mFont::tahoma_7_white->drawStringBorder(g, text, x + 11, kTimerY + 22, mFont::CENTER,
-                                                    mFont::tahoma_7_grey.get());
+            mFont::tahoma_7_white->drawStringBorder(g, text, x + kTimerSize / 2, kTimerY + kTimerSize,
+                                                    mFont::CENTER, mFont::tahoma_7_grey.get());
         x += kTimerStep;
     }
 }
