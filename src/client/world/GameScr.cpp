@@ -74,6 +74,9 @@ void GameScr::resetState() {
     OSkill.clear();
     CSkill.clear();
     tickMove = 0;
+    tasks.clear();
+    isBagKeyPressed = false;
+    mapTasks.clear();
     isChangeZone = false;
     flag36 = 0;
     gW = gH = 0;
