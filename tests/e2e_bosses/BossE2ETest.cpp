@@ -23,7 +23,7 @@ class BossE2E : public e2elogin::ClientRunFixture {
             if (e.path().extension() == ".json")
                 fs::copy_file(e.path(), world + "/" + e.path().filename().string());
         std::ofstream(world + "/bosses.json", std::ios::trunc)
-            << R"({"bosses": [{"template": 1, "name": "Kuro", "maps": [21], "interval": 600, "firstSpawn": 25,
+            << R"({"bosses": [{"template": 1, "name": "Kuro", "maps": [21], "interval": 600, "firstSpawn": 17,
                    "hp": 100000, "damage": 0, "head": 30, "body": 57, "leg": 58}]})";
         return {"--world-dir", world};
     }
@@ -41,7 +41,7 @@ const char* kToTheFirstMap =
     "800 press Return\n";
 
 TEST_F(BossE2E, TheAppearanceIsAnnouncedAndShownAsANotice) {
-    auto r = play(kToTheFirstMap, 1250, {"before@700", "notice@1240"});
+    auto r = play(kToTheFirstMap, 1500, {"before@700", "notice@1490"});
     ASSERT_EQ(r.status, 0) << r.output;
     const std::string log = server->log();
     ASSERT_NE(log.find("boss Kuro appears in map 21 zone 0"), std::string::npos) << log;

@@ -29,7 +29,7 @@ void ChatVip::update() {
         x -= 2;
         if (lines.empty()) {
             running = false;
-        } else if (x < -textWidth(lines.front())) {
+        } else if (x < ChatVip::kStripX - textWidth(lines.front())) {
             lines.pop_front();
             x = GameCanvas::w;
             running = !lines.empty();
@@ -40,8 +40,11 @@ void ChatVip::update() {
 
 void ChatVip::paint(mGraphics& g) {
     if (isPaintChatVip && running && !lines.empty() && mFont::tahoma_7b_yellow) {
-        g.fillRect(0, kStripY, GameCanvas::w, kStripH, 0x000000, 90);
+        const int w = GameCanvas::w - kStripX;
+        g.setClip(kStripX, kStripY, w, kStripH);
+        g.fillRect(kStripX, kStripY, w, kStripH, 0x000000, 90);
         mFont::tahoma_7b_yellow->drawString(g, lines.front(), x, kStripY, mFont::LEFT);
+        g.setClip(0, 0, GameCanvas::w, GameCanvas::h);
     }
     PaintPlayerTichXanh(g);
 }

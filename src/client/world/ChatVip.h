@@ -14,7 +14,8 @@ class mGraphics;
 class ChatVip {
   public:
     static constexpr size_t kMaxQueued = 20;  // older lines wait no longer than this many
-    static constexpr int kStripY = 26, kStripH = 12;
+    // The strip right of the information bar along the top edge; texts scroll inside it.
+    static constexpr int kStripX = 140, kStripY = 2, kStripH = 12;
     static inline bool isPaintChatVip = true;  // off when the player hides server notices
 
     static inline std::deque<std::string> lines;
