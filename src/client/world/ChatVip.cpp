@@ -12,13 +12,17 @@ int textWidth(const std::string& s) {
 }
 }  // namespace
 
+int ChatVip::stripRight() {
+    return GameCanvas::w / 2 + 40;
+}
+
 void ChatVip::chatVip(const std::string& text) {
     if (!text.empty()) {
         if (lines.size() >= kMaxQueued) lines.pop_front();
         lines.push_back(text);
         if (!running) {
             running = true;
-            x = GameCanvas::w;
+            x = stripRight();
         }
     }
     ShowBoss::HandleChatVip(text);
@@ -31,7 +35,7 @@ void ChatVip::update() {
             running = false;
         } else if (x < ChatVip::kStripX - textWidth(lines.front())) {
             lines.pop_front();
-            x = GameCanvas::w;
+            x = stripRight();
             running = !lines.empty();
         }
     }
@@ -40,7 +44,7 @@ void ChatVip::update() {
 
 void ChatVip::paint(mGraphics& g) {
     if (isPaintChatVip && running && !lines.empty() && mFont::tahoma_7b_yellow) {
-        const int w = GameCanvas::w - kStripX;
+        const int w = stripRight() - kStripX;
         g.setClip(kStripX, kStripY, w, kStripH);
         g.fillRect(kStripX, kStripY, w, kStripH, 0x000000, 90);
         mFont::tahoma_7b_yellow->drawString(g, lines.front(), x, kStripY, mFont::LEFT);

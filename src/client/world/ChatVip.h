@@ -14,8 +14,10 @@ class mGraphics;
 class ChatVip {
   public:
     static constexpr size_t kMaxQueued = 20;  // older lines wait no longer than this many
-    // The strip right of the information bar along the top edge; texts scroll inside it.
-    static constexpr int kStripX = 140, kStripY = 2, kStripH = 12;
+    // The strip under the heads-up display's top row, left of the boss notices; texts scroll
+    // inside it.
+    static constexpr int kStripX = 4, kStripY = 33, kStripH = 12;
+    static int stripRight();                   // the strip's right edge
     static inline bool isPaintChatVip = true;  // off when the player hides server notices
 
     static inline std::deque<std::string> lines;

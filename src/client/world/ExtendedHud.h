@@ -16,8 +16,8 @@ class ExtendedHud {
     // Empties everything the extended messages keep (a fresh client copy).
     static void resetState();
 
-    // The item timers: a row of icons under the information bar, above the kill banners (y 77).
-    static constexpr int kTimerX = 4, kTimerY = 42, kTimerSize = 18, kTimerStep = 22;
+    // The item timers: a row of icons under the VIP chat strip, above the kill banners (y 77).
+    static constexpr int kTimerX = 4, kTimerY = 47, kTimerSize = 16, kTimerStep = 20;
 };
 
 }  // namespace KV_CLIENT_NS
