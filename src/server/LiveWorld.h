@@ -30,12 +30,15 @@
 
 namespace kvserver {
 
+class Skeletons;
+
 struct LiveOptions {
     int zonesPerMap = 3;
     int maxPlayersPerZone = 12;
     int tickMs = 100;
     int itemLifetimeMs = 60000;  // an item nobody picks up vanishes after this
     int itemOwnerMs = 15000;     // only the killer may pick a drop up during this time
+    const Skeletons* skeletons = nullptr;  // which looks wear a skeleton; null: none does
 };
 
 // Where a player stood when it left the world.
@@ -88,6 +91,8 @@ class LiveWorld {
         bool dead = false;
     };
     std::optional<PlayerView> player(int32_t charId) const;
+    // Puts a skeleton on a character in the world (empty: takes it off) and tells its zone (-90).
+    void setSkeleton(int32_t charId, const std::string& name);
     Bag bagOf(int32_t charId) const;
     int64_t goldOf(int32_t charId) const;
     std::optional<TaskState> taskOf(int32_t charId) const;

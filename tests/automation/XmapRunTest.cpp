@@ -130,7 +130,9 @@ TEST_F(XmapRun, AnNpcRideWaitsForTheMenuAndPicksItsLine) {
     tick();
     ASSERT_EQ(count(32), 1);
     for (const Sent& s : allSent()) {
-        if (s.command == 32) EXPECT_EQ(s.payload, "00 0A 00") << "NPC 10, line 0";
+        if (s.command == 32) {
+            EXPECT_EQ(s.payload, "00 0A 00") << "NPC 10, line 0";
+        }
     }
     EXPECT_FALSE(GameCanvas::menu->showMenu);
 }

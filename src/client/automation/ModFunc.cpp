@@ -9,6 +9,7 @@
 #include "app/Rms.h"
 #include "app/mSystem.h"
 #include "automation/AutoXmap.h"
+#include "automation/Mobs.h"
 #include "automation/XmapController.h"
 #include "gfx/Utf8.h"
 #include "gfx/mGraphics.h"
@@ -60,6 +61,13 @@ void ModFunc::PaintLogoGifMenu(mGraphics& g, int x, int y, int anchor) {
 void ModFunc::installHooks() {
     GameScrHooks::isFeatureSetActive = [] { return GI().canUpdate; };
     AutoXmap::install();
+    // Auto-hunt runs when no route does; the return after death runs in either case.
+    GameScrHooks::updateAutoHunt = [] {
+        Mobs::UpdateGoBack();
+        if (GI().canUpdate && !AutoXmap::IsXmapRunning) Mobs::Update();
+    };
+    GameScrHooks::isMassHunting = [] { return Mobs::tanSat || Mobs::tsPlayer; };
+    GameScrHooks::keepMassHunting = [] {};
 }
 
 bool ModFunc::IsAutoTraining() {
@@ -121,6 +129,18 @@ void ModFunc::AttackChar() {
 void ModFunc::SetUsedSkill(Skill& skill) {
     skill.paintCanNotUseSkill = true;
     skill.lastTimeUseThisSkill = mSystem::currentTimeMillis();
+}
+
+void ModFunc::DoDoubleClickToObj(Mob* mob) {
+    if (!mob) return;
+    Char::myCharz().FocusManualTo(mob);
+    GameScr::gI().doFire(false, true);
+}
+
+void ModFunc::DoDoubleClickToObj(Char* c) {
+    if (!c) return;
+    Char::myCharz().FocusManualTo(c);
+    GameScr::gI().doFire(false, true);
 }
 
 void ModFunc::TeleportToPlayer(int playerId) {

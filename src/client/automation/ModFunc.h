@@ -12,6 +12,7 @@
 namespace KV_CLIENT_NS {
 
 class mGraphics;
+class Char;
 class Mob;
 class Npc;
 class Skill;
@@ -57,6 +58,9 @@ class ModFunc {
     static void AttackChar();
     static void SetUsedSkill(Skill& skill);
     static void TeleportToPlayer(int playerId);
+    // What a double tap on the object does: focus it and act on it (attack, talk, pick up).
+    static void DoDoubleClickToObj(Mob* mob);
+    static void DoDoubleClickToObj(Char* c);
     // The id of a built-in map by its name (trimmed, any case), or -1.
     static int GetMapID(const std::string& mapName);
     // The item timer of auto-training (icon 4387) runs: the server moves and fights.
