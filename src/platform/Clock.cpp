@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <ctime>
 
 namespace platform::clock {
 namespace {
@@ -25,5 +26,17 @@ void useVirtual(int64_t startMillis) {
 void advanceVirtual(double millis) { virtualMicros += static_cast<int64_t>(millis * 1000.0); }
 
 bool isVirtual() { return virtualMode; }
+
+}  // namespace platform::clock
+
+namespace platform::clock {
+
+void localHourMinute(int64_t millis, int& hour, int& minute) {
+    const std::time_t t = static_cast<std::time_t>(millis / 1000);
+    std::tm local{};
+    localtime_r(&t, &local);
+    hour = local.tm_hour;
+    minute = local.tm_min;
+}
 
 }  // namespace platform::clock

@@ -12,4 +12,7 @@ void useVirtual(int64_t startMillis);
 void advanceVirtual(double millis);
 bool isVirtual();
 
+// The local wall-clock hour and minute of a time in ms since the epoch.
+void localHourMinute(int64_t millis, int& hour, int& minute);
+
 }  // namespace platform::clock

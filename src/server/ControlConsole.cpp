@@ -4,12 +4,15 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <climits>
+#include <functional>
 #include <optional>
 #include <vector>
 
 #include "platform/Log.h"
 #include "server/ByteWriter.h"
 #include "server/DialogMessages.h"
+#include "server/ExtendedMessages.h"
 
 namespace kvserver {
 namespace {
@@ -91,7 +94,10 @@ std::string ControlConsole::handle(std::string_view line) {
 
     if (*cmd == "help")
         return "ok: say PLAYER TEXT | vip TEXT | send PLAYER CMD [HEX] | timer PLAYER ICON SECONDS | "
-               "give PLAYER TEMPLATE N | task PLAYER ID | boss TEMPLATE MAP ZONE";
+               "give PLAYER TEMPLATE N | task PLAYER ID | boss TEMPLATE MAP ZONE | ext PLAYER NAME | "
+               "autoplay PLAYER 0|1 | bubble PLAYER NPC TEXT | tick PLAYER TEXT | form PLAYER TITLE | "
+               "store PLAYER ID [HEX] | load PLAYER ID | check PLAYER map|controller | "
+               "effect PLAYER EFFECT SECONDS";
     if (*cmd == "say") {
         auto player = word(rest);
         std::string_view text = trimmed(rest);
@@ -150,8 +156,110 @@ std::string ControlConsole::handle(std::string_view line) {
         if (!failed.empty()) return error(failed);
         return fmt::format("ok: task {} to {}", *id, *player);
     }
-    if (*cmd == "boss") return error("boss is not available yet");
+    if (*cmd == "boss") {
+        auto templateId = number(word(rest), 0, 32767);
+        auto mapId = number(word(rest), 0, 255);
+        auto zone = number(word(rest), 0, 255);
+        if (!templateId || !mapId || !zone || word(rest)) return error("usage: boss TEMPLATE MAP ZONE");
+        std::string failed = live_.spawnBossNow(static_cast<int>(*templateId), static_cast<int>(*mapId),
+                                                static_cast<int>(*zone));
+        if (!failed.empty()) return error(failed);
+        return fmt::format("ok: boss {} in map {} zone {}", *templateId, *mapId, *zone);
+    }
+    if (auto answer = handleExtended(*cmd, rest)) return *answer;
     return error("unknown command " + std::string(cmd->substr(0, 40)) + " (try help)");
+}
+
+std::optional<std::string> ControlConsole::handleExtended(std::string_view cmd, std::string_view rest) {
+    using Make = std::function<Message(int32_t)>;
+    auto sendMade = [&](std::string_view player, const Make& make, std::string_view what) {
+        if (!live_.sendToPlayerMade(std::string(player), make))
+            return error("no player " + std::string(player) + " in the world");
+        return fmt::format("ok: {} to {}", what, player);
+    };
+    if (cmd == "ext") {
+        auto player = word(rest);
+        auto name = word(rest);
+        if (!player || !name || word(rest)) {
+            std::string names;
+            for (const std::string& n : extmsg::sampleNames()) names += (names.empty() ? "" : " ") + n;
+            return error("usage: ext PLAYER NAME (NAME one of: " + names + ")");
+        }
+        Message probe;
+        if (!extmsg::sample(std::string(*name), 0, probe)) return error("no extended message " + std::string(*name));
+        const std::string n(*name);
+        return sendMade(
+            *player, [n](int32_t id) {
+                Message m;
+                extmsg::sample(n, id, m);
+                return m;
+            },
+            "sent " + n);
+    }
+    if (cmd == "autoplay") {
+        auto player = word(rest);
+        auto on = number(word(rest), 0, 1);
+        if (!player || !on || word(rest)) return error("usage: autoplay PLAYER 0|1");
+        const bool allowed = *on == 1;
+        return sendMade(*player, [allowed](int32_t) { return extmsg::autoPlay(allowed); }, "autoplay");
+    }
+    if (cmd == "bubble") {
+        auto player = word(rest);
+        auto npc = number(word(rest), 0, 32767);
+        std::string text(trimmed(rest));
+        if (!player || !npc || text.empty()) return error("usage: bubble PLAYER NPC TEXT");
+        const int id = static_cast<int>(*npc);
+        return sendMade(*player, [id, text](int32_t) { return extmsg::npcSpeech(id, text); }, "bubble");
+    }
+    if (cmd == "tick") {
+        auto player = word(rest);
+        std::string text(trimmed(rest));
+        if (!player || text.empty()) return error("usage: tick PLAYER TEXT");
+        return sendMade(*player, [text](int32_t) { return extmsg::tickedPlayer(text); }, "ticked-player notice");
+    }
+    if (cmd == "form") {
+        auto player = word(rest);
+        std::string title(trimmed(rest));
+        if (!player || title.empty()) return error("usage: form PLAYER TITLE");
+        return sendMade(
+            *player, [title](int32_t) { return extmsg::inputForm(title, {{"Nội dung", 0}}); }, "form");
+    }
+    if (cmd == "store") {
+        auto player = word(rest);
+        auto id = number(word(rest), INT32_MIN, INT32_MAX);
+        auto hex = word(rest);
+        if (!player || !id || word(rest)) return error("usage: store PLAYER ID [HEX]");
+        auto data = hexBytes(hex.value_or(""));
+        if (!data || data->size() > 32767) return error("bad hex data");
+        const int32_t key = static_cast<int32_t>(*id);
+        std::vector<uint8_t> bytes = std::move(*data);
+        return sendMade(*player, [key, bytes](int32_t) { return extmsg::storeData(key, bytes); }, "store");
+    }
+    if (cmd == "load") {
+        auto player = word(rest);
+        auto id = number(word(rest), INT32_MIN, INT32_MAX);
+        if (!player || !id || word(rest)) return error("usage: load PLAYER ID");
+        const int32_t key = static_cast<int32_t>(*id);
+        return sendMade(*player, [key](int32_t) { return extmsg::loadData(key); }, "load");
+    }
+    if (cmd == "check") {
+        auto player = word(rest);
+        auto kind = word(rest);
+        if (!player || !kind || (*kind != "map" && *kind != "controller") || word(rest))
+            return error("usage: check PLAYER map|controller");
+        const bool map = *kind == "map";
+        return sendMade(*player, [map](int32_t) { return map ? extmsg::checkMap() : extmsg::checkController(); },
+                        "check");
+    }
+    if (cmd == "effect") {
+        auto player = word(rest);
+        auto effect = number(word(rest), 0, 32767);
+        auto seconds = number(word(rest), 0, 32767);
+        if (!player || !effect || !seconds || word(rest)) return error("usage: effect PLAYER EFFECT SECONDS");
+        const int e = static_cast<int>(*effect), sec = static_cast<int>(*seconds);
+        return sendMade(*player, [e, sec](int32_t id) { return extmsg::effectAdd(id, e, 1, 0, sec, 0); }, "effect");
+    }
+    return std::nullopt;
 }
 
 void ControlConsole::run(int inFd, int outFd, const std::atomic<bool>& stop) {

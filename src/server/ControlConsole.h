@@ -11,8 +11,18 @@
 //   timer PLAYER ICON SECONDS     an item timer for that icon (-106)
 //   give PLAYER TEMPLATE N        N of the item template into the player's bag
 //   task PLAYER ID                makes task ID the player's current one
-//   boss TEMPLATE MAP ZONE        (not available yet)
+//   boss TEMPLATE MAP ZONE        the boss of that template appears there now
+//   ext PLAYER NAME               an extended message with sample contents (help lists them)
+//   autoplay PLAYER 0|1           automatic play allowed or not (-116)
+//   bubble PLAYER NPC TEXT        a speech bubble over the NPC of that template (124)
+//   tick PLAYER TEXT              a ticked-player notice (98)
+//   form PLAYER TITLE             a server input form with one field (-125)
+//   store PLAYER ID [HEX]         data the client keeps for the server (-110 action 0)
+//   load PLAYER ID                asks that data back (-110 action 1)
+//   check PLAYER map|controller   a round-trip check (-121, -120)
+//   effect PLAYER EFFECT SECONDS  a timed effect on the player's character (-128)
 #include <atomic>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,6 +43,8 @@ class ControlConsole {
     static constexpr size_t kMaxLine = 1 << 17;  // room for the largest hex payload
 
   private:
+    // The verbs that send an extended message to one player; nothing for another verb.
+    std::optional<std::string> handleExtended(std::string_view cmd, std::string_view rest);
     LiveWorld& live_;
 };
 

@@ -182,6 +182,8 @@ void LiveWorld::place(LivePlayer& p, LiveZone& z, int x, int y) {
     for (LivePlayer* other : z.players) sendTo(p, livemsg::charEnter(*other));
     broadcast(z, livemsg::charEnter(p));
     z.players.push_back(&p);
+    sendBossesTo(p, z);
+    sendMapExtras(p, z);
 }
 
 void LiveWorld::unplace(LivePlayer& p) {
@@ -326,6 +328,7 @@ void LiveWorld::enter(uint64_t session, const CharacterRecord& c, std::shared_pt
         // The own character's block carries no skeleton name: -90 tells it (before the bag, which
         // ends what entering sends).
         if (!p.skeleton.empty()) sendTo(p, skelmsg::charSkeleton(p.c.id, p.skeleton));
+        welcome(p);  // before the bag too
         sendTo(p, livemsg::bag(h.bag));
         log(p, fmt::format("enters map {} zone {}", z->map->id, z->id));
     });
@@ -416,6 +419,10 @@ bool LiveWorld::handles(int8_t command) {
         case 7:    // sell
         case -71:  // world chat
         case -72:  // private chat
+        case -125: // the answer of an input form
+        case -110: // data the client keeps for the server
+        case -120: // check answers
+        case -121:
             return true;
         default:
             return false;
@@ -476,15 +483,42 @@ void LiveWorld::request(uint64_t session, const Message& m) {
             int n = r.readByte();
             std::vector<int> mobs;
             for (int i = 0; i < n; ++i) mobs.push_back(r.readByte());
-            while (r.available() > 1) r.readInt();  // characters: players do not fight here
+            std::vector<int32_t> chars;  // only bosses fight back among characters
+            while (r.available() > 1 && chars.size() < 16) chars.push_back(r.readInt());
             r.readByte();
-            return with([&](LivePlayer& p) { onAttackMobs(p, mobs); });
-        }
-        case -60:
             return with([&](LivePlayer& p) {
-                platform::logf(-1, LogLevel::Debug, "server: #{} attacks a player; players do not fight here",
-                               p.session);
+                if (!mobs.empty()) onAttackMobs(p, mobs);
+                if (!chars.empty()) onAttackChars(p, chars);
             });
+        }
+        case -60: {
+            // character ids int, then the direction
+            std::vector<int32_t> chars;
+            while (r.available() > 1 && chars.size() < 16) chars.push_back(r.readInt());
+            r.readByte();
+            return with([&](LivePlayer& p) { onAttackChars(p, chars); });
+        }
+        case -125: {
+            // count byte, the texts
+            std::vector<std::string> texts;
+            for (int i = 0, n = r.readByte(); i < n && i < 10; ++i) texts.push_back(r.readUTF());
+            return with([&](LivePlayer& p) { onFormAnswer(p, texts); });
+        }
+        case -110: {
+            // action byte; action 1: id int, then the data when the client has it: length short, bytes
+            int action = r.readByte();
+            int32_t id = action == 1 ? r.readInt() : 0;
+            size_t bytes = 0;
+            if (action == 1 && r.available() >= 2) {
+                int length = r.readShort();
+                if (length < 0 || length > r.available()) throw ReadError("stored data longer than the message");
+                bytes = static_cast<size_t>(length);
+            }
+            return with([&](LivePlayer& p) { onStoredData(p, id, bytes); });
+        }
+        case -120:
+        case -121:
+            return;
         case -15:
         case -16: {
             bool inPlace = m.command == -16;

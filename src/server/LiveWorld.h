@@ -11,6 +11,7 @@
 // slow client never holds the world.
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -100,6 +101,12 @@ class LiveWorld {
     std::string give(const std::string& name, int templateId, int32_t n);
     // Makes the task the player's current one and gives it; the error text, or empty.
     std::string setTask(const std::string& name, int taskId);
+    // Sends the message made for the named player's character id; false when not in the world.
+    bool sendToPlayerMade(const std::string& name, const std::function<Message(int32_t charId)>& make);
+    // Brings the boss of that template into the map's zone now; the error text, or empty.
+    std::string spawnBossNow(int templateId, int mapId, int zone);
+    // For tests: the bosses standing in a zone.
+    std::vector<LiveBoss> bossesIn(int mapId, int zone) const;
 
   private:
     using Lock = std::unique_lock<std::mutex>;
@@ -174,6 +181,29 @@ class LiveWorld {
     void hurtPlayer(LiveZone& z, LiveMob& mob, LivePlayer& victim);
     void tick();
     void tickZone(LiveZone& z);
+
+    // Bosses (LiveWorld_bosses.cpp).
+    struct BossSchedule {
+        int64_t nextSpawnAt = 0;
+        size_t nextMap = 0;    // which of its maps comes next
+        bool standing = false;
+    };
+    void tickBosses();
+    void spawnBoss(const BossTemplate& t, LiveZone& z);
+    void tickBoss(LiveZone& z, LiveBoss& b);
+    void onAttackChars(LivePlayer& p, const std::vector<int32_t>& charIds);
+    void bossDies(LiveZone& z, size_t index, LivePlayer& killer);
+    void sendBossesTo(LivePlayer& p, const LiveZone& z);
+    // What a player gets on entering a map: whether automatic play is allowed, and the panel
+    // flags of the boss tracker kept in its data store.
+    void sendMapExtras(LivePlayer& p, const LiveZone& z);
+    void welcome(LivePlayer& p);  // once, on entering the world
+    void onStoredData(LivePlayer& p, int32_t id, size_t bytes);
+    void onFormAnswer(LivePlayer& p, const std::vector<std::string>& texts);
+    int64_t nextBubbleAt_ = 0;
+    size_t bubbleTurn_ = 0;
+    std::map<int, BossSchedule> bossSchedule_;  // boss template -> its schedule
+    int32_t nextBossCharId_ = -1000;
 
     const World& world_;
     AccountStore* accounts_;

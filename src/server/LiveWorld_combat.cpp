@@ -179,6 +179,7 @@ void LiveWorld::onRevive(LivePlayer& p, bool inPlace) {
 void LiveWorld::tick() {
     for (auto& [id, zones] : zones_)
         for (LiveZone& z : zones) tickZone(z);
+    tickBosses();
 }
 
 void LiveWorld::tickZone(LiveZone& z) {

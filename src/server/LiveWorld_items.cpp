@@ -103,6 +103,7 @@ void LiveWorld::useItem(LivePlayer& p, int slot) {
             p.mp = std::min(p.mpFull, p.mp + std::max<int64_t>(amount, 0));
             sendTo(p, livemsg::hpChange(p.hp));
             sendTo(p, livemsg::mpChange(p.mp));
+            if (t.use.timerSeconds > 0) sendTo(p, livemsg::itemTimer(t.iconId, t.use.timerSeconds));
             log(p, fmt::format("uses {} (hp {}, ki {})", t.name, p.hp, p.mp));
             break;
         }

@@ -8,6 +8,7 @@
 #include "platform/Log.h"
 #include "server/DialogMessages.h"
 #include "server/LiveMessages.h"
+#include "server/ExtendedMessages.h"
 #include "server/LiveWorld.h"
 
 namespace kvserver {
@@ -122,6 +123,12 @@ void LiveWorld::onConfirmMenu(LivePlayer& p, int npcId, int line) {
             p.inputId = npcId;
             p.inputReply = a.reply;
             sendTo(p, livemsg::inputDialog(a.text, npcId));
+            break;
+        case NpcAnswer::Kind::Form:
+            p.formNpc = npcId;
+            p.formReply = a.reply;
+            p.formFields = a.fields.size();
+            sendTo(p, extmsg::inputForm(a.text, a.fields));
             break;
         case NpcAnswer::Kind::Timer:
             sendTo(p, livemsg::timedMessage(a.timerId, a.text, a.seconds));

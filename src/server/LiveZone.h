@@ -44,6 +44,15 @@ struct LivePlace {
     int mapId = 0, x = 0, y = 0;
 };
 
+// A boss standing in a zone as a character of the map (a negative character id).
+struct LiveBoss {
+    int32_t charId = 0;
+    const BossTemplate* tmpl = nullptr;
+    int64_t hp = 0, maxHp = 0;
+    int x = 0, y = 0;
+    int64_t nextAttackAt = 0;
+};
+
 struct LiveZone {
     const GameMap* map = nullptr;
     int id = 0;
@@ -51,6 +60,7 @@ struct LiveZone {
     std::vector<GroundItem> items;
     std::vector<LivePlayer*> players;
     std::vector<const MapNpc*> npcs;  // those of the map standing here now
+    std::vector<LiveBoss> bosses;
     int nextItemId = 0;
 };
 
@@ -81,6 +91,9 @@ struct LivePlayer {
     // Where the player last left by capsule: the capsule's list offers the way back.
     std::optional<LivePlace> capsuleReturn;
     int64_t nextWorldChatAt = 0;  // world time before which world chat is refused
+    int formNpc = -1;             // the NPC whose input form is open, with its reply and fields
+    std::string formReply;
+    size_t formFields = 0;
 };
 
 }  // namespace kvserver

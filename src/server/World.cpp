@@ -155,6 +155,14 @@ std::optional<World> World::load(const std::string& dir, std::string& error) {
                     answer.text = a.at("yesNo").get<std::string>();
                     answer.answer = a.at("answer").get<std::string>();
                     answer.reply = textOr(a, "reply");
+                } else if (a.contains("form")) {
+                    answer.kind = NpcAnswer::Kind::Form;
+                    answer.text = a.at("form").get<std::string>();
+                    for (const json& f : a.at("fields"))
+                        answer.fields.emplace_back(f.at(0).get<std::string>(), f.size() > 1 ? f.at(1).get<int>() : 0);
+                    if (answer.fields.empty() || answer.fields.size() > 10)
+                        throw LoadError(where + ": a form needs 1 to 10 fields");
+                    answer.reply = textOr(a, "reply");
                 } else if (a.contains("input")) {
                     answer.kind = NpcAnswer::Kind::Input;
                     answer.text = a.at("input").get<std::string>();
@@ -168,6 +176,7 @@ std::optional<World> World::load(const std::string& dir, std::string& error) {
                 t.answers.push_back(std::move(answer));
             }
             if (t.answers.size() > t.menu.size()) throw LoadError(where + ": more answers than menu lines");
+            for (const json& b : e.value("bubbles", json::array())) t.bubbles.push_back(b.get<std::string>());
             t.answers.resize(t.menu.size());
             return t;
         });
@@ -214,6 +223,7 @@ std::optional<World> World::load(const std::string& dir, std::string& error) {
                     if (u.contains("heal")) {
                         t.use.kind = ItemUse::Kind::Heal;
                         t.use.amount = intIn(u, "heal", 0, 2000000000, 0, where);
+                        t.use.timerSeconds = intIn(u, "timer", 0, 32767, 0, where);
                     } else if (u.contains("capsule")) {
                         t.use.kind = ItemUse::Kind::Capsule;
                         for (const json& m : u.at("capsule")) t.use.maps.push_back(m.get<int>());
@@ -320,6 +330,7 @@ std::optional<World> World::load(const std::string& dir, std::string& error) {
             g.spawnX = intIn(m.at("spawn"), "x", 0, 32767, 0, where);
             g.spawnY = intIn(m.at("spawn"), "y", 0, 32767, 0, where);
             inside(g.spawnX, g.spawnY, "spawn");
+            if (m.contains("autoPlay")) g.autoPlay = m.at("autoPlay").get<bool>();
             for (const json& wp : m.value("waypoints", json::array())) {
                 Waypoint p;
                 p.minX = intIn(wp, "minX", 0, 32767, 0, where);
@@ -495,6 +506,34 @@ std::optional<World> World::load(const std::string& dir, std::string& error) {
                 return t;
             });
         }
+        // Bosses (the file is optional: a world without it has none).
+        if (platform::files::readText(dir + "/bosses.json")) {
+            const json bosses = readJson(dir, "bosses.json");
+            for (const json& e : bosses.at("bosses")) {
+                BossTemplate b;
+                const std::string where = fmt::format("boss {}", textOr(e, "name"));
+                b.id = intIn(e, "template", 0, 32767, 0, where);
+                b.name = textOr(e, "name");
+                if (b.name.empty() || b.name.size() > 40) throw LoadError(where + ": a name of 1 to 40 bytes");
+                for (const json& m : e.at("maps")) {
+                    const int id = m.get<int>();
+                    if (!w.map(id)) throw LoadError(fmt::format("{}: map {} is not in the world", where, id));
+                    b.maps.push_back(id);
+                }
+                if (b.maps.empty()) throw LoadError(where + ": no maps");
+                b.intervalMs = intIn(e, "interval", 1, 86400, 600, where) * 1000;
+                b.firstSpawnMs = intIn(e, "firstSpawn", 0, 86400, 20, where) * 1000;
+                b.hp = intIn(e, "hp", 1, 2000000000, 1000, where);
+                b.damage = intIn(e, "damage", 0, 2000000000, 10, where);
+                b.head = intIn(e, "head", -1, 32767, 0, where);
+                b.body = intIn(e, "body", -1, 32767, -1, where);
+                b.leg = intIn(e, "leg", -1, 32767, -1, where);
+                b.attackRange = intIn(e, "attackRange", 0, 1000, 60, where);
+                b.attackDelayMs = intIn(e, "attackDelay", 100, 600000, 2000, where);
+                if (w.boss(b.id)) throw LoadError(fmt::format("{}: template {} twice", where, b.id));
+                w.bosses_.push_back(std::move(b));
+            }
+        }
         // Shops sell only priced items; capsules lead to known map ids.
         for (const NpcTemplate& n : w.npcs_)
             for (const NpcAnswer& a : n.answers)
@@ -516,6 +555,12 @@ std::optional<World> World::load(const std::string& dir, std::string& error) {
         return std::nullopt;
     }
     return w;
+}
+
+const BossTemplate* World::boss(int id) const {
+    for (const BossTemplate& b : bosses_)
+        if (b.id == id) return &b;
+    return nullptr;
 }
 
 }  // namespace kvserver

@@ -12,6 +12,7 @@
 //   skills.json     skill option names and the character classes with their skills
 //   characters.json what a new character gets per gender (class, home map, looks, items)
 //   tasks.json      the tasks NPCs give, with their steps
+//   bosses.json     the bosses: look, name, the maps they show up in, spawn interval, hp, damage
 // Template ids are list indices on the wire, so gaps in the files are filled with blank
 // templates. The World is immutable after load and shared by all connections.
 #include <cstdint>
@@ -43,7 +44,7 @@ struct ShopTab {
 // starts a timed message at the top of the screen; takes the player to another map (Travel) or
 // opens a further menu (Menu). An empty answer just closes the menu.
 struct NpcAnswer {
-    enum class Kind { None, Say, Dialog, Shop, Task, YesNo, Input, Timer, Travel, Menu };
+    enum class Kind { None, Say, Dialog, Shop, Task, YesNo, Input, Timer, Travel, Menu, Form };
     Kind kind = Kind::None;
     std::string text;
     std::string answer, reply;       // YesNo, Input
@@ -53,6 +54,7 @@ struct NpcAnswer {
     int needTask = 0;                // Travel: the task id the player must have reached
     std::vector<std::string> menu;   // Menu: its lines
     std::vector<NpcAnswer> answers;  // Menu: one per line
+    std::vector<std::pair<std::string, int>> fields;  // Form: name and input type of each field
 };
 
 struct MapNpc {
@@ -104,6 +106,8 @@ struct GameMap {
     std::vector<MapNpc> npcs;
     std::vector<MapMob> mobs;
     std::vector<MapBgItem> bgItems;
+    // Whether automatic play is allowed here; unset: wherever monsters live.
+    std::optional<bool> autoPlay;
 };
 
 struct NpcTemplate {
@@ -112,6 +116,7 @@ struct NpcTemplate {
     std::vector<std::vector<std::string>> menu;
     std::string greeting;            // the text shown with the menu
     std::vector<NpcAnswer> answers;  // one per menu line
+    std::vector<std::string> bubbles;  // said over its head now and then
 };
 
 struct MobTemplate {
@@ -140,6 +145,7 @@ struct ItemUse {
     Kind kind = Kind::None;
     int32_t amount = 0;
     bool consumed = true;   // one of the stack goes with each use
+    int timerSeconds = 0;   // Heal: the item timer its use starts (0: none)
     std::vector<int> maps;  // Capsule: the destinations besides home
 };
 
@@ -162,6 +168,19 @@ struct TaskStep {
     int npc = -1, map = -1;
     int killMob = -1;
     int count = 1;
+};
+
+// A boss of the world: it shows up in one of its maps (in turn) as a character of the map, some
+// time after its last death, fights like a monster and is announced to everyone.
+struct BossTemplate {
+    int id = 0;  // its template, as the control console names it
+    std::string name;
+    std::vector<int> maps;
+    int intervalMs = 600000;  // from a death to the next appearance
+    int firstSpawnMs = 20000;  // from the server's start to the first
+    int64_t hp = 1000, damage = 10;
+    int head = 0, body = -1, leg = -1;
+    int attackRange = 60, attackDelayMs = 2000;
 };
 
 struct TaskTemplate {
@@ -244,6 +263,8 @@ class World {
     const std::vector<GenderStart>& closedLooks() const { return closedLooks_; }
     // tasks.json: nothing when no task has this id.
     const TaskTemplate* task(int id) const;
+    const std::vector<BossTemplate>& bosses() const { return bosses_; }
+    const BossTemplate* boss(int id) const;
     int bagSize() const { return bagSize_; }
     int boxSize() const { return boxSize_; }
     int bodySize() const { return bodySize_; }
@@ -263,6 +284,7 @@ class World {
     std::vector<CharClass> classes_;
     std::vector<GenderStart> genders_, closedLooks_;
     std::vector<TaskTemplate> tasks_;
+    std::vector<BossTemplate> bosses_;
     int bagSize_ = 20, boxSize_ = 20, bodySize_ = 10;
 };
 

@@ -8,6 +8,7 @@
 #include "app/Rms.h"
 #include "app/mSystem.h"
 #include "dispatch/DialogFixture.h"
+#include "world/ChatVip.h"
 #include "net/SkillTemplates.h"
 #include "platform/Files.h"
 
@@ -251,19 +252,17 @@ TEST_F(DialogPayloadTest, ClientTypeResetKeepsAccountsAndSettings) {
     EXPECT_EQ(Rms::loadRMSInt("clienttype"), 4);
 }
 
-TEST_F(DialogPayloadTest, AnnouncementsFromTheHighlightedChatPlayInTurn) {
+TEST_F(DialogPayloadTest, HighlightedChatRunsAlongTheStripUnlessServerNoticesAreHidden) {
+    ChatVip::resetState();
     deliver(93, Payload().t("Boss xuất hiện"));
     deliver(93, Payload().t("Boss bị tiêu diệt"));
-    EXPECT_EQ(GameCanvas::messageServer.size(), 2u);
+    EXPECT_EQ(ChatVip::lines.size(), 2u);
+    EXPECT_TRUE(ChatVip::isPaintChatVip);
     GameScr::isPaintChatVip = false;
     deliver(93, Payload().t("ẩn"));
-    EXPECT_EQ(GameCanvas::messageServer.size(), 2u);
+    EXPECT_FALSE(ChatVip::isPaintChatVip) << "hidden with the server notices";
     GameScr::isPaintChatVip = true;
-    canvas->update();
-    EXPECT_EQ(GameCanvas::thongBaoTest, "Boss xuất hiện");
-    canvas->update();
-    EXPECT_EQ(GameCanvas::thongBaoTest, "Boss xuất hiện");
-    EXPECT_EQ(GameCanvas::messageServer.size(), 1u);
+    ChatVip::resetState();
 }
 
 }  // namespace

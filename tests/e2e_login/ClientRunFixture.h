@@ -22,7 +22,7 @@ class ClientRunFixture : public ::testing::Test {
 
     void SetUp() override {
         dir = testsupport::tempDir(name_);
-        server = std::make_unique<ServerProcess>(dir + "/server", dir + "/server.log");
+        server = std::make_unique<ServerProcess>(dir + "/server", dir + "/server.log", serverArgs());
         ASSERT_GT(server->port(), 0) << server->log();
         std::ofstream(dir + "/kavira.conf")
             << "server.host = 127.0.0.1\nserver.port = " << server->port() << "\n";
@@ -51,6 +51,9 @@ class ClientRunFixture : public ::testing::Test {
     std::optional<platform::PixelImage> shot(const std::string& name) const {
         return platform::readImageFile(dir + "/" + name + ".png");
     }
+
+    // Extra command-line arguments of the server (dir is already set when this is asked).
+    virtual std::vector<std::string> serverArgs() { return {}; }
 
     std::string dir;
     std::unique_ptr<ServerProcess> server;

@@ -68,7 +68,24 @@ TEST(ControlConsole, RefusesMalformedLinesWithAReason) {
         {"give Nobody 6 3", "error: no player Nobody in the world"},
         {"task Nobody 200", "error: usage: task"},
         {"task Nobody 31", "error: no player Nobody in the world"},
-        {"boss 1 0 0", "error: boss is not available yet"},
+        {"boss 1", "error: usage: boss TEMPLATE MAP ZONE"},
+        {"boss 99 0 0", "error: no boss template 99"},
+        {"boss 1 200 0", "error: no map 200 zone 0 in the world"},
+        {"ext Nobody", "error: usage: ext PLAYER NAME (NAME one of: "},
+        {"ext Nobody nothing", "error: no extended message nothing"},
+        {"ext Nobody radar", "error: no player Nobody in the world"},
+        {"autoplay Nobody 2", "error: usage: autoplay"},
+        {"autoplay Nobody 1", "error: no player Nobody in the world"},
+        {"bubble Nobody 3", "error: usage: bubble"},
+        {"bubble Nobody 3 Chào", "error: no player Nobody in the world"},
+        {"tick Nobody", "error: usage: tick"},
+        {"form Nobody", "error: usage: form"},
+        {"store Nobody 7 0", "error: bad hex data"},
+        {"store Nobody 7 0102", "error: no player Nobody in the world"},
+        {"load Nobody x", "error: usage: load"},
+        {"check Nobody room", "error: usage: check"},
+        {"check Nobody map", "error: no player Nobody in the world"},
+        {"effect Nobody 5", "error: usage: effect"},
         {std::string(kvserver::ControlConsole::kMaxLine + 1, 'x'), "error: line too long"},
         {"help", "ok: say PLAYER TEXT"},
     };
@@ -224,7 +241,7 @@ TEST(ControlConsoleProgram, EveryCommandReachesAConnectedPlayerThroughThePipe) {
     EXPECT_EQ(ByteReader(task->payload).readShort(), 31);
 
     // Refusals keep the console and the server going.
-    EXPECT_EQ(prog.ask("boss 1 0 0"), "error: boss is not available yet");
+    EXPECT_EQ(prog.ask("boss 99 0 0"), "error: no boss template 99");
     EXPECT_EQ(prog.ask("send Console1 94 zz").substr(0, 21), "error: bad hex payloa");
     EXPECT_EQ(prog.ask("say Nobody hi"), "error: no player Nobody in the world");
     EXPECT_EQ(prog.ask(std::string(3 * kvserver::ControlConsole::kMaxLine, 'q')), "error: line too long");

@@ -4,7 +4,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "automation/ShowBoss.h"
 #include "gfx/Image.h"
 
 namespace KV_CLIENT_NS {
@@ -28,6 +30,10 @@ class ModFunc {
     bool isInventory = true;                  // the bag is shown as a grid
     static inline bool isVietnamese = false;  // Telex typing in text fields
     std::array<ImagePtr, FrameGifMenu> logoGifMenu{};
+
+    // The boss notices (ShowBoss) and their switches of the BOSS menu.
+    static inline std::vector<ShowBoss> activeBossNotif, killedBossNotif;
+    static inline bool notifBoss = true, notifKillBoss = true;
 
     // Once at client start: engine time scale, frame rate and the saved switches.
     void LoadGame();

@@ -114,40 +114,8 @@ void Controller2::controllerCheck(Message& /*msg*/) {
     Service::gI().onCheckController();
 }
 
-// The handlers below are filled by the features that own their screens and objects.
-
-// -128: kind byte, character id int, then by kind
-void Controller2::readInfoEffChar(Message& /*msg*/) {}
-
-// -127: kind byte, then by kind
-void Controller2::readLuckyRound(Message& /*msg*/) {}
-
-// -126: kind byte, then texts
-void Controller2::luckyNumber(Message& /*msg*/) {}
-
-// -125: title text, count byte, count x [name text, input type byte]
-void Controller2::serverInputForm(Message& /*msg*/) {}
-
-// -124: hold kind byte, skill byte, effect ubyte, kind byte, ids
-void Controller2::holdEffects(Message& /*msg*/) {}
-
-// -123: character id int, value byte
-void Controller2::charManaPercent(Message& /*msg*/) {}
-
-// -122: NPC id short, status byte, short, byte, int
-void Controller2::npcStatus(Message& /*msg*/) {}
-
-// -119: rank int
-void Controller2::ownRank(Message& /*msg*/) {}
-
-// -117: byte
-void Controller2::bigMonsterProgress(Message& /*msg*/) {}
-
-// -116: byte
-void Controller2::autoPlayPermission(Message& /*msg*/) {}
-
-// -115: name text, three shorts
-void Controller2::powerInfo(Message& /*msg*/) {}
+// The login and system handlers; the others live in Controller2_world.cpp and
+// Controller2_screens.cpp.
 
 // -113: ten bytes
 void Controller2::skillShortcuts(Message& msg) {
@@ -174,23 +142,6 @@ void Controller2::imageSourceVersions(Message& msg) {
     ImageSource::vRms = ImageSource::vSource;
 }
 
-// -110: action byte; 0: id int, length short, bytes; 1: id int
-void Controller2::storedServerData(Message& /*msg*/) {}
-
-// -106: icon id short, seconds short
-void Controller2::itemTimer(Message& /*msg*/) {}
-
-// -105: time short, type byte
-void Controller2::transportScreen(Message& msg) {
-    myReader& r = msg.reader();
-    const int16_t seconds = r.readShort();
-    const int8_t type = r.readByte();
-    TransportScr::gI().start(seconds, type);
-}
-
-// -103: kind byte, then flag list or item details
-void Controller2::pkFlagList(Message& /*msg*/) {}
-
 // -102: byte
 void Controller2::autoRelogin(Message& msg) {
     msg.reader().readByte();
@@ -212,18 +163,6 @@ void Controller2::loginNewAccount(Message& msg) {
     Service::gI().login(name, "a", GameMidlet::VERSION, 1);
 }
 
-// -100: tab byte, page bytes, items
-void Controller2::consignmentPage(Message& /*msg*/) {}
-
-// -89: byte
-void Controller2::threeHourFlag(Message& /*msg*/) {}
-
-// -48: kind byte, title text, count short, entries
-void Controller2::giftCodeScreen(Message& /*msg*/) {}
-
-// 31: character id int, kind byte, images and frames
-void Controller2::petFollower(Message& /*msg*/) {}
-
 // 42: byte
 void Controller2::registerScreen(Message& msg) {
     msg.reader().readByte();
@@ -240,29 +179,6 @@ void Controller2::backToLogin(Message& msg) {
     GameCanvas::endDlg();
 }
 
-// 51: monster-character id int, kind byte, two shorts, byte, target id int
-void Controller2::bigMonsterSkill(Message& /*msg*/) {}
-
-// 52: kind byte, ids and positions
-void Controller2::bigMonsterEats(Message& /*msg*/) {}
-
-// 93: text
-void Controller2::highlightedChat(Message& msg) {
-    GameScr::chatVip(msg.reader().readUTF());
-}
-
-// 98: text
-void Controller2::tickedPlayerNotice(Message& /*msg*/) {}
-
-// 100: kind byte, byte, template short, quantity int, two texts, options
-void Controller2::itemDetail(Message& /*msg*/) {}
-
-// 101: action byte, then by action
-void Controller2::bigBoss(Message& /*msg*/) {}
-
-// 102: boss kind byte, then by kind (readActionBoss)
-void Controller2::bossActions(Message& /*msg*/) {}
-
 // 113: byte, byte, effect id ubyte, x short, y short, short
 void Controller2::mapEffect(Message& msg) {
     myReader& r = msg.reader();
@@ -274,29 +190,11 @@ void Controller2::mapEffect(Message& msg) {
     ServerEffect::addServerEffect(id, x, y, loops);
 }
 
-// 114: text, current byte, maximum byte
-void Controller2::purchaseCounters(Message& /*msg*/) {}
-
-// 121: two texts
-void Controller2::advert(Message& /*msg*/) {}
-
 // 122: seconds short
 void Controller2::loginWait(Message& msg) {
     LoginScr::timeLogin = msg.reader().readShort();
     LoginScr::lastTimeLogin = mSystem::currentTimeMillis();
     GameCanvas::endDlg();
 }
-
-// 123: character id int, x short, y short, effect byte
-void Controller2::setCharPosition(Message& /*msg*/) {}
-
-// 124: NPC id short, text
-void Controller2::npcSpeech(Message& /*msg*/) {}
-
-// 125: kind byte, character id int
-void Controller2::fusion(Message& /*msg*/) {}
-
-// 127: kind byte, then radar entries
-void Controller2::readInfoRada(Message& /*msg*/) {}
 
 }  // namespace KV_CLIENT_NS

@@ -63,6 +63,9 @@ class Controller2 {
     static void npcSpeech(Message& msg);         // 124: NPC id short, text
     static void fusion(Message& msg);            // 125: kind byte, character id int
     static void readInfoRada(Message& msg);      // 127: kind byte, then radar entries
+
+    // The action tail shared by 101 and 102, applied to the boss monster when it is in the map.
+    static void readActionBoss(Message& msg, int bossKind, class Mob* boss);
 };
 
 }  // namespace KV_CLIENT_NS

@@ -416,13 +416,14 @@ void Service::sendCheckMap() {
     post(-121, [](myWriter&) {});
 }
 
+// A check that comes before any was sent has no interval to measure: the last one stays.
 void Service::onCheckController() {
-    logController = mSystem::currentTimeMillis() - curCheckController;
+    if (curCheckController != 0) logController = mSystem::currentTimeMillis() - curCheckController;
     sendCheckController();
 }
 
 void Service::onCheckMap() {
-    logMap = mSystem::currentTimeMillis() - curCheckMap;
+    if (curCheckMap != 0) logMap = mSystem::currentTimeMillis() - curCheckMap;
     sendCheckMap();
 }
 

@@ -202,6 +202,7 @@ class Char {
 
     // Pet and follower.
     std::unique_ptr<PetFollow> petFollow;
+    int perCentMp = 100;  // set by the server (-123)
     std::unique_ptr<Mob> mobMe;  // the character's summoned monster
     bool havePet = false;
 

@@ -1,6 +1,7 @@
 #include "world/GameScr.h"
 
 #include "app/GameCanvas.h"
+#include "world/ExtendedHud.h"
 #include "world/GameScrHooks.h"
 #include "world/InfoMe.h"
 
@@ -89,6 +90,7 @@ void GameScr::resetState() {
     clearGameScr();
     GameScrHooks::reset();
     onPaintStep = nullptr;
+    ExtendedHud::resetState();
 }
 
 }  // namespace KV_CLIENT_NS

@@ -10,6 +10,7 @@
 #include "net/Service.h"
 #include "net/SkillTemplates.h"
 #include "world/GameScr.h"
+#include "world/ExtendedHud.h"
 #include "world/GameScrHooks.h"
 #include "world/InfoMe.h"
 
@@ -113,6 +114,7 @@ void GameScr::paintHud(mGraphics& g) {
     if (popUpYesNo) popUpYesNo->paint(g);
     paintTargetBar(g);
     InfoMe::gI().paint(g);
+    ExtendedHud::paint(g);
 }
 
 void GameScr::infoBarBox(int& x, int& y, int& w, int& h) {

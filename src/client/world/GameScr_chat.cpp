@@ -11,12 +11,12 @@
 #include "panel/ChatHooks.h"
 #include "panel/ChatTextField.h"
 #include "world/GameScr.h"
+#include "world/ChatVip.h"
 #include "world/GameScrHooks.h"
 
 namespace KV_CLIENT_NS {
 namespace {
 
-constexpr size_t kMaxAnnouncements = 50;  // a flood of notices drops the oldest waiting ones
 constexpr const char* kMailClosed = "Giao diện Hòm thư chưa được bật trong Player Settings.";
 
 std::string trimmed(const std::string& s) {
@@ -65,11 +65,10 @@ void GameScr::onChatFromMe(const std::string& text, const std::string& /*to*/) {
 void GameScr::onCancelChat() {}
 
 void GameScr::chatVip(const std::string& text) {
-    // The line runs in the canvas's announcement ticker, one after another.
-    if (!isPaintChatVip || text.empty()) return;
-    auto& queue = GameCanvas::messageServer;
-    if (queue.size() >= kMaxAnnouncements) queue.erase(queue.begin());
-    queue.push_back(text);
+    // The highlighted line runs along the strip under the top row (hidden with the server
+    // notices switch); the boss tracker reads every one.
+    ChatVip::isPaintChatVip = isPaintChatVip;
+    ChatVip::chatVip(text);
 }
 
 void GameScr::keyPress(int keyCode) {

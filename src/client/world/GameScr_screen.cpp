@@ -23,6 +23,8 @@
 #include "panel/ChatTextField.h"
 #include "world/EffecMn.h"
 #include "world/GameScr.h"
+#include "automation/ShowBoss.h"
+#include "world/ExtendedHud.h"
 #include "world/GameScrHooks.h"
 #include "world/InfoMe.h"
 #include "world/ServerEffect.h"
@@ -196,6 +198,7 @@ void GameScr::update() {
     const int tick = GameCanvas::gameTick;
     // 1. The automation layer.
     if (GameScrHooks::ask(GameScrHooks::hasBossNotices)) GameScrHooks::run(GameScrHooks::updateBossNotices);
+    ExtendedHud::update();
     if (GameScrHooks::ask(GameScrHooks::isFeatureSetActive)) {
         GameScrHooks::run(GameScrHooks::updateRouteFinder);
         GameScrHooks::run(GameScrHooks::updateFeatureSet);
@@ -340,6 +343,7 @@ void GameScr::updateKey() {
 }
 
 void GameScr::onMapTap(int sx, int sy) {
+    if (ShowBoss::onPointer(sx, sy)) return;  // a boss notice offers the run to its map
     Char& me = Char::myCharz();
     const int x = sx + cmx, y = sy + cmy;
     auto near = [&](int ox, int oy, int hw, int h) {
