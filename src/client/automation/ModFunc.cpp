@@ -10,6 +10,7 @@
 #include "app/mSystem.h"
 #include "automation/AutoXmap.h"
 #include "automation/Mobs.h"
+#include "automation/ShowBoss.h"
 #include "automation/XmapController.h"
 #include "gfx/Utf8.h"
 #include "gfx/mGraphics.h"
@@ -20,6 +21,7 @@
 #include "world/GameScr.h"
 #include "world/GameScrHooks.h"
 #include "world/InfoMe.h"
+#include "world/ItemTime.h"
 #include "world/Mob.h"
 #include "world/Npc.h"
 
@@ -68,6 +70,12 @@ void ModFunc::installHooks() {
     };
     GameScrHooks::isMassHunting = [] { return Mobs::tanSat || Mobs::tsPlayer; };
     GameScrHooks::keepMassHunting = [] {};
+    isItemTimerActive = [](int icon) { return ItemTime::isExistItem(icon); };
+    // A boss notice chosen: the route finder takes the character to the boss's map.
+    ShowBoss::findMapId = [](const std::string& name) { return GetMapID(name); };
+    ShowBoss::routeToBossMap = [](int mapId, const std::string&) {
+        if (mapId >= 0) XmapController::StartRunToMapId(mapId);
+    };
 }
 
 bool ModFunc::IsAutoTraining() {
