@@ -6,6 +6,6 @@ function(kavira_client_copy name ns tab)
   target_compile_definitions(${name} PRIVATE KV_CLIENT_NS=${ns} KV_TAB=${tab})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/src/client
                                               ${CMAKE_BINARY_DIR}/generated)
-  target_link_libraries(${name} PUBLIC kavira_platform kavira_shared)
+  target_link_libraries(${name} PUBLIC kavira_platform kavira_shared PRIVATE nlohmann_json::nlohmann_json)
   kavira_warnings(${name})
 endfunction()

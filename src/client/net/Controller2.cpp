@@ -11,6 +11,7 @@
 #include "app/mSystem.h"
 #include "gfx/ImageSource.h"
 #include "net/Service.h"
+#include "services/GiftCodeScreen.h"
 #include "net/Session_ME.h"
 #include "world/GameScr.h"
 #include "world/ServerEffect.h"
@@ -212,8 +213,21 @@ void Controller2::consignmentPage(Message& /*msg*/) {}
 // -89: byte
 void Controller2::threeHourFlag(Message& /*msg*/) {}
 
-// -48: kind byte, title text, count short, entries
-void Controller2::giftCodeScreen(Message& /*msg*/) {}
+// -48: kind byte, title text, count short, count x [code text, status byte]
+void Controller2::giftCodeScreen(Message& msg) {
+    myReader& r = msg.reader();
+    if (r.readByte() != 0) return;
+    const std::string title = r.readUTF();
+    const int count = r.readShort();
+    std::vector<GiftCodeEntry> entries;
+    for (int k = 0; k < count; ++k) {
+        GiftCodeEntry e;
+        e.code = r.readUTF();
+        e.status = r.readByte();
+        entries.push_back(std::move(e));
+    }
+    GiftCodeScreen::gI().setData(title, std::move(entries));
+}
 
 // 31: character id int, kind byte, images and frames
 void Controller2::petFollower(Message& /*msg*/) {}

@@ -2,6 +2,8 @@
 // Each handler is routed already and reads nothing yet; the feature that owns its objects fills it.
 #include "net/Controller.h"
 
+#include "services/PhucLoiPanel.h"
+
 namespace KV_CLIENT_NS {
 
 // -109: pet base stats (the pet panel)
@@ -13,8 +15,29 @@ void Controller::petInfo(Message& /*msg*/) {}
 // -90: character skeleton
 void Controller::charSkeleton(Message& /*msg*/) {}
 
-// -76: achievements, welfare and mail data
-void Controller::welfareData(Message& /*msg*/) {}
+// -76: sub-type ubyte, then by sub-type: 4 panel id ubyte, JSON payload; 5 panel id ubyte, tab type
+// ubyte, JSON card; 7 JSON mail box. Achievements (0, 1) have no window in this client.
+void Controller::welfareData(Message& msg) {
+    myReader& r = msg.reader();
+    switch (r.readUnsignedByte()) {
+        case 4: {
+            const int panelId = r.readUnsignedByte();
+            PhucLoiPanel::OnPayload(panelId, parseLevelGiftPayload(r.readUTF()));
+            break;
+        }
+        case 5: {
+            const int panelId = r.readUnsignedByte();
+            const int tabType = r.readUnsignedByte();
+            PhucLoiPanel::OnCardUpdate(panelId, tabType, parseLevelGiftCard(r.readUTF()));
+            break;
+        }
+        case 7:
+            if (auto mail = parseEmailPanelPayload(r.readUTF()); mail && mail->mails) Deza1EmailUI::OnPayload(*mail);
+            break;
+        default:
+            break;
+    }
+}
 
 // -59: player duel
 void Controller::playerDuel(Message& /*msg*/) {}
