@@ -26,6 +26,7 @@
 #include "net/Service.h"
 #include "platform/Device.h"
 #include "platform/Host.h"
+#include "services/NapThe.h"
 #include "world/Char.h"
 
 namespace KV_CLIENT_NS {
@@ -141,6 +142,10 @@ void GameCanvas::update() {
     } else if (++timeOpenKeyBoard > (Main::isWindowsPhone ? 5 : 10)) {
         mGraphics::addYWhenOpenKeyBoard = 94;
     }
+    // 6. Tab 1's client only has the top-up window.
+    if constexpr (kIsTab1) {
+        if (NapThe::isShow) NapThe::update();
+    }
     // 7.
     updatePulses(now);
     // 8.
@@ -154,14 +159,17 @@ void GameCanvas::update() {
     if (!TabManager::Instance().isUpdate()) {
         // 10. The dialog, else the menu, takes the input; the screen still updates.
         if (currentScreen) {
+            const bool topUpShown = kIsTab1 && NapThe::isShow;
             if (currentDialog) {
                 currentDialog->update();
+            } else if (topUpShown) {
+                NapThe::updateKey();
             } else if (menu && menu->showMenu) {
                 menu->updateMenu();
                 menu->updateMenuKey();
             }
             if (!isLoading) currentScreen->update();
-            currentScreen->updateKey();
+            if (!topUpShown) currentScreen->updateKey();
         }
     }
     // 11.
@@ -200,6 +208,10 @@ void GameCanvas::updateAnnouncementTicker() {
 
 void GameCanvas::paint(mGraphics& g) {
     if (currentScreen) currentScreen->paint(g);
+    g.reset();
+    g.setClip(0, 0, w, h);
+    // 4.
+    if constexpr (kIsTab1) NapThe::paint(g);
     g.reset();
     g.setClip(0, 0, w, h);
     // 5.

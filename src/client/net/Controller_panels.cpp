@@ -2,6 +2,7 @@
 // Each handler is routed already and reads nothing yet; the feature that owns its objects fills it.
 #include "net/Controller.h"
 
+#include "services/NapThe.h"
 #include "services/PhucLoiPanel.h"
 
 namespace KV_CLIENT_NS {
@@ -76,7 +77,17 @@ void Controller::taskOrderList(Message& /*msg*/) {}
 // 97: task order progress
 void Controller::taskOrderProgress(Message& /*msg*/) {}
 
-// 116: five texts, one long
-void Controller::transferQr(Message& /*msg*/) {}
+// 116: holder name text, image address text, transfer note text, amount long, account number
+// text, bank code text
+void Controller::transferQr(Message& msg) {
+    myReader& r = msg.reader();
+    const std::string holder = r.readUTF();
+    const std::string url = r.readUTF();
+    const std::string note = r.readUTF();
+    const int64_t money = r.readLong();
+    const std::string account = r.readUTF();
+    const std::string bank = r.readUTF();
+    NapThe::showFromServer(holder, url, note, money, account, bank);
+}
 
 }  // namespace KV_CLIENT_NS
