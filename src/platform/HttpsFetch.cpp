@@ -74,8 +74,8 @@ std::string percentEncode(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size() * 3);
     for (unsigned char c : utf8) {
-        const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                          c == '.' || c == '_' || c == '~';
+        const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                          c == '-' || c == '.' || c == '_' || c == '~';
         if (keep) {
             out.push_back(static_cast<char>(c));
         } else {

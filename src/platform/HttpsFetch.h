@@ -27,7 +27,8 @@ struct FetchResult {
     std::string error;  // why it failed, for the log
 };
 
-FetchResult get(const std::string& url, const FetchOptions& options, const std::atomic<bool>* cancel = nullptr);
+FetchResult get(const std::string& url, const FetchOptions& options,
+                const std::atomic<bool>* cancel = nullptr);
 
 // True when the URL may be fetched with these options (scheme and host checked).
 bool allowedUrl(std::string_view url, const FetchOptions& options);

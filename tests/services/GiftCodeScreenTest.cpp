@@ -56,8 +56,8 @@ TEST_F(GiftCodeScreenTest, LayoutAtBothScreenSizes) {
 
 TEST_F(GiftCodeScreenTest, SanitizeCodeDropsLineBreaksTabsAndEnds) {
     const std::pair<std::string, std::string> rows[] = {
-        {"", ""},           {"ABC", "ABC"},        {"ABC\n", "ABC"},   {"\tAB\r\nC \t", "ABC"},
-        {"  A B  ", "A B"}, {"\n\r\t", ""},        {"   ", ""},         {"mã-Việt\n", "mã-Việt"},
+        {"", ""},           {"ABC", "ABC"}, {"ABC\n", "ABC"}, {"\tAB\r\nC \t", "ABC"},
+        {"  A B  ", "A B"}, {"\n\r\t", ""}, {"   ", ""},      {"mã-Việt\n", "mã-Việt"},
     };
     for (const auto& [in, out] : rows) EXPECT_EQ(GiftCodeScreen::sanitizeCode(in), out) << in;
 }

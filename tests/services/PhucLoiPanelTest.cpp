@@ -36,7 +36,9 @@ class PhucLoiPanelTest : public ServicesTest {
         PhucLoiPanel::Open(panel);
         return *PhucLoiPanel::instance;
     }
-    std::string dialogText() const { return GameCanvas::currentDialog && GameCanvas::msgdlg ? GameCanvas::msgdlg->text : ""; }
+    std::string dialogText() const {
+        return GameCanvas::currentDialog && GameCanvas::msgdlg ? GameCanvas::msgdlg->text : "";
+    }
     void press(int slot) {
         GameCanvas::keyPressed[static_cast<size_t>(slot)] = true;
         GameCanvas::currentScreen->updateKey();
@@ -50,7 +52,8 @@ TEST_F(PhucLoiPanelTest, OpenAsksForThePanelAndLaysItOut) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].command, -76);
     EXPECT_EQ(sent[0].payload, "06 00");
-    EXPECT_EQ((std::vector<int>{p.x, p.y, p.w, p.h, p.listY, p.listH}), (std::vector<int>{6, 9, 308, 222, 92, 124}));
+    EXPECT_EQ((std::vector<int>{p.x, p.y, p.w, p.h, p.listY, p.listH}),
+              (std::vector<int>{6, 9, 308, 222, 92, 124}));
     EXPECT_EQ(p.selectedTab, 0);
     EXPECT_FALSE(p.payload);
 
@@ -216,8 +219,8 @@ TEST_F(PhucLoiPanelTest, ChatWordsAndModActionsOpenThePanels) {
         const char* text;
         bool handled;
         int panel;
-    } rows[] = {{"phucloi", true, 0}, {"/phucloi", true, 0}, {" napdau ", true, 1}, {"/napdau", true, 1},
-                {"phuc loi", false, -1}, {"hello", false, -1}, {"/", false, -1}};
+    } rows[] = {{"phucloi", true, 0},    {"/phucloi", true, 0}, {" napdau ", true, 1}, {"/napdau", true, 1},
+                {"phuc loi", false, -1}, {"hello", false, -1},  {"/", false, -1}};
     for (const auto& r : rows) {
         PhucLoiPanel::resetState();
         EXPECT_EQ(ServiceCommands::handleChatCommand(r.text), r.handled) << r.text;

@@ -236,7 +236,8 @@ void NapThe::update() {
     pendingQRBytes.clear();
     hasPendingQRBytes = false;
     const auto size = pngSize(bytes);
-    if (!size || size->first == 0 || size->second == 0 || size->first > kMaxQrSide || size->second > kMaxQrSide) {
+    if (!size || size->first == 0 || size->second == 0 || size->first > kMaxQrSide ||
+        size->second > kMaxQrSide) {
         imgQR.reset();
         isLoadingQR = false;
         loadFailed = true;
@@ -279,8 +280,10 @@ void NapThe::paint(mGraphics& g) {
     const int cx = X + W / 2;
     mFont::tahoma_7b_red->drawString(g, "NẠP THẺ / CHUYỂN KHOẢN", cx, Y + 8, mFont::CENTER);
     mFont::tahoma_7b_blue->drawString(g, "Nạp nhanh 1s - Tự động cộng tiền", cx, Y + 20, mFont::CENTER);
-    if (imgCloseBtn) g.drawImage(imgCloseBtn, X + W - 22, Y + 7);
-    else mFont::tahoma_7b_red->drawString(g, "X", X + W - 15, Y + 8, mFont::CENTER);
+    if (imgCloseBtn)
+        g.drawImage(imgCloseBtn, X + W - 22, Y + 7);
+    else
+        mFont::tahoma_7b_red->drawString(g, "X", X + W - 15, Y + 8, mFont::CENTER);
     mFont::tahoma_7b_dark->drawString(g, "Chủ TK: " + chuTaiKhoan, cx, Y + 38, mFont::CENTER);
     mFont::tahoma_7b_dark->drawString(g, "STK: " + stk, cx, Y + 51, mFont::CENTER);
     mFont::tahoma_7b_blue->drawString(g, "Nội dung: " + memo, cx, Y + 64, mFont::CENTER);
