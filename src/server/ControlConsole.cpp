@@ -91,7 +91,7 @@ std::string ControlConsole::handle(std::string_view line) {
 
     if (*cmd == "help")
         return "ok: say PLAYER TEXT | vip TEXT | send PLAYER CMD [HEX] | timer PLAYER ICON SECONDS | "
-               "give PLAYER TEMPLATE N | task PLAYER ID | boss TEMPLATE MAP ZONE";
+               "give PLAYER TEMPLATE N | task PLAYER ID | boss TEMPLATE MAP ZONE | topup PLAYER TOTAL";
     if (*cmd == "say") {
         auto player = word(rest);
         std::string_view text = trimmed(rest);
@@ -141,6 +141,15 @@ std::string ControlConsole::handle(std::string_view line) {
             live_.give(std::string(*player), static_cast<int>(*templateId), static_cast<int32_t>(*n));
         if (!failed.empty()) return error(failed);
         return fmt::format("ok: gave {} x{} to {}", *templateId, *n, *player);
+    }
+    if (*cmd == "topup") {
+        // The top-up total of the player's account (there are no payments in the local world).
+        auto player = word(rest);
+        auto total = number(word(rest), 0, 2000000000);
+        if (!player || !total || word(rest)) return error("usage: topup PLAYER TOTAL (TOTAL 0..2000000000)");
+        std::string failed = live_.setTopUp(std::string(*player), *total);
+        if (!failed.empty()) return error(failed);
+        return fmt::format("ok: top-up total of {} is {}", *player, *total);
     }
     if (*cmd == "task") {
         auto player = word(rest);

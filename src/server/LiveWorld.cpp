@@ -294,6 +294,7 @@ void LiveWorld::enter(uint64_t session, const CharacterRecord& c, std::shared_pt
 
         auto owned = std::make_unique<LivePlayer>();
         LivePlayer& p = *owned;
+        p.enteredAt = now_;
         p.session = session;
         p.c = start;
         p.out = std::move(out);
@@ -396,6 +397,10 @@ bool LiveWorld::handles(int8_t command) {
         case 7:    // sell
         case -71:  // world chat
         case -72:  // private chat
+        case -76:  // welfare panel (LiveWorld_services.cpp)
+        case 99:   // gift codes of the welfare panel
+        case -48:  // gift-code screen
+        case 116:  // top-up transfer details
             return true;
         default:
             return false;
@@ -525,6 +530,11 @@ void LiveWorld::request(uint64_t session, const Message& m) {
             std::string text = r.readUTF();
             return with([&](LivePlayer& p) { onPrivateChat(p, to, text); });
         }
+        case -76:
+        case 99:
+        case -48:
+        case 116:
+            return requestService(session, m);
         default:
             return;
     }

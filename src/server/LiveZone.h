@@ -71,6 +71,7 @@ struct LivePlayer {
     std::vector<int> places;
     int placesTemplate = -1;
     int64_t nextWorldChatAt = 0;  // world time before which world chat is refused
+    int64_t enteredAt = 0;        // world time of entering (online minutes of the welfare panel)
 };
 
 }  // namespace kvserver

@@ -85,7 +85,7 @@ struct ShopTab {
 // for a text (text is the title; reply is said with "{}" replaced by the text given), or
 // starts a timed message at the top of the screen. An empty answer just closes the menu.
 struct NpcAnswer {
-    enum class Kind { None, Say, Dialog, Shop, Task, YesNo, Input, Timer };
+    enum class Kind { None, Say, Dialog, Shop, Task, YesNo, Input, Timer, GiftCode, TopUp };
     Kind kind = Kind::None;
     std::string text;
     std::string answer, reply;     // YesNo, Input
