@@ -121,7 +121,7 @@ void NapThe::show() {
     center();
     if (!closeBtnTried) {
         closeBtnTried = true;
-        imgCloseBtn = Image::createImage(kCloseImage);
+        imgCloseBtn = GameCanvas::loadImage(kCloseImage);
     }
     Service::gI().sendNapBank();
 }
@@ -138,7 +138,7 @@ void NapThe::showFromServer(const std::string& holderName, const std::string& ur
     isLoadingQR = false;
     if (!closeBtnTried) {
         closeBtnTried = true;
-        imgCloseBtn = Image::createImage(kCloseImage);
+        imgCloseBtn = GameCanvas::loadImage(kCloseImage);
     }
     center();
     loadQRByThread();
@@ -311,6 +311,8 @@ void NapThe::paint(mGraphics& g) {
 
 void NapThe::resetState() {
     downloads().stopAll();
+    imgCloseBtn.reset();
+    closeBtnTried = false;
     {
         std::lock_guard l(downloads().lock);
         downloads().result.reset();
