@@ -10,6 +10,8 @@
 #include <mutex>
 #include <thread>
 
+#include "app/PopUp.h"
+#include "gfx/mFont.h"
 #include "gfx/mGraphics.h"
 #include "platform/Files.h"
 #include "platform/Host.h"
@@ -213,6 +215,22 @@ TEST_F(QrFetchTest, WindowShowsTheServersPictureAndAmount) {
     ASSERT_NE(NapThe::imgQR, nullptr);
     EXPECT_FALSE(NapThe::loadFailed);
     EXPECT_FALSE(NapThe::isLoadingQR);
+
+    // The window as painted: its QR, scaled into the box, reads back as the note.
+    mFont::init();
+    PopUp::loadBg();
+    GameCanvas::w = 320, GameCanvas::h = 240;
+    mGraphics g;
+    host->renderer().clear(platform::Color{0, 0, 0, 255});
+    g.reset();
+    NapThe::paint(g);
+    const char* shots = std::getenv("KAVIRA_SHOTS_DIR");
+    const std::string path = (shots ? std::string(shots) : dir) + "/topup_qr.png";
+    ASSERT_TRUE(host->renderer().savePng(path));
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> png((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(decodeQr(png, dir), "NAP kv1");
+    mFont::clearAll();
 }
 
 TEST_F(QrFetchTest, MessageWithoutAddressBuildsItFromTheDetails) {
