@@ -40,12 +40,13 @@ std::string payloadWith50Cards() {
     for (int i = 0; i < 50; ++i) {
         if (i) cards += ",";
         cards += "{\"id\":" + std::to_string(i) + ",\"title\":\"Mốc " + std::to_string(i) +
-                 " sức mạnh\",\"requiredPower\":" + std::to_string(1000LL * (i + 1)) + ",\"cost\":0,\"status\":" +
-                 std::to_string(i % 3) +
+                 " sức mạnh\",\"requiredPower\":" + std::to_string(1000LL * (i + 1)) +
+                 ",\"cost\":0,\"status\":" + std::to_string(i % 3) +
                  ",\"rewards\":[{\"templateId\":6,\"quantity\":3,\"options\":[{\"id\":1,\"param\":2}]},"
                  "{\"templateId\":193,\"quantity\":1,\"options\":[]}]}";
     }
-    return "{\"version\":1,\"currentPower\":123456,\"currentRecharge\":20000,\"selectedTab\":0,\"tabs\":[{\"type\":0,"
+    return "{\"version\":1,\"currentPower\":123456,\"currentRecharge\":20000,\"selectedTab\":0,\"tabs\":[{"
+           "\"type\":0,"
            "\"title\":\"Sức mạnh\",\"header\":\"h\",\"cards\":[" +
            cards + "]}]}";
 }
@@ -85,7 +86,8 @@ void BM_QrFetchFromLocalHttps(benchmark::State& state) {
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         const auto r = platform::https::get(url, options);
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
         if (!r.ok) state.SkipWithError(r.error.c_str());
     }
     std::sort(ms.begin(), ms.end());

@@ -16,7 +16,8 @@ namespace {
 constexpr size_t kMaxCode = 64;
 
 int64_t wallMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
@@ -123,8 +124,8 @@ void LiveWorld::onClaimCard(LivePlayer& p, int panelId, int tab, int32_t cardId)
     const WelfareCard* card = welfare_.findCard(tab, cardId);
     const WelfareView v = welfareView(p);
     if (!card || welfare_.statusOf(*card, v) != 1) {
-        platform::logf(-1, platform::LogLevel::Debug, "server: #{} claims card {} of tab {}, not claimable", p.session,
-                       cardId, tab);
+        platform::logf(-1, platform::LogLevel::Debug, "server: #{} claims card {} of tab {}, not claimable",
+                       p.session, cardId, tab);
         return;
     }
     if (!grant(p, card->rewards)) return info(p, "Hành trang đã đầy");
@@ -170,7 +171,8 @@ void LiveWorld::sendGiftCodeScreen(LivePlayer& p, const std::string& title) {
     w.writeShort(static_cast<int>(n));
     for (size_t k = 0; k < n; ++k) {
         w.writeUTF(codes[k].code);
-        w.writeByte(static_cast<int>(welfare_.codeState(p.c.accountId, codes[k].code, now).value_or(Welfare::CodeState::Expired)));
+        w.writeByte(static_cast<int>(
+            welfare_.codeState(p.c.accountId, codes[k].code, now).value_or(Welfare::CodeState::Expired)));
     }
     sendTo(p, make(-48, w));
 }
@@ -197,7 +199,8 @@ void LiveWorld::onRedeem(LivePlayer& p, const std::string& raw, bool fromScreen)
         std::string names;
         for (const WelfareReward& r : g->rewards) {
             if (!names.empty()) names += ", ";
-            names += fmt::format("{} x{}", world_.itemTemplates()[static_cast<size_t>(r.templateId)].name, r.quantity);
+            names += fmt::format("{} x{}", world_.itemTemplates()[static_cast<size_t>(r.templateId)].name,
+                                 r.quantity);
         }
         sendTo(p, msg::serverDialog("Đã nhận: " + names));
         return sendGiftCodeScreen(p, "Giftcode");
@@ -218,8 +221,8 @@ void LiveWorld::sendTopUp(LivePlayer& p) {
     const std::string note = Welfare::transferNote(p.c.accountId);
     std::string url;
     if (!options_.qrServiceUrl.empty())
-        url = options_.qrServiceUrl + "/img?acc=" + encode(account) + "&bank=" + encode(bank) + "&des=" + encode(note) +
-              "&template=compact";
+        url = options_.qrServiceUrl + "/img?acc=" + encode(account) + "&bank=" + encode(bank) +
+              "&des=" + encode(note) + "&template=compact";
     ByteWriter w;
     w.writeUTF("KAVIRA LOCAL");
     w.writeUTF(url);

@@ -57,7 +57,8 @@ int64_t Welfare::topUpOf(int64_t accountId) const {
 }
 
 int Welfare::statusOf(const WelfareCard& card, const WelfareView& v) const {
-    if (const auto it = claimed_.find(v.accountId); it != claimed_.end() && it->second.count(card.id)) return 2;
+    if (const auto it = claimed_.find(v.accountId); it != claimed_.end() && it->second.count(card.id))
+        return 2;
     switch (card.tab) {
         case 0:
             return v.power >= card.required ? 1 : 0;
@@ -71,8 +72,9 @@ int Welfare::statusOf(const WelfareCard& card, const WelfareView& v) const {
 }
 
 std::string Welfare::cardJson(const WelfareCard& card, const WelfareView& v) const {
-    const json j = {{"id", card.id},         {"title", card.title},    {"requiredPower", card.required},
-                    {"cost", card.cost},     {"status", statusOf(card, v)}, {"rewards", rewardsJson(card.rewards)}};
+    const json j = {
+        {"id", card.id},     {"title", card.title},         {"requiredPower", card.required},
+        {"cost", card.cost}, {"status", statusOf(card, v)}, {"rewards", rewardsJson(card.rewards)}};
     return j.dump();
 }
 
@@ -102,7 +104,8 @@ const WelfareCard* Welfare::findCard(int tab, int32_t id) const {
 std::string Welfare::normal(const std::string& code) {
     std::string out;
     for (char c : code)
-        if (!std::isspace(static_cast<unsigned char>(c))) out.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+        if (!std::isspace(static_cast<unsigned char>(c)))
+            out.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
     return out;
 }
 
@@ -113,7 +116,8 @@ const GiftCode* Welfare::findCode(const std::string& code) const {
     return nullptr;
 }
 
-std::optional<Welfare::CodeState> Welfare::codeState(int64_t accountId, const std::string& code, int64_t nowMs) const {
+std::optional<Welfare::CodeState> Welfare::codeState(int64_t accountId, const std::string& code,
+                                                     int64_t nowMs) const {
     const GiftCode* g = findCode(code);
     if (!g) return std::nullopt;
     if (const auto it = used_.find(accountId); it != used_.end() && it->second.count(normal(g->code)))

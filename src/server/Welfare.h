@@ -37,8 +37,8 @@ struct WelfareCard {
 
 struct GiftCode {
     std::string code;
-    int scope = 0;              // 0 every account
-    int64_t expiresAtMs = 0;    // wall-clock ms; 0 never
+    int scope = 0;            // 0 every account
+    int64_t expiresAtMs = 0;  // wall-clock ms; 0 never
     std::vector<WelfareReward> rewards;
 };
 

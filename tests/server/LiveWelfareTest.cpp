@@ -194,7 +194,8 @@ TEST_F(LiveWelfareTest, NpcLinesOpenTheGiftScreenAndTheTopUpDetails) {
     const std::string url = d.readUTF();
     const std::string note = d.readUTF();
     EXPECT_EQ(note.rfind("KAVIRA ", 0), 0u);
-    EXPECT_EQ(url.rfind("https://127.0.0.1:" + std::to_string(server->httpPort()) + "/img?acc=", 0), 0u) << url;
+    EXPECT_EQ(url.rfind("https://127.0.0.1:" + std::to_string(server->httpPort()) + "/img?acc=", 0), 0u)
+        << url;
     EXPECT_NE(url.find("&des=KAVIRA%20"), std::string::npos) << url;
     ASSERT_TRUE(a.c.send(116));
     EXPECT_EQ(only(a.sync(), 116).size(), 1u) << "the request of the window answers the same";

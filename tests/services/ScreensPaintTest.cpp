@@ -51,7 +51,8 @@ class ScreensPaintTest : public ServicesTest {
         NapThe::paint(*g);
         px = host->renderer().readPixels(fw, fh);
         const char* dir = std::getenv("KAVIRA_SHOTS_DIR");
-        const std::string path = (dir ? std::string(dir) : testsupport::tempDir("shots")) + "/" + name + ".png";
+        const std::string path =
+            (dir ? std::string(dir) : testsupport::tempDir("shots")) + "/" + name + ".png";
         EXPECT_TRUE(host->renderer().savePng(path)) << path;
     }
     uint32_t at(int x, int y) const { return px[static_cast<size_t>(y) * fw + x] & 0xFFFFFF; }

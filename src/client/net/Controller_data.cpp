@@ -14,6 +14,7 @@
 #include "net/Controller.h"
 #include "net/ItemTemplates.h"
 #include "net/Service.h"
+#include "services/MoneyCharge.h"
 #include "services/PhucLoiPanel.h"
 #include "platform/Files.h"
 #include "world/Char.h"
@@ -399,7 +400,8 @@ void Controller::messageNotMapSub(Message& msg) {
                 mSystem::println("messageNotMap 12");
                 break;
             case 16:
-                break;  // the card top-up screen opens here
+                MoneyCharge::gI().switchToMe();
+                break;
             case 17:
                 Char::myCharz().ctaskId = -1;
                 break;
