@@ -53,6 +53,11 @@ std::vector<uint8_t> buildPartTable(const World& world) {
             use(g->body, 1);
             use(g->leg, 2);
         }
+    for (const GenderStart& g : world.closedLooks()) {
+        for (int h : g.hairs) use(h, 0);
+        use(g.body, 1);
+        use(g.leg, 2);
+    }
     for (const NpcTemplate& n : world.npcTemplates()) {
         use(n.head, 0);
         use(n.body, 1);

@@ -47,6 +47,10 @@ struct LivePlace {
 
 class LiveWorld {
   public:
+    // A pick-up is accepted this far from the item, across and up or down. The client's
+    // pick-up key searches the same reach; it walks the last stretch before it asks.
+    static constexpr int kPickUpReachX = 100, kPickUpReachY = 60;
+
     // accounts may be null (then map changes are not saved at once).
     LiveWorld(const World& world, AccountStore* accounts, LiveOptions options = {});
     ~LiveWorld();

@@ -162,8 +162,11 @@ void LiveWorld::onRevive(LivePlayer& p, bool inPlace) {
     const GenderStart* start = world_.genderStart(p.c.gender);
     const GameMap* home = start ? world_.map(start->homeMap) : nullptr;
     LiveZone* z = home ? zoneWithRoom(home->id, p.zone->id) : nullptr;
-    if (!z) z = p.zone;  // no home with room: up again where it fell
-    int x = z == p.zone ? p.c.x : home->spawnX, y = z == p.zone ? p.c.y : home->spawnY;
+    if (!z && home && p.zone->map == home) z = p.zone;  // the home is full, but it is in it
+    // Home: at its spawn point; no home with room: up again where it fell.
+    const bool atHome = z != nullptr;
+    if (!z) z = p.zone;
+    int x = atHome ? home->spawnX : p.c.x, y = atHome ? home->spawnY : p.c.y;
     log(p, fmt::format("goes back to town, map {}", z->map->id));
     unplace(p);
     place(p, *z, x, y);

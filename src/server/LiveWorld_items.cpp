@@ -14,10 +14,6 @@
 namespace kvserver {
 namespace {
 
-// The client sends the request within 40 pixels across and 39 up or down; a little more is
-// allowed for its late position reports.
-constexpr int kPickReachX = 60, kPickReachY = 60;
-
 bool isMoney(int templateType) {
     return templateType == 9 || templateType == 10 || templateType == 34;
 }
@@ -34,7 +30,7 @@ void LiveWorld::onPickUp(LivePlayer& p, int itemId) {
                        p.session, itemId);
         return info(p, "Vật phẩm không còn ở đây");
     }
-    if (std::abs(it->x - p.c.x) > kPickReachX || std::abs(it->y - p.c.y) > kPickReachY)
+    if (std::abs(it->x - p.c.x) > kPickUpReachX || std::abs(it->y - p.c.y) > kPickUpReachY)
         return info(p, "Hãy lại gần vật phẩm hơn");
     if (it->owner != -1 && it->owner != p.c.id && now_ < it->ownerUntil)
         return info(p, "Vật phẩm này không phải của bạn");

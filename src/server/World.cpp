@@ -414,7 +414,8 @@ std::optional<World> World::load(const std::string& dir, std::string& error) {
             for (const MapBgItem& b : g.bgItems) {
                 bool known = false;
                 for (const auto& t : w.bgTemplates_) known |= t.id == b.templateId;
-                if (!known) throw LoadError(fmt::format("map {}: unknown background item {}", id, b.templateId));
+                if (!known)
+                    throw LoadError(fmt::format("map {}: unknown background item {}", id, b.templateId));
             }
 
         // New characters.
@@ -450,6 +451,15 @@ std::optional<World> World::load(const std::string& dir, std::string& error) {
             w.genders_.push_back(std::move(s));
         }
         if (w.genders_.empty()) throw LoadError("characters.json: no genders");
+        for (const json& g : chars.value("closedGenders", json::array())) {
+            GenderStart s;
+            const std::string where = "characters.json closed gender";
+            s.gender = intIn(g, "gender", 0, 127, 0, where);
+            for (const json& h : g.at("hairs")) s.hairs.push_back(h.get<int>());
+            s.body = intIn(g, "body", -1, 32767, -1, where);
+            s.leg = intIn(g, "leg", -1, 32767, -1, where);
+            w.closedLooks_.push_back(std::move(s));
+        }
 
         // Tasks (the file is optional: a world without it gives no tasks).
         if (platform::files::readText(dir + "/tasks.json")) {

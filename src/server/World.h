@@ -224,6 +224,9 @@ class World {
     const std::vector<TileSetTypes>& tileSets() const { return tileSets_; }
     const std::vector<BgItemTemplate>& bgItemTemplates() const { return bgTemplates_; }
     const GenderStart* genderStart(int gender) const;
+    // Planets the creation screen offers but that are not open yet: only their looks (hairs,
+    // body, leg), so the client can show them before the server refuses the choice.
+    const std::vector<GenderStart>& closedLooks() const { return closedLooks_; }
     // tasks.json: nothing when no task has this id.
     const TaskTemplate* task(int id) const;
     int bagSize() const { return bagSize_; }
@@ -242,7 +245,7 @@ class World {
     std::vector<TileSetTypes> tileSets_;
     std::vector<BgItemTemplate> bgTemplates_;
     std::vector<CharClass> classes_;
-    std::vector<GenderStart> genders_;
+    std::vector<GenderStart> genders_, closedLooks_;
     std::vector<TaskTemplate> tasks_;
     int bagSize_ = 20, boxSize_ = 20, bodySize_ = 10;
 };

@@ -19,7 +19,8 @@ void VideoScript::awake() {
 
 void VideoScript::start() {
     if (!hasPlayer_) {
-        platform::logLine(-1, platform::LogLevel::Error, "Không tìm thấy VideoPlayer trên Main Camera!");
+        // The desktop build has no intro video: that is expected, not a fault.
+        platform::logLine(-1, platform::LogLevel::Info, "Không tìm thấy VideoPlayer trên Main Camera!");
         return;
     }
 }

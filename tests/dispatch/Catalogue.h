@@ -70,7 +70,7 @@ inline constexpr CatalogueRow kCatalogue[] = {
     {-75, "Controller", "mobBossLevel", nullptr},
     {-74, "Controller", "resourceDownload", nullptr},
     {-73, "Controller", "npcVisibility", "world updates (issue #10): payload not fixed yet"},
-    {-70, "Controller", "npcBigMessage", "dialogs, shop and tasks (not filed yet)"},
+    {-70, "Controller", "npcBigMessage", nullptr},
     {-69, "Controller", "maxStamina", "dialogs, shop and tasks (not filed yet)"},
     {-68, "Controller", "stamina", "dialogs, shop and tasks (not filed yet)"},
     {-67, "Controller", "iconImage", nullptr},

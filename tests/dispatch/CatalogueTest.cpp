@@ -83,6 +83,7 @@ std::vector<BuiltCase> builtCases() {
         {"chat", 44, Payload().i(77).t("chào"), stopped},
         {"NPC dialog", 32, Payload().s(40).t("xin chào").b(1).t("Mua").s(5), stopped},
         {"NPC chat", 38, Payload().s(33).t("hi"), stopped},
+        {"NPC big message", -70, Payload().s(4).t("Đi đi").b(1).t("Có").t("Không"), stopped},
         {"server dialog", -26, Payload().t("Máy chủ bảo trì"), stopped},
         {"server info", -25, Payload().t("x"), stopped},
         {"info text", 94, Payload().t("y"), stopped},

@@ -27,10 +27,14 @@ struct Request {
 
 class ServerProcess {
   public:
-    ServerProcess(const std::string& dataDir, const std::string& logFile) : logFile_(logFile) {
+    // extraArgs go after the usual ones (another world with --world-dir, for instance).
+    ServerProcess(const std::string& dataDir, const std::string& logFile,
+                  const std::vector<std::string>& extraArgs = {})
+        : logFile_(logFile) {
         int pipeFds[2];
         if (::pipe(pipeFds) != 0) return;
         std::vector<std::string> args{KAVIRA_SERVER_BIN, "--port", "0", "--data-dir", dataDir, "--verbose"};
+        args.insert(args.end(), extraArgs.begin(), extraArgs.end());
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);

@@ -74,7 +74,8 @@ TEST_F(MapLoopbackE2ETest, EnteringTheFirstMapDrawsItsGroundSkyTreesAndExit) {
     EXPECT_FALSE(TileMap::vCurrItem.empty());
     EXPECT_FALSE(TileMap::imgTile.empty());
 
-    const int cmx = TileMap::pxw - kW, cmy = TileMap::pxh - kH;  // the right end, where the exit is
+    // The camera at its right end (it stops one tile inside the map), where the exit is.
+    const int cmx = TileMap::pxw - 24 - kW, cmy = TileMap::pxh - kH;
     maptest::paintMapView(*g, cmx, cmy, kW, kH);
     ASSERT_TRUE(host->renderer().savePng(std::string(KAVIRA_TEST_RES_DIR) + "/../map_e2e.png"));
 
@@ -87,12 +88,13 @@ TEST_F(MapLoopbackE2ETest, EnteringTheFirstMapDrawsItsGroundSkyTreesAndExit) {
     EXPECT_GT((grass >> 8) & 255, ((grass >> 16) & 255) + 30) << std::hex << grass;
     EXPECT_GT((earth >> 16) & 255, (earth >> 8) & 255) << std::hex << earth;
     EXPECT_GT(sky & 255, 180u) << std::hex << sky;
-    // The exit at x 936-960 of the map: its yellow arrow at the right edge of the screen.
+    // The exit at x 936-960 of the map, in the last column, which the camera does not show: its
+    // yellow arrow stands whole at the right edge of the screen, just before it.
     const auto arrow = boxOf(px, [](uint32_t c) { return c == 0xFFD21F; });
     ASSERT_FALSE(arrow.empty());
     const auto& exit = TileMap::vGo[0];
-    EXPECT_GE(arrow.x0, (exit.minX - cmx - 12) * kZoom);
-    EXPECT_LE(arrow.x1, (exit.maxX - cmx + 12) * kZoom);
+    EXPECT_GE(arrow.x0, (exit.minX - cmx - 40) * kZoom);
+    EXPECT_LT(arrow.x1, kW * kZoom - 1);
     EXPECT_LE(arrow.y1, groundY * kZoom);
 }
 

@@ -96,7 +96,7 @@ TEST_F(RmsTest, ExistsDeleteAndClearAll) {
     EXPECT_EQ(Rms::loadRMSInt("lastZoomlevel"), -1);
     bool logged = false;
     for (const auto& l : lines)
-        logged |= l.find("clean rms") != std::string::npos && l.find("error") != std::string::npos;
+        logged |= l.find("clean rms") != std::string::npos && l.find("info") != std::string::npos;
     EXPECT_TRUE(logged);
     EXPECT_EQ(Rms::GetiPhoneDocumentsPath(), dir());
 }

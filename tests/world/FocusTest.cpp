@@ -145,5 +145,44 @@ TEST_F(FocusTest, TheKeyStepsThroughVisibleCandidatesAndWraps) {
     EXPECT_FALSE(Char::isManualFocus);
 }
 
+TEST_F(FocusTest, ADeadMonsterTargetIsDroppedEvenWhileTheSearchWaits) {
+    Char& me = meAt(100, 192);
+    Mob& m = mob(110, 192);
+    for (bool byHand : {false, true}) {
+        m.status = Mob::MA_WALK;
+        if (byHand)
+            me.FocusManualTo(&m);
+        else
+            me.mobFocus = &m;
+        m.startDie();
+        // Right after an attack the search holds for a while; the dead target goes anyway.
+        me.timeFocusToMob = 150;
+        me.searchFocus();
+        EXPECT_EQ(me.mobFocus, nullptr) << (byHand ? "chosen by hand" : "found by the search");
+    }
+}
+
+TEST_F(FocusTest, APasserByIsNoTargetButAnOpponentIs) {
+    Char& me = meAt(100, 192);
+    ::KV_CLIENT_NS::Skill s;
+    s.dx = 60;
+    s.dy = 20;
+    me.myskill = &s;
+    Char& walker = other(5, 130, 192);  // inside the skill's reach
+    search(me);
+    EXPECT_EQ(me.charFocus, nullptr) << "a player the own character may not fight";
+    // In a free-for-all, or as the own kill target, the same player is taken.
+    walker.cTypePk = Char::PK_TUDO;
+    search(me);
+    EXPECT_EQ(me.charFocus, &walker);
+    walker.cTypePk = Char::PK_NORMAL;
+    me.charFocus = nullptr;
+    me.killCharId = 5;
+    search(me);
+    EXPECT_EQ(me.charFocus, &walker);
+    me.killCharId = -9999;
+    me.myskill = nullptr;
+}
+
 }  // namespace
 }  // namespace worldtest

@@ -2,7 +2,11 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
 
 #include "Canvas.h"
 
@@ -12,7 +16,7 @@ namespace {
 const Rgba kOutline{40, 30, 30, 255};
 const Rgba kSkin{250, 214, 170, 255};
 
-// A colour of the palette, picked by the part id so neighbouring ids differ.
+// A colour of the palette for a plain part, picked by the part id so neighbouring ids differ.
 Rgba tint(int id, int salt) {
     static constexpr std::array<Rgba, 8> palette{{{220, 60, 50, 255},
                                                   {60, 110, 220, 255},
@@ -22,47 +26,218 @@ Rgba tint(int id, int salt) {
                                                   {40, 40, 50, 255},
                                                   {230, 120, 170, 255},
                                                   {90, 200, 210, 255}}};
-    return palette[static_cast<size_t>((id * 5 + salt) % static_cast<int>(palette.size()))];
+    return palette[static_cast<size_t>((id * 7 + salt * 3) % static_cast<int>(palette.size()))];
 }
 
-// Head, 24 x 22: hair on top of a round face with two eyes, facing right.
+Rgba lighter(Rgba c, int d) {
+    auto ch = [d](uint8_t v) { return static_cast<uint8_t>(std::clamp(v + d, 0, 255)); };
+    return Rgba{ch(c.r), ch(c.g), ch(c.b), c.a};
+}
+
+CharacterLooks& looks() {
+    static CharacterLooks table;
+    return table;
+}
+
+const PartOwner* ownerOf(const std::map<int, PartOwner>& m, int id) {
+    const auto it = m.find(id);
+    return it == m.end() ? nullptr : &it->second;
+}
+
+// ---- heads, 24 x 22, facing right ----
+
+enum class Hair { Spiky, Fringe, Ponytail, Bald, Turban, Bun, Long, Bandana };
+
+struct HeadLook {
+    Rgba skin = kSkin;
+    Rgba hair{40, 40, 50, 255};
+    Hair style = Hair::Spiky;
+    bool antennae = false, ears = false, beard = false, moustache = false;
+    Rgba beardColour{240, 240, 240, 255};
+};
+
+HeadLook headLook(int id) {
+    HeadLook h;
+    const PartOwner* o = ownerOf(looks().heads, id);
+    if (!o) {
+        h.hair = tint(id, 5);
+        return h;
+    }
+    if (o->kind == PartOwner::Planet) {
+        switch (o->index) {
+            case 0: {  // Aru: people with hair of their own
+                static const Hair styles[] = {Hair::Spiky, Hair::Fringe, Hair::Ponytail};
+                static const Rgba colours[] = {{35, 35, 45, 255}, {130, 80, 40, 255}, {245, 205, 70, 255}};
+                h.style = styles[o->style % 3];
+                h.hair = colours[o->style % 3];
+                break;
+            }
+            case 1:  // Mori: green skin and antennae
+                h.skin = Rgba{130, 205, 110, 255};
+                h.antennae = true;
+                h.style = o->style % 3 == 1 ? Hair::Turban : Hair::Bald;
+                h.hair = Rgba{245, 245, 245, 255};
+                h.ears = o->style % 3 == 2;
+                break;
+            default:  // the third planet: pale violet skin, crested heads
+                h.skin = Rgba{215, 190, 235, 255};
+                h.style = o->style % 3 == 0 ? Hair::Spiky : o->style % 3 == 1 ? Hair::Long : Hair::Bald;
+                h.hair = Rgba{110, 40, 140, 255};
+                h.ears = true;
+                break;
+        }
+        return h;
+    }
+    switch (o->index % 5) {
+        case 0:  // the village elder
+            h.style = Hair::Bald;
+            h.beard = true;
+            break;
+        case 1:  // the old woman
+            h.style = Hair::Bun;
+            h.hair = Rgba{175, 175, 185, 255};
+            break;
+        case 2:  // the old master
+            h.style = Hair::Spiky;
+            h.hair = Rgba{235, 235, 235, 255};
+            h.moustache = true;
+            break;
+        case 3:  // the shop girl
+            h.style = Hair::Long;
+            h.hair = Rgba{240, 120, 170, 255};
+            break;
+        default:  // the smith
+            h.style = Hair::Bandana;
+            h.hair = Rgba{200, 40, 40, 255};
+            h.beard = true;
+            h.beardColour = Rgba{110, 60, 30, 255};
+            break;
+    }
+    return h;
+}
+
 void head(Canvas& c, int z, int id) {
     const float f = static_cast<float>(z);
-    const Rgba hair = tint(id, 5);
+    const HeadLook h = headLook(id);
+    if (h.antennae)
+        for (float x : {9.0f, 14.0f}) {
+            const float stalk[] = {x * f, 5 * f, (x + 1) * f, 5 * f, (x + 3) * f, 0.5f * f, (x + 2) * f, 0};
+            c.fillPolygon(stalk, 4, lighter(h.skin, -40));
+            c.fillCircle((x + 2.5f) * f, 0.9f * f, 1.2f * f, lighter(h.skin, -40));
+        }
+    if (h.style == Hair::Ponytail) c.fillCircle(3 * f, 13 * f, 3.5f * f, h.hair);
+    if (h.style == Hair::Long) c.fillRoundRect(2 * z, 6 * z, 8 * z, 15 * z, 3 * z, h.hair);
+    if (h.style == Hair::Bun) c.fillCircle(4 * f, 4 * f, 3.5f * f, h.hair);
     c.fillCircle(12 * f, 12 * f, 9.5f * f, kOutline);
-    c.fillCircle(12 * f, 12 * f, 8.5f * f, kSkin);
-    // Hair: a cap with spikes.
-    c.fillCircle(11 * f, 8 * f, 8 * f, hair);
-    const float spikes[] = {3 * f, 7 * f,  6 * f, 0,      10 * f, 5 * f,  12 * f,
-                            0,     15 * f, 5 * f, 19 * f, 1 * f,  20 * f, 8 * f};
-    c.fillPolygon(spikes, 7, hair);
-    c.fillRect(4 * z, 9 * z, 16 * z, 2 * z, hair);
-    c.fillRect(5 * z, 11 * z, 15 * z, 9 * z, kSkin);
+    c.fillCircle(12 * f, 12 * f, 8.5f * f, h.skin);
+    if (h.ears) {
+        const float ear[] = {4 * f, 11 * f, 0, 8 * f, 4 * f, 15 * f};
+        c.fillPolygon(ear, 3, lighter(h.skin, -25));
+    }
+    switch (h.style) {
+        case Hair::Spiky: {
+            c.fillCircle(11 * f, 8 * f, 8 * f, h.hair);
+            const float spikes[] = {3 * f, 7 * f,  6 * f, 0,      10 * f, 5 * f,  12 * f,
+                                    0,     15 * f, 5 * f, 19 * f, 1 * f,  20 * f, 8 * f};
+            c.fillPolygon(spikes, 7, h.hair);
+            c.fillRect(4 * z, 9 * z, 16 * z, 2 * z, h.hair);
+            break;
+        }
+        case Hair::Fringe: {
+            c.fillCircle(12 * f, 8 * f, 8 * f, h.hair);
+            const float fringe[] = {12 * f, 6 * f, 21 * f, 8 * f, 20 * f, 12 * f, 14 * f, 10 * f};
+            c.fillPolygon(fringe, 4, h.hair);
+            c.fillRect(4 * z, 9 * z, 6 * z, 3 * z, h.hair);
+            break;
+        }
+        case Hair::Ponytail:
+        case Hair::Long:
+        case Hair::Bun:
+            c.fillCircle(12 * f, 8 * f, 8 * f, h.hair);
+            c.fillRect(4 * z, 9 * z, 8 * z, 2 * z, h.hair);
+            break;
+        case Hair::Turban:
+            c.fillRoundRect(3 * z, 2 * z, 18 * z, 8 * z, 4 * z, h.hair);
+            c.fillRect(3 * z, 7 * z, 18 * z, z, Rgba{200, 200, 210, 255});
+            c.fillCircle(17 * f, 6 * f, 1.6f * f, Rgba{220, 40, 60, 255});
+            break;
+        case Hair::Bandana:
+            c.fillRoundRect(3 * z, 3 * z, 18 * z, 7 * z, 3 * z, h.hair);
+            c.fillRect(0, 7 * z, 4 * z, 2 * z, h.hair);
+            break;
+        case Hair::Bald:
+            c.fillCircle(15 * f, 6 * f, 2 * f, lighter(h.skin, 35));  // shine
+            break;
+    }
     c.fillRect(14 * z, 12 * z, 2 * z, 3 * z, kOutline);  // eyes, looking right
     c.fillRect(18 * z, 12 * z, 2 * z, 3 * z, kOutline);
-    c.fillRect(15 * z, 17 * z, 4 * z, z, Rgba{170, 80, 70, 255});
+    if (h.beard) {
+        const float beard[] = {10 * f, 16 * f, 21 * f, 16 * f, 19 * f, 22 * f, 12 * f, 22 * f};
+        c.fillPolygon(beard, 4, h.beardColour);
+    } else {
+        c.fillRect(15 * z, 17 * z, 4 * z, z, Rgba{170, 80, 70, 255});
+    }
+    if (h.moustache) c.fillRect(13 * z, 16 * z, 8 * z, 2 * z, h.beardColour);
+}
+
+// ---- clothes ----
+
+struct Outfit {
+    Rgba main, trim;
+    bool belt = false, apron = false, cape = false;
+};
+
+Outfit outfitOf(const std::map<int, PartOwner>& m, int id, int salt) {
+    const PartOwner* o = ownerOf(m, id);
+    if (!o) return {tint(id, salt), lighter(tint(id, salt), 70)};
+    if (o->kind == PartOwner::Planet) {
+        switch (o->index) {
+            case 0:  // an orange fighting suit, a blue belt, blue trousers
+                return salt == 1 ? Outfit{{240, 130, 30, 255}, {40, 70, 170, 255}, true}
+                                 : Outfit{{50, 80, 180, 255}, {30, 30, 40, 255}};
+            case 1:  // a violet robe with a white cape, white trousers
+                return salt == 1 ? Outfit{{140, 70, 180, 255}, {245, 245, 245, 255}, false, false, true}
+                                 : Outfit{{235, 235, 235, 255}, {120, 80, 50, 255}};
+            default:  // a teal armour, dark trousers
+                return salt == 1 ? Outfit{{40, 160, 150, 255}, {230, 210, 80, 255}, true}
+                                 : Outfit{{50, 50, 70, 255}, {230, 210, 80, 255}};
+        }
+    }
+    static const Outfit npc[5][2] = {
+        {{{150, 100, 60, 255}, {240, 220, 170, 255}, true}, {{110, 80, 50, 255}, {60, 40, 30, 255}}},
+        {{{190, 150, 210, 255}, {250, 250, 250, 255}}, {{150, 110, 170, 255}, {80, 50, 60, 255}}},
+        {{{200, 40, 40, 255}, {250, 230, 80, 255}, true}, {{60, 60, 70, 255}, {30, 30, 30, 255}}},
+        {{{250, 210, 60, 255}, {250, 250, 250, 255}}, {{240, 130, 170, 255}, {200, 60, 90, 255}}},
+        {{{130, 130, 140, 255}, {120, 70, 30, 255}, false, true}, {{90, 70, 50, 255}, {40, 30, 20, 255}}},
+    };
+    return npc[o->index % 5][salt == 1 ? 0 : 1];
 }
 
 // Body, 18 x 10: a shirt with arms.
 void body(Canvas& c, int z, int id) {
-    const Rgba shirt = tint(id, 1);
+    const Outfit o = outfitOf(looks().bodies, id, 1);
     c.fillRoundRect(0, 0, 18 * z, 10 * z, 3 * z, kOutline);
-    c.fillRoundRect(z, z, 16 * z, 8 * z, 2 * z, shirt);
-    c.fillRect(7 * z, z, 4 * z, 8 * z,
-               Rgba{static_cast<uint8_t>(shirt.r / 2 + 100), static_cast<uint8_t>(shirt.g / 2 + 100),
-                    static_cast<uint8_t>(shirt.b / 2 + 100), 255});
+    c.fillRoundRect(z, z, 16 * z, 8 * z, 2 * z, o.main);
+    if (o.cape) {
+        c.fillRect(z, z, 16 * z, 3 * z, o.trim);
+        c.fillRect(z, z, 3 * z, 8 * z, o.trim);
+    } else {
+        c.fillRect(7 * z, z, 4 * z, 5 * z, o.trim);  // the collar
+    }
+    if (o.belt) c.fillRect(z, 7 * z, 16 * z, 2 * z, o.trim);
+    if (o.apron) c.fillRect(5 * z, 3 * z, 9 * z, 7 * z, o.trim);
     c.fillRect(0, 6 * z, 3 * z, 4 * z, kSkin);  // hands
     c.fillRect(15 * z, 6 * z, 3 * z, 4 * z, kSkin);
 }
 
 // Leg, 16 x 10: trousers and shoes.
 void leg(Canvas& c, int z, int id) {
-    const Rgba cloth = tint(id, 3);
+    const Outfit o = outfitOf(looks().legs, id, 3);
     c.fillRect(2 * z, 0, 12 * z, 3 * z, kOutline);
-    c.fillRect(2 * z, 0, 5 * z, 8 * z, cloth);
-    c.fillRect(9 * z, 0, 5 * z, 8 * z, cloth);
-    c.fillRect(z, 8 * z, 7 * z, 2 * z, kOutline);
-    c.fillRect(9 * z, 8 * z, 7 * z, 2 * z, kOutline);
+    c.fillRect(2 * z, 0, 5 * z, 8 * z, o.main);
+    c.fillRect(9 * z, 0, 5 * z, 8 * z, o.main);
+    c.fillRect(z, 8 * z, 7 * z, 2 * z, o.trim);
+    c.fillRect(9 * z, 8 * z, 7 * z, 2 * z, o.trim);
 }
 
 // Monster, 30 x 26: a round creature with eyes and feet, wings for the odd kinds.
@@ -91,6 +266,46 @@ std::string small(int id) {
 }
 
 }  // namespace
+
+bool readCharacterLooks(const std::string& worldDir, CharacterLooks& out, std::string& error) {
+    using nlohmann::json;
+    auto read = [&](const char* name, json& j) {
+        std::ifstream in(worldDir + "/" + name);
+        j = json::parse(in, nullptr, false);
+        if (j.is_discarded() || !j.is_object()) {
+            error = worldDir + "/" + name + " is missing or not JSON";
+            return false;
+        }
+        return true;
+    };
+    json chars, npcs;
+    if (!read("characters.json", chars) || !read("npcs.json", npcs)) return false;
+    CharacterLooks l;
+    auto intOf = [](const json& j, const char* key) {
+        return j.contains(key) && j[key].is_number_integer() ? j[key].get<int>() : -1;
+    };
+    for (const char* list : {"genders", "closedGenders"})
+        for (const json& g : chars.value(list, json::array())) {
+            const int planet = intOf(g, "gender");
+            int style = 0;
+            for (const json& h : g.value("hairs", json::array()))
+                if (h.is_number_integer()) l.heads[h.get<int>()] = {PartOwner::Planet, planet, style++};
+            l.bodies[intOf(g, "body")] = {PartOwner::Planet, planet, 0};
+            l.legs[intOf(g, "leg")] = {PartOwner::Planet, planet, 0};
+        }
+    for (const json& n : npcs.value("npcs", json::array())) {
+        const int id = intOf(n, "id");
+        l.heads[intOf(n, "head")] = {PartOwner::Npc, id, 0};
+        l.bodies[intOf(n, "body")] = {PartOwner::Npc, id, 0};
+        l.legs[intOf(n, "leg")] = {PartOwner::Npc, id, 0};
+    }
+    out = std::move(l);
+    return true;
+}
+
+void setCharacterLooks(CharacterLooks l) {
+    looks() = std::move(l);
+}
 
 void addCharacterPictures(std::vector<Picture>& p) {
     for (int id = 0; id < kPartIds; ++id) {

@@ -321,6 +321,14 @@ void addMapPictures(std::vector<Picture>& p) {
                      c.fillRect(static_cast<int>(16 * z), static_cast<int>(14 * z), static_cast<int>(25 * z),
                                 static_cast<int>(8 * z), white);
                  }});
+    // The icons of items and skills are packaged too, as small images, so the client draws them
+    // without asking the server first; the server hands out the same pictures on request.
+    auto packIcon = [&p](int id) {
+        p.push_back({fmt::format("/SmallImage/Small{}.png", id), 24, 24,
+                     [id](Canvas& c, const Context& ctx) { icon(c, ctx.zoom, id); }});
+    };
+    for (int id = 0; id < kIcons; ++id) packIcon(id);
+    for (int id = kSkillIconFirst; id < kSkillIconFirst + kSkillIcons; ++id) packIcon(id);
     p.push_back({"/mapBackGround/0.png", 48, 72, [](Canvas& c, const Context& ctx) { tree(c, ctx.zoom); }});
     p.push_back({"/mapBackGround/1.png", 36, 80, [](Canvas& c, const Context& ctx) { pine(c, ctx.zoom); }});
     p.push_back({"/mapBackGround/2.png", 30, 18, [](Canvas& c, const Context& ctx) { rock(c, ctx.zoom); }});

@@ -1,5 +1,6 @@
-// kavira_assetgen OUTPUT_DIR FONT_DIR: draws every packaged picture into OUTPUT_DIR (one copy
-// per zoom folder), bakes the glyph atlases of zoom 1 and places the vector faces.
+// kavira_assetgen OUTPUT_DIR FONT_DIR [WORLD_DIR]: draws every packaged picture into OUTPUT_DIR
+// (one copy per zoom folder), bakes the glyph atlases of zoom 1 and places the vector faces. The
+// character parts take their looks from the world's characters.json and npcs.json in WORLD_DIR.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "CharacterPictures.h"
 #include "Fonts.h"
 #include "MapPictures.h"
 #include "Pictures.h"
@@ -16,8 +18,8 @@
 namespace fs = std::filesystem;
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: kavira_assetgen OUTPUT_DIR FONT_DIR\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: kavira_assetgen OUTPUT_DIR FONT_DIR [WORLD_DIR]\n");
         return 2;
     }
     const fs::path out = argv[1];
@@ -27,6 +29,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kavira_assetgen: DejaVu Sans not found in %s (install fonts-dejavu-core)\n",
                      argv[2]);
         return 1;
+    }
+    if (argc == 4) {
+        assetgen::CharacterLooks looks;
+        std::string error;
+        if (!assetgen::readCharacterLooks(argv[3], looks, error)) {
+            std::fprintf(stderr, "kavira_assetgen: %s\n", error.c_str());
+            return 1;
+        }
+        assetgen::setCharacterLooks(std::move(looks));
     }
     SDL_SetMainReady();
     TTF_Init();

@@ -16,6 +16,7 @@
 #include "gfx/mResources.h"
 #include "net/Service.h"
 #include "world/Char.h"
+#include "world/CharLook.h"
 #include "world/GameScr.h"
 #include "world/TileMap.h"
 
@@ -32,21 +33,26 @@ void ChooseCharScr::switchToMe() {
     for (int i = 0; i < n; ++i) {
         const PlayerData& p = playerData[static_cast<size_t>(i)];
         Command c(p.name, this, 1000 + i, std::any{});
-        c.x = GameCanvas::hw - n * slotW / 2 + i * slotW + (slotW - 76) / 2;
+        const int width = std::min(c.fitCaption(), slotW - 4);
+        c.w = width;
+        const int slotCentre = GameCanvas::hw - n * slotW / 2 + i * slotW + slotW / 2;
+        c.x = slotCentre - width / 2;
         c.y = GameCanvas::hh + 20;
-        xChar.push_back(c.x + 38);
+        xChar.push_back(slotCentre);
         yChar.push_back(GameCanvas::hh - 10);
         vc_players.push_back(std::move(c));
     }
     if (focus >= n) focus = 0;
+    // The soft keys hold their captions and stay inside the screen.
     center = std::make_unique<Command>("Vào game", this, 1, std::any{});
-    center->x = GameCanvas::hw - 38;
+    center->x = GameCanvas::hw - center->fitCaption() / 2;
     center->y = GameCanvas::h - mScreen::cmdH - 4;
     left = std::make_unique<Command>("Trờ ra", this, 2, std::any{});
+    left->fitCaption();
     left->x = 4;
     left->y = center->y;
     right = std::make_unique<Command>(mResources::NEWCHAR, this, 3, std::any{});
-    right->x = GameCanvas::w - 80;
+    right->x = GameCanvas::w - right->fitCaption() - 4;
     right->y = center->y;
     isEnteringGame = false;
     mScreen::switchToMe();
@@ -127,15 +133,13 @@ void ChooseCharScr::paint(mGraphics& g) {
     for (size_t i = 0; i < shown; ++i) {
         const PlayerData& p = playerData[i];
         const int x = xChar[i], y = yChar[i];
-        // A figure until the character parts are drawn: head, body and legs in the part colours.
-        g.setColor(static_cast<int>(i) == focus ? 0xFFE082 : 0xFFFFFF);
-        g.fillRect(x - 26, y - 60, 52, 72);
-        g.setColor(0xF2C6A0);
-        g.fillRect(x - 9, y - 52, 18, 18);
-        g.setColor(0x1565C0 + (p.body % 8) * 0x101000);
-        g.fillRect(x - 12, y - 34, 24, 24);
-        g.setColor(0x4E342E + (p.leg % 8) * 0x080808);
-        g.fillRect(x - 10, y - 10, 20, 18);
+        // The character as it looks in the map, on a card that is lit while chosen.
+        Paint::paintFrameSimple(g, x - 26, y - 60, 52, 72);
+        if (static_cast<int>(i) == focus) {
+            g.setColor(0xFFE082, 0.6f);
+            g.fillRect(x - 24, y - 58, 48, 68);
+        }
+        paintCharLook(g, p.head, p.body, p.leg, x, y - 8, 1, GameCanvas::gameTick % 30 > 19 ? 1 : 0);
         if (mFont::tahoma_7_white)
             mFont::tahoma_7_white->drawString(g, fmt::format("{} {}", mResources::power, p.powpoint), x,
                                               vc_players[i].y + mScreen::cmdH + 4, mFont::CENTER);

@@ -1,5 +1,7 @@
 #include "app/Command.h"
 
+#include <algorithm>
+
 #include "app/ClientHooks.h"
 #include "app/GameCanvas.h"
 #include "app/mScreen.h"
@@ -54,6 +56,14 @@ void Command::setTypeDelete() {
     hw = 28;
 }
 
+int Command::fitCaption() {
+    constexpr int kMargin = 8;
+    const mFont* font = mFont::tahoma_7b_dark ? mFont::tahoma_7b_dark.get() : mFont::tahoma_7b_green2.get();
+    const int need = font ? font->getWidth(caption) + 2 * kMargin : 0;
+    w = std::max({w, kPlainWidth, need});
+    return w;
+}
+
 void Command::performAction() {
     // The tap that fired the command reaches nothing else.
     GameCanvas::clearAllPointerEvent();
@@ -102,12 +112,12 @@ void Command::paint(mGraphics& g) {
         return;
     }
     if (caption.empty()) return;
-    const int size = type == 1 ? 160 : type == 2 ? w : 76;
+    const int size = type == 1 ? 160 : type == 2 ? w : std::max(kPlainWidth, w);
     if (isFocus)
         paintOngMau(btn1left.get(), btn1mid.get(), btn1right.get(), x, y + dy, size, g);
     else
         paintOngMau(btn0left.get(), btn0mid.get(), btn0right.get(), x, y + dy, size, g);
-    const int cx = (type == 1 || type == 2) ? x + hw : x + 38;
+    const int cx = (type == 1 || type == 2) ? x + hw : x + size / 2;
     if (font) font->drawString(g, caption, cx, y + dy + 7, mFont::CENTER);
 }
 

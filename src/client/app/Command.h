@@ -52,6 +52,10 @@ class Command {
     bool isPointerPressInside();
     void setType();        // wide (160)
     void setTypeDelete();  // small delete (50)
+    // A plain button is painted 76 wide; one whose caption needs more grows to hold it (with
+    // its margins) and returns its width.
+    static constexpr int kPlainWidth = 76;
+    int fitCaption();
     static void paintOngMau(const Image* img0, const Image* img1, const Image* img2, int x, int y, int size,
                             mGraphics& g);
 };

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "app/GameCanvas.h"
 #include "app/LoginScr.h"
 #include "app/Main.h"
@@ -14,6 +16,7 @@
 #include "gfx/mResources.h"
 #include "net/Service.h"
 #include "net/Session_ME.h"
+#include "world/CharLook.h"
 #include "world/GameScr.h"
 
 namespace KV_CLIENT_NS {
@@ -41,9 +44,11 @@ std::optional<std::string> CreateCharScr::checkName(const std::string& name) {
     return std::nullopt;
 }
 
+// The box: the name field on top, the planet and hair buttons in two rows on the left and the
+// figure the choice makes on the right.
 void CreateCharScr::layout() {
     const int fieldW = 180;
-    tAddName->x = GameCanvas::hw - fieldW / 2;
+    tAddName->x = GameCanvas::hw - kBoxW / 2 + 12;
     tAddName->y = GameCanvas::hh - 70;
     tAddName->width = fieldW;
     tAddName->height = mScreen::ITEM_HEIGHT + 2;
@@ -52,7 +57,7 @@ void CreateCharScr::layout() {
     for (int i = 0; i < 3; ++i) {
         const std::string& caption = mResources::MENUGENDER[static_cast<size_t>(i)];
         Command g(caption.empty() ? fmt::format("{}", i + 1) : caption, this, 100 + i, std::any{});
-        g.x = GameCanvas::hw - 3 * 80 / 2 + i * 80 + 2;
+        g.x = GameCanvas::hw - kBoxW / 2 + 10 + i * 80;
         g.y = GameCanvas::hh - 30;
         cmdGender.push_back(std::move(g));
         Command h(fmt::format("Tóc {}", i + 1), this, 200 + i, std::any{});
@@ -61,8 +66,9 @@ void CreateCharScr::layout() {
         cmdHair.push_back(std::move(h));
     }
     const int barY = GameCanvas::h - mScreen::cmdH - 4;
-    cmdOK->x = GameCanvas::hw - 38;
+    cmdOK->x = GameCanvas::hw - cmdOK->fitCaption() / 2;
     cmdOK->y = barY;
+    cmdBack->fitCaption();
     cmdBack->x = 4;
     cmdBack->y = barY;
     center = std::make_unique<Command>(*cmdOK);
@@ -114,7 +120,7 @@ void CreateCharScr::updateKey() {
 
 void CreateCharScr::paint(mGraphics& g) {
     GameCanvas::paintBGGameScr(g);
-    Paint::paintPopUp(g, GameCanvas::hw - 130, tAddName->y - 30, 260, 150);
+    Paint::paintPopUp(g, GameCanvas::hw - kBoxW / 2, tAddName->y - 30, kBoxW, 150);
     if (mFont::tahoma_7b_dark)
         mFont::tahoma_7b_dark->drawString(g, mResources::NEWCHAR, GameCanvas::hw, tAddName->y - 24,
                                           mFont::CENTER);
@@ -128,6 +134,13 @@ void CreateCharScr::paint(mGraphics& g) {
         cmdHair[i].isFocus = static_cast<int>(i) == indexHair;
         cmdHair[i].paint(g);
     }
+    // The figure of the chosen planet and hair, as the character will look in the map.
+    const size_t gender = static_cast<size_t>(std::clamp(indexGender, 0, 2));
+    const size_t hair = static_cast<size_t>(std::clamp(indexHair, 0, 2));
+    const int previewX = GameCanvas::hw + kBoxW / 2 - 38, previewY = GameCanvas::hh + 30;
+    Paint::paintFrameSimple(g, previewX - 26, previewY - 62, 52, 72);
+    paintCharLook(g, hairIDOld[gender][hair], defaultBody[gender], defaultLeg[gender], previewX,
+                  previewY - 10, 1, GameCanvas::gameTick % 30 > 19 ? 1 : 0);
     mScreen::paint(g);
 }
 

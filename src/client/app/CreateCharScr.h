@@ -23,7 +23,8 @@ class CreateCharScr : public mScreen, public IActionListener {
     // Per gender, the head ids of the hair styles offered.
     static inline std::array<std::array<int, 3>, 3> hairID{{{64, 30, 31}, {9, 29, 32}, {6, 27, 28}}};
     static inline std::array<std::array<int, 3>, 3> hairIDOld{{{64, 30, 31}, {9, 29, 32}, {6, 27, 28}}};
-    static inline std::array<int, 3> defaultBody{57, 59, 58}, defaultLeg{58, 60, 59};
+    // The clothes of a new character per gender (the server's characters.json gives the same).
+    static inline std::array<int, 3> defaultBody{57, 59, 61}, defaultLeg{58, 60, 62};
     static inline bool isCreateChar = false;
 
     std::vector<Command> cmdGender, cmdHair;
@@ -41,6 +42,7 @@ class CreateCharScr : public mScreen, public IActionListener {
     static void resetState();
 
   private:
+    static constexpr int kBoxW = 340;
     void layout();
 };
 

@@ -81,6 +81,9 @@ void GameCanvas::initGame() {
     instance = this;
     mFont::init();
     mScreen::ITEM_HEIGHT = mFont::tahoma_8b->getHeight() + 8;
+    panel = std::make_unique<Panel>();
+    Panel::WIDTH_PANEL = std::min(176, w);
+    ClientHooks::panelScrollMouse = [](int a) { return panel && panel->isShow && panel->updateScroolMouse(a); };
     imgShuriken = loadImage("/mainImage/myTexture2df.png");
     imgClear = loadImage("/mainImage/myTexture2der.png");
     for (int i = 0; i < 3; ++i)
@@ -160,6 +163,7 @@ void GameCanvas::update() {
         // 10. The dialog, else the menu, takes the input; the screen still updates.
         if (currentScreen) {
             const bool topUpShown = kIsTab1 && NapThe::isShow;
+            const bool panelShown = panel && panel->isShow;
             if (currentDialog) {
                 currentDialog->update();
             } else if (topUpShown) {
@@ -167,9 +171,11 @@ void GameCanvas::update() {
             } else if (menu && menu->showMenu) {
                 menu->updateMenu();
                 menu->updateMenuKey();
+            } else if (panelShown) {
+                updatePanels();
             }
             if (!isLoading) currentScreen->update();
-            if (!topUpShown) currentScreen->updateKey();
+            if (!(panel && panel->isShow) && !panelShown && !topUpShown) currentScreen->updateKey();
         }
     }
     // 11.
@@ -194,6 +200,24 @@ void GameCanvas::update() {
     updateAnnouncementTicker();
 }
 
+void GameCanvas::updatePanels() {
+    panel->update();
+    if (panel->contains(px, py)) isFocusPanel2 = false;
+    if (panel2 && panel2->isShow) {
+        panel2->update();
+        if (panel2->contains(px, py)) isFocusPanel2 = true;
+    }
+    if (!panel2 || !panel2->isShow || !isFocusPanel2) {
+        if (panel) panel->updateKey();
+    } else {
+        panel2->updateKey();
+    }
+    // A click beside a finished upgrade closes the panel.
+    if (panel && panel->isShow && isPointerJustRelease && panel->isDoneCombine &&
+        isPointerHoldIn(panel->X + panel->W, 0, w - 2 * panel->W, h))
+        panel->hide();
+}
+
 void GameCanvas::updateAnnouncementTicker() {
     if (!thongBaoTest) return;
     xThongBaoTranslate += dir_ * 2;
@@ -210,6 +234,15 @@ void GameCanvas::paint(mGraphics& g) {
     if (currentScreen) currentScreen->paint(g);
     g.reset();
     g.setClip(0, 0, w, h);
+    // 3.
+    if (panel && panel->isShow) {
+        panel->paint(g);
+        g.reset();
+        g.setClip(0, 0, w, h);
+        if (panel2 && panel2->isShow) panel2->paint(g);
+        g.reset();
+        g.setClip(0, 0, w, h);
+    }
     // 4.
     if constexpr (kIsTab1) NapThe::paint(g);
     g.reset();
@@ -361,6 +394,10 @@ void GameCanvas::resetStatics() {
     msgdlg.reset();
     inputDlg.reset();
     menu = std::make_unique<Menu>();
+    panel.reset();
+    panel2.reset();
+    isFocusPanel2 = false;
+    Panel::resetState();
     InfoDlg::hide();
     TField::currentTField = nullptr;
     ipKeyboard::reset();

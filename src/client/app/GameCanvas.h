@@ -18,6 +18,7 @@
 #include "app/mScreen.h"
 #include "gfx/Image.h"
 #include "gfx/Paint.h"
+#include "panel/Panel.h"
 
 namespace KV_CLIENT_NS {
 
@@ -63,6 +64,9 @@ public:
     static inline std::unique_ptr<InputDlg> inputDlg;
     static inline std::unique_ptr<Menu> menu = std::make_unique<Menu>();
     static inline Paint paintz;
+    // The in-game panel, and the second one of two-panel views (the shop beside the worn items).
+    static inline std::unique_ptr<Panel> panel, panel2;
+    static inline bool isFocusPanel2 = false;
     static inline bool isGetResourceFromServer = true;  // resources come by download (-74)
 
     // Canvas size (logical pixels).
@@ -173,6 +177,8 @@ public:
 
 private:
     void updatePulses(int64_t now);
+    // Step 10's panel branch: updates, pointer focus and keys of the shown panels.
+    static void updatePanels();
     void updateAnnouncementTicker();
     void paintAnnouncementTicker(mGraphics& g);
 };

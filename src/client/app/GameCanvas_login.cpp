@@ -47,6 +47,8 @@ void GameCanvas::doResetToLoginScr(mScreen* screen) {
         Controller::isLoadingData = false;
         GameScr::cmx = GameScr::cmy = 0;
         if (menu) menu->showMenu = false;
+        panel = std::make_unique<Panel>();
+        panel2.reset();
         Session_ME::gI().close();
         Session_ME2::gI().close();
         if (chooseCharScr) chooseCharScr->isEnteringGame = false;

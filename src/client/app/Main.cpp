@@ -73,6 +73,7 @@ void Main::start() {
     if (level == 1) host().setResolution(720, 320);
     else host().setResolution(1024, 600);
     ModFunc::GI().LoadGame();
+    ModFunc::installHooks();
 }
 
 void Main::fixedUpdate() {

@@ -57,7 +57,9 @@ void Menu::startAt(std::vector<Command> items, int /*pos*/) {
     w = std::min(n * menuW - 1, cw - 2);
     if (GameCanvas::isTouch && !Main::isPC) menuSelectedItem = -1;
     left = std::make_unique<Command>(mResources::SELECT, 0);
-    right = std::make_unique<Command>(mResources::CLOSE, 0, cw - 71, ch - mScreen::cmdH + 1);
+    // The close key sits in the bottom right corner, whole: as wide as its caption needs.
+    right = std::make_unique<Command>(mResources::CLOSE, 0, 0, ch - mScreen::cmdH - 1);
+    right->x = cw - right->fitCaption() - 2;
     waitToPerform = 0;
     pointerIsDowning = false;
     pointerDownTime = 0;

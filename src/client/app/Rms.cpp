@@ -212,7 +212,8 @@ void Rms::DeleteStorage(const std::string& path) {
 }
 
 void Rms::clearAll() {
-    mSystem::LogError("clean rms");
+    // A planned reset (first start, another zoom level): worth a line, not an error.
+    platform::logLine(kTab, platform::LogLevel::Info, "clean rms");
     const std::string dir = GetiPhoneDocumentsPath();
     for (const auto& name : platform::files::listFiles(dir)) platform::files::removeFile(dir + "/" + name);
 }

@@ -29,6 +29,7 @@ void ServerScr::switchToMe() {
     cmdVietNam =
         std::make_unique<Command>("VIỆT NAM", this, 98, std::any{}, GameCanvas::w - 2 * (wc + w2c), 4);
     cmdGlobal = std::make_unique<Command>("GLOBAL", this, 97, std::any{}, GameCanvas::w - (wc + w2c), 4);
+    cmdVietNam->w = cmdGlobal->w = wc;
     // As on the splash screen: the left soft key opens the menu, the right one asks to quit.
     left = std::make_unique<Command>(mResources::MENU, this, 2, std::any{});
     left->x = 4;
@@ -70,17 +71,26 @@ void ServerScr::sort() {
     for (size_t k = 0; k < grid.size(); ++k)
         if (grid[k]->idAction == 100 + ipSelect) mainSelect = static_cast<int>(k);
     const int n = static_cast<int>(grid.size());
+    // Every cell is as wide as the longest server name needs (at least wc), and as many cells
+    // stand in a row as the screen holds.
+    int cellW = wc;
+    for (Command* c : grid) {
+        c->w = wc;
+        cellW = std::max(cellW, c->fitCaption());
+    }
+    cellW = std::min(cellW, GameCanvas::w - 2 * w2c);
     numw = GameCanvas::w > 243 ? 3 : 2;
     if (n <= 2) numw = 2;
+    while (numw > 1 && numw * (w2c + cellW) > GameCanvas::w) --numw;
     numh = std::max(1, (n + numw - 1) / numw);
     for (int i = 0; i < n; ++i) {
         Command& c = *grid[static_cast<size_t>(i)];
-        c.w = wc;
+        c.w = cellW;
         c.h = hc;
-        c.x = GameCanvas::hw + (w2c + wc) * (i % numw) - numw * (w2c + wc) / 2;
+        c.x = GameCanvas::hw + (w2c + cellW) * (i % numw) - numw * (w2c + cellW) / 2;
         c.y = GameCanvas::hh + (w2c + hc) * (i / numw) - numh * (w2c + hc) / 2;
     }
-    if (n == 1) grid[0]->x = GameCanvas::hw - wc / 2;
+    if (n == 1) grid[0]->x = GameCanvas::hw - cellW / 2;
 }
 
 void ServerScr::update() {

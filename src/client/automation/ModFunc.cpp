@@ -2,11 +2,26 @@
 
 #include <fmt/format.h>
 
+#include <cstdlib>
+
 #include "app/GameCanvas.h"
 #include "app/Main.h"
 #include "app/Rms.h"
+#include "app/mSystem.h"
+#include "automation/AutoXmap.h"
+#include "automation/Mobs.h"
+#include "automation/XmapController.h"
+#include "gfx/Utf8.h"
 #include "gfx/mGraphics.h"
+#include "net/Service.h"
+#include "net/SkillTemplates.h"
 #include "platform/Host.h"
+#include "world/Char.h"
+#include "world/GameScr.h"
+#include "world/GameScrHooks.h"
+#include "world/InfoMe.h"
+#include "world/Mob.h"
+#include "world/Npc.h"
 
 namespace KV_CLIENT_NS {
 
@@ -15,7 +30,9 @@ ModFunc& ModFunc::GI() {
     return *instance_;
 }
 
-void ModFunc::resetInstance() { instance_.reset(); }
+void ModFunc::resetInstance() {
+    instance_.reset();
+}
 
 void ModFunc::LoadGame() {
     if (Main::engine) Main::engine->setTimeScale(1.5);
@@ -39,6 +56,103 @@ void ModFunc::PaintLogoGifMenu(mGraphics& g, int x, int y, int anchor) {
     if (!gifMenuLoaded_) LoadLogoGifMenu();
     const auto& frame = logoGifMenu[static_cast<size_t>((GameCanvas::gameTick / 3) % FrameGifMenu)];
     g.drawImage(frame, x, y, anchor);
+}
+
+void ModFunc::installHooks() {
+    GameScrHooks::isFeatureSetActive = [] { return GI().canUpdate; };
+    AutoXmap::install();
+    // Auto-hunt runs when no route does; the return after death runs in either case.
+    GameScrHooks::updateAutoHunt = [] {
+        Mobs::UpdateGoBack();
+        if (GI().canUpdate && !AutoXmap::IsXmapRunning) Mobs::Update();
+    };
+    GameScrHooks::isMassHunting = [] { return Mobs::tanSat || Mobs::tsPlayer; };
+    GameScrHooks::keepMassHunting = [] {};
+}
+
+bool ModFunc::IsAutoTraining() {
+    return isItemTimerActive && isItemTimerActive(kAutoTrainingIcon);
+}
+
+void ModFunc::MoveTo(int x, int y) {
+    Char& me = Char::myCharz();
+    me.cx = x;
+    me.cy = y;
+    Service::gI().charMove();
+    if (IsAutoTraining()) return;
+    me.cy = y + 1;
+    Service::gI().charMove();
+    me.cy = y;
+    Service::gI().charMove();
+}
+
+Npc* ModFunc::GetNpcByTempId(int templateId) {
+    for (const auto& npc : GameScr::vNpc)
+        if (npc->templateId == templateId) return npc.get();
+    return nullptr;
+}
+
+void ModFunc::GotoNpc(int templateId) {
+    Npc* npc = GetNpcByTempId(templateId);
+    if (!npc) return;
+    Char& me = Char::myCharz();
+    if (std::abs(me.cx - npc->cx) >= 50) MoveTo(npc->cx, npc->cy - 1);
+    me.FocusManualTo(npc);
+}
+
+int ModFunc::FindItemIndex(int templateId) {
+    const auto& bag = Char::myCharz().arrItemBag;
+    for (size_t i = 0; i < bag.size(); ++i)
+        if (bag[i] && bag[i]->templateId == templateId) return static_cast<int>(i);
+    return -1;
+}
+
+void ModFunc::UseItem(int templateId) {
+    const int index = FindItemIndex(templateId);
+    if (index < 0) {
+        GameScr::addInfo("Không tìm thấy vật phẩm");
+        return;
+    }
+    Service::gI().useItem(0, 1, index, -1);
+}
+
+void ModFunc::AttackMob(const Mob& mob) {
+    Service::gI().sendPlayerAttack({&mob}, {}, 1);
+}
+
+void ModFunc::AttackChar() {
+    const Char* target = Char::myCharz().charFocus;
+    if (!target) return;
+    Service::gI().sendPlayerAttack({}, {target}, 2);
+}
+
+void ModFunc::SetUsedSkill(Skill& skill) {
+    skill.paintCanNotUseSkill = true;
+    skill.lastTimeUseThisSkill = mSystem::currentTimeMillis();
+}
+
+void ModFunc::DoDoubleClickToObj(Mob* mob) {
+    if (!mob) return;
+    Char::myCharz().FocusManualTo(mob);
+    GameScr::gI().doFire(false, true);
+}
+
+void ModFunc::DoDoubleClickToObj(Char* c) {
+    if (!c) return;
+    Char::myCharz().FocusManualTo(c);
+    GameScr::gI().doFire(false, true);
+}
+
+void ModFunc::TeleportToPlayer(int playerId) {
+    Service::gI().gotoPlayer(playerId);
+}
+
+int ModFunc::GetMapID(const std::string& mapName) {
+    const std::string want = utf8::lowerTrim(mapName);
+    const auto& names = XmapController::mapNames();
+    for (size_t i = 0; i < names.size(); ++i)
+        if (utf8::lowerTrim(names[i]) == want) return static_cast<int>(i);
+    return -1;
 }
 
 }  // namespace KV_CLIENT_NS

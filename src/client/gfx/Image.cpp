@@ -61,7 +61,9 @@ ImagePtr Image::createImage(const std::string& filename) {
         const std::string file = platform::files::resourcePath(name);
         if (platform::files::exists(file)) img = wrap(r->loadTexture(file));
     }
-    if (!img) mSystem::LogError("NULL POINTER EXCEPTION AT Image __createImage " + filename);
+    // Callers expect misses (a small image then comes from the server, the tile loader stops at
+    // the first missing picture): a debug line, not an error.
+    if (!img) mSystem::println("NULL POINTER EXCEPTION AT Image __createImage " + filename);
     return img;
 }
 

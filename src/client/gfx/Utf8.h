@@ -65,4 +65,32 @@ inline std::string encode(std::u32string_view s) {
     return out;
 }
 
+// The small letter of a Latin capital, Vietnamese letters included (the Latin-1, Extended-A,
+// horn and Extended Additional blocks); any other code point unchanged.
+inline char32_t toLower(char32_t c) {
+    if (c >= U'A' && c <= U'Z') return c + 32;
+    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
+    if ((c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177) || (c >= 0x1E00 && c <= 0x1EFF))
+        return c % 2 == 0 ? c + 1 : c;
+    if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) return c % 2 == 1 ? c + 1 : c;
+    if (c == 0x178) return 0xFF;
+    if (c == 0x1A0 || c == 0x1AF) return c + 1;  // Ơ, Ư
+    return c;
+}
+
+inline std::string toLower(std::string_view s) {
+    std::u32string cps = decode(s);
+    for (char32_t& c : cps) c = toLower(c);
+    return encode(cps);
+}
+
+// Without leading and trailing blanks (space, tab, line ends).
+inline std::string_view trim(std::string_view s) {
+    const auto b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string_view::npos) return {};
+    return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
+}
+
+inline std::string lowerTrim(std::string_view s) { return toLower(trim(s)); }
+
 }  // namespace KV_CLIENT_NS::utf8

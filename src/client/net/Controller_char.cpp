@@ -116,13 +116,16 @@ void Controller::meDie(Message& msg) {
         const int x = r.readShort();
         const int y = r.readShort();
         me.cPower = msg.readLong();
-        me.statusMe = Char::A_DEAD;
-        me.cx = x;
-        me.cy = y;
-        me.cvx = me.cvy = 0;
-        me.currentMovePoint.reset();
         me.countKill = 0;
         me.meDead = true;
+        // Thrown back onto the place of death, where it lies; already lying, it is moved there.
+        if (me.statusMe == Char::A_DEAD) {
+            me.cx = x;
+            me.cy = y;
+        } else {
+            me.startDie(x, y);
+        }
+        GameScr::onOwnDeath();
     } catch (const std::exception& e) {
         mSystem::println(std::string("Loi tai ME_DIE ") + e.what());
     }

@@ -1,6 +1,7 @@
-// Dialogs, menus, shop, tasks and small state values sent by the server.
+// Dialogs, menus and small state values sent by the server.
 // Each handler is routed already and reads nothing yet; the feature that owns its objects fills it.
 #include "net/Controller.h"
+#include "world/GameScr.h"
 
 namespace KV_CLIENT_NS {
 
@@ -25,16 +26,25 @@ void Controller::selectedPlayerInfo(Message& /*msg*/) {}
 
 
 // -70: avatar short, text, kind byte; kind 1: two caption texts
-void Controller::npcBigMessage(Message& /*msg*/) {}
+void Controller::npcBigMessage(Message& msg) {
+    myReader& r = msg.reader();
+    NpcBigMessage::Content c;
+    c.avatar = r.readShort();
+    c.text = r.readUTF();
+    c.kind = r.readByte();
+    if (c.kind == 1) {
+        c.caption1 = r.readUTF();
+        c.caption2 = r.readUTF();
+    }
+    // Shown at once, or held while mass hunting runs (the game screen decides).
+    GameScr::gI().showNpcBigMessage(std::move(c));
+}
 
 // -69: short
 void Controller::maxStamina(Message& /*msg*/) {}
 
 // -68: short
 void Controller::stamina(Message& /*msg*/) {}
-
-// -44: shop type byte, n ubyte tabs, ...
-void Controller::shop(Message& /*msg*/) {}
 
 // -41: n byte, n x text
 void Controller::levelCaption(Message& /*msg*/) {}
@@ -47,15 +57,6 @@ void Controller::npcMenuCaptions(Message& /*msg*/) {}
 
 // 39: (none)
 void Controller::tradeWaitBox(Message& /*msg*/) {}
-
-// 40: taskId short, index byte, ... ("Loi TASK_GET ")
-void Controller::taskGet(Message& /*msg*/) {}
-
-// 41: (none)
-void Controller::taskNext(Message& /*msg*/) {}
-
-// 43: count short, x short, y short
-void Controller::taskUpdate(Message& /*msg*/) {}
 
 // 57: caption text
 void Controller::serverMenuList(Message& /*msg*/) {}

@@ -5,6 +5,8 @@
 #include <random>
 
 #include "app/GameCanvas.h"
+#include "automation/AutoXmap.h"
+#include "automation/ModFunc.h"
 #include "app/IActionListener.h"
 #include "app/Menu.h"
 #include "app/mSystem.h"
@@ -19,12 +21,13 @@
 
 namespace KV_CLIENT_NS {
 namespace {
-// A line of an NPC's menu: sends the NPC id and the line's index back.
+// A line of an NPC's menu: sends the NPC id and the line's index back. The action id is the
+// index plus one, since commands with an action id below 1 do nothing.
 class NpcMenuAnswer : public IActionListener {
   public:
     void perform(int idAction, std::any p) override {
         if (const int16_t* npcId = std::any_cast<int16_t>(&p))
-            Service::gI().confirmMenu(*npcId, static_cast<int8_t>(idAction));
+            Service::gI().confirmMenu(*npcId, static_cast<int8_t>(idAction - 1));
     }
 };
 NpcMenuAnswer& npcMenuAnswer() {
@@ -137,6 +140,7 @@ void Controller::loadInfoMap(Message& msg) {
     TileMap::bgType = r.readByte();
     TileMap::transportType = r.readByte();
     TileMap::saveTileMapToRMS();
+    ModFunc::GI().canUpdate = true;  // the automation layer runs from the first map on
 }
 
 // Enters the map just read: the own character stops and, arriving near the bottom edge, flies up.
@@ -257,6 +261,8 @@ void Controller::mapTemplate(Message& msg) {
         loadCurrMap(kept->reader().readByte());
     } catch (const std::exception& e) {
         mSystem::println(std::string("2 LOI TAI CASE REQUEST_MAPTEMPLATE ") + e.what());
+        // Not left on a black screen: the map is reloaded from what is stored.
+        AutoXmap::FixBlackScreen();
     }
 }
 
@@ -270,7 +276,12 @@ void Controller::mapTransferList(Message& msg) {
     }
     mapNames = std::move(maps);
     planetNames = std::move(planets);
-    // The route finder decides whether the transfer panel opens (ShowPanelMapTrans).
+    if (Panel* panel = GameCanvas::panel.get()) {
+        panel->mapNames = mapNames;
+        panel->planetNames = planetNames;
+    }
+    // The route finder decides whether the transfer panel opens.
+    AutoXmap::ShowPanelMapTrans();
 }
 
 // 29: n byte, n x [zone byte, pts byte, players byte, max players byte, rank flag byte;
@@ -304,6 +315,10 @@ void Controller::zoneList(Message& msg) {
         }
     }
     // The zone panel opens from these lists.
+    if (Panel* panel = GameCanvas::panel.get()) {
+        panel->setTypeZone();
+        panel->show();
+    }
 }
 
 // 32: npcID short, text, n byte, n x caption text; an NPC not on the map: avatar short
@@ -325,7 +340,7 @@ void Controller::npcDialog(Message& msg) {
     GameCanvas::endDlg();
     std::vector<Command> lines;
     for (size_t i = 0; i < captions.size(); ++i)
-        lines.emplace_back(captions[i], &npcMenuAnswer(), static_cast<int>(i), std::any(npcId));
+        lines.emplace_back(captions[i], &npcMenuAnswer(), static_cast<int>(i) + 1, std::any(npcId));
     if (!lines.empty()) GameCanvas::menu->startAt(std::move(lines), 0);
 }
 

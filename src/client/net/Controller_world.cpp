@@ -413,6 +413,7 @@ void Controller::charRevival(Message& msg) {
 // -16: (none)
 void Controller::meLive(Message& /*msg*/) {
     Char::myCharz().liveFromDead();
+    GameScr::closeDeathChoices();
 }
 
 // 18: n byte, n x [character id int, x short, y short, hp int]

@@ -53,4 +53,18 @@ class Item {
     int indexUI = 0;
 };
 
+// An entry of the shop: the item with its prices and marks by shop type, and the difference to
+// the worn item of the same kind that the panel shows.
+class ShopItem : public Item {
+  public:
+    int buyCoin = 0, buyGold = 0, buySpec = 0;
+    int64_t powerRequire = 0;
+    int16_t itemId = -1, iconSpec = -1;
+    int8_t buyType = 0;
+    bool isMe = false, isBuySpec = false, newItem = false;
+    std::string reason;
+    std::vector<int16_t> previewParts;  // head, body, leg, bag when the entry can be tried on
+    int compare = 0;
+};
+
 }  // namespace KV_CLIENT_NS

@@ -797,7 +797,10 @@ void Char::liveFromDead() {
     statusMe = A_STAND;
     cp1 = 0;
     cvx = cvy = 0;
-    if (me) isLockKey = false;
+    if (me) {
+        isLockKey = false;
+        meDead = false;
+    }
 }
 
 // ---- looks ----

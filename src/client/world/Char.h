@@ -12,6 +12,7 @@
 
 #include "app/TabTraits.h"
 #include "net/ItemTemplates.h"
+#include "world/Task.h"
 
 namespace KV_CLIENT_NS {
 
@@ -158,6 +159,12 @@ class Char {
     std::string xuStr = "0", luongStr = "0", luongKhoaStr = "0";
     std::vector<Skill*> vSkill, vSkillFight;  // not owned: entries of the skill table
     std::vector<std::optional<Item>> arrItemBody, arrItemBag, arrItemBox;
+    // The open shop: its tabs' items (an empty entry stays empty) and captions (one or two lines).
+    std::vector<std::vector<std::optional<ShopItem>>> arrItemShop;
+    std::vector<std::vector<std::string>> shopTabName;
+    // The current task, and the hint position the task names for its step.
+    std::optional<Task> taskMaint;
+    int x_hint = 0, y_hint = 0;
     int16_t headAvatar = 0;
     int timeNhapThe = 0;
     int8_t statusNhapThe = 0;
@@ -198,6 +205,8 @@ class Char {
     virtual void update();
     virtual void paint(mGraphics& g);
     void paintCharBody(mGraphics& g, int x, int y, int dir, int frame, bool isPaintBag);
+    // A dead character: a grave marker at the head and the body lying on its back.
+    void paintDead(mGraphics& g);
 
     // Motion.
     void updateCharStand();
@@ -261,7 +270,8 @@ class Char {
     void startDie(int toX, int toY);
     void waitToDie(int x, int y);
     void liveFromDead();
-    bool isDie() const { return statusMe == A_DEAD; }
+    // Dead: lying, or still thrown down onto the place of death.
+    bool isDie() const { return statusMe == A_DEAD || statusMe == A_DEADFLY; }
 
     // Looks.
     void setPartTemp(int head, int body, int leg, int bag);

@@ -112,6 +112,9 @@ bool Char::focusToAttack() const {
 }
 
 void Char::searchFocus() {
+    // A monster target that died is dropped at once, whatever holds the search below: its title
+    // and empty bar must not stay on the screen.
+    if (mobFocus && !mobFocus->isAlive()) mobFocus = nullptr;
     // 1. A locked character target, or a skill of the player in flight, holds the search.
     if (isLockFocus && charFocus) return;
     if (skillPaint) {
@@ -202,7 +205,8 @@ void Char::searchFocus() {
             mobCand = m.get();
         }
     }
-    // 9. Characters, in the same box.
+    // 9. Characters, in the same box. A current one is kept; a new one is only taken when the
+    // player may fight it (the search picks targets to act on, and a passer-by is not one).
     if (charFocus && !hiddenChar(charFocus) && inFightBox(charFocus->cx, charFocus->cy)) {
         ClearFocus(FOCUS_CHAR);
         return;
@@ -210,7 +214,7 @@ void Char::searchFocus() {
     Char* charCand = nullptr;
     int charDist = kNone;
     for (auto& c : GameScr::vCharInMap) {
-        if (!c || hiddenChar(c.get()) || !inFightBox(c->cx, c->cy)) continue;
+        if (!c || hiddenChar(c.get()) || !inFightBox(c->cx, c->cy) || !canAttackChar(c.get())) continue;
         const int d = chebyshev(c->cx - cx, c->cy - cy);
         if (d < charDist) {
             charDist = d;

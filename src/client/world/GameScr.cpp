@@ -73,6 +73,9 @@ void GameScr::resetState() {
     OSkill.clear();
     CSkill.clear();
     tickMove = 0;
+    tasks.clear();
+    isBagKeyPressed = false;
+    mapTasks.clear();
     isChangeZone = false;
     flag36 = 0;
     gW = gH = 0;

@@ -3,6 +3,7 @@
 // dispatcher fills the map's object lists, the data versions and the template tables.
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@
 #include "world/Mob.h"
 #include "world/MobCapcha.h"
 #include "world/Npc.h"
+#include "world/NpcBigMessage.h"
 #include "world/Part.h"
 #include "world/SkillPaint.h"
 
@@ -83,6 +85,25 @@ class GameScr : public mScreen {
     void startYesNoPopUp(const std::string& info, std::unique_ptr<Command> cmdYes,
                          std::unique_ptr<Command> cmdNo);
 
+    // The server's big NPC message: the one shown, and those held back while mass hunting runs
+    // (at most kHeldNpcMessages, the oldest dropped first), shown one by one once it stops.
+    std::unique_ptr<NpcBigMessage> npcMessage;
+    std::deque<NpcBigMessage::Content> heldNpcMessages;
+    static constexpr size_t kHeldNpcMessages = 8;
+    void showNpcBigMessage(NpcBigMessage::Content content);
+    void updateHeldNpcMessages();
+
+    // The own character's death: the choices (wait, back to town, revive here) open when it
+    // dies and again on the fire key or a tap while it lies there; the title is painted over the
+    // map meanwhile. Reviving closes the choices.
+    static constexpr int kDeathWait = 1, kDeathGoHome = 2, kDeathRevive = 3;
+    static void onOwnDeath();
+    static void showDeathChoices();
+    static void closeDeathChoices();
+    static bool isDeathChoicesShown();
+    static bool isOwnCharDead();
+    void paintDeathTitle(mGraphics& g);
+
     // ---- the screen ----
     // Entering a map: the lists were just filled; the camera is placed and the keys cleared.
     void loadGameScr();
@@ -93,8 +114,24 @@ class GameScr : public mScreen {
     // The information bar, experience bar, skill bar, target bar and information bubble.
     void paintHud(mGraphics& g);
     void paintInfoBar(mGraphics& g);
+    // The HP/KI box of the heads-up display, on the screen: right of the panel picture, the
+    // room kept for a button beside it and the tab-bar button.
+    static void infoBarBox(int& x, int& y, int& w, int& h);
+    // The free place for one more button of the heads-up display, between the panel picture
+    // and the tab-bar button.
+    static void hudButtonSlot(int& x, int& y, int& w, int& h);
     void paintSkillBar(mGraphics& g);
     void paintTargetBar(mGraphics& g);
+    // The bag button that opens the in-game panel, and the panel's opening (tab -1: the last
+    // tab the main panel showed).
+    static constexpr int kPanelButtonSize = 24;
+    static void panelButtonRect(int& x, int& y, int& w, int& h);
+    static void paintPanelButton(mGraphics& g);
+    static bool isPanelButtonTapped();
+    static void openMainPanel(int tab);
+    // The bag key seen at key down, for the next updateKey (the key may be up again by then).
+    static inline bool isBagKeyPressed = false;
+    void keyPress(int keyCode) override;
     // Smooths the HP and KI bars toward the own character's values.
     void updateHpMpBars();
     // A tap in the map at map pixel (x, y): walk there, standing on the ground found nearest.
@@ -188,6 +225,9 @@ class GameScr : public mScreen {
     static inline ImagePtr imgCapcha;
     static inline std::string keyInput;  // -35 asked for the box panel
 
+    // The NPC template and map of each step of the current task.
+    static inline std::vector<int> tasks, mapTasks;
+
     // The zone list of the current map.
     static inline std::vector<int> zones, pts, numPlayer, maxPlayer, rank1, rank2;
     static inline std::vector<std::string> rankName1, rankName2;
@@ -220,6 +260,12 @@ class GameScr : public mScreen {
     // the selected skill.
     static void talkToNpc(Npc* npc);
     static void pickItem();
+    // The pick-up key: the nearest item within kPickUpReachX x kPickUpReachY (the reach the
+    // local server accepts a pick-up in) becomes the target and is picked up, walked to first
+    // when beyond arm's length. Other targets are left alone when there is no such item.
+    static void pickNearestItem();
+    static ItemMap* findItemToPick();
+    static constexpr int kPickUpReachX = 100, kPickUpReachY = 60;
     static constexpr int kAskBeforePicking = 673;  // the item template whose pick-up asks first
     static void attackFocus();
     // Drops every object of the current map.

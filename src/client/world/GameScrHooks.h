@@ -36,6 +36,11 @@ struct GameScrHooks {
     static inline std::function<void(const std::string&)> infoRouteFinder;
     static inline std::function<bool(std::string&)> infoLuckyWheel;
 
+    // Mass hunting (the auto-hunt setting): while it runs, the server's big NPC messages are
+    // held back (shown when it stops) and keepMassHunting runs (it stays on).
+    static inline std::function<bool()> isMassHunting;
+    static inline std::function<void()> keepMassHunting;
+
     static bool ask(const std::function<bool()>& f) { return f && f(); }
     static void run(const std::function<void()>& f) {
         if (f) f();
@@ -48,6 +53,8 @@ struct GameScrHooks {
         huntListRejects = nullptr;
         infoRouteFinder = nullptr;
         infoLuckyWheel = nullptr;
+        isMassHunting = nullptr;
+        keepMassHunting = nullptr;
     }
 };
 

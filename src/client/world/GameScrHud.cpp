@@ -15,7 +15,10 @@
 
 namespace KV_CLIENT_NS {
 namespace {
-constexpr int kBarX = 4, kBarY = 4, kBarW = 90, kBarH = 5;
+// The top left corner, from the left: the panel picture with the own face, room for one more
+// button (from imgPanel's width, 28 wide), the tab-bar button (imgPanel's width + 30, 30 wide),
+// then the HP and KI bars with the level and HP figures under them.
+constexpr int kRoomAfterPanel = 62, kBarY = 4, kBarW = 80, kBarH = 5, kBoxW = kBarW + 8, kBoxH = 31;
 
 int share(int64_t part, int64_t whole, int width) {
     if (whole <= 0 || part <= 0) return 0;
@@ -112,15 +115,43 @@ void GameScr::paintHud(mGraphics& g) {
     InfoMe::gI().paint(g);
 }
 
+void GameScr::infoBarBox(int& x, int& y, int& w, int& h) {
+    x = mGraphics::getImageWidth(imgPanel.get()) + kRoomAfterPanel;
+    y = 1;
+    w = kBoxW;
+    h = kBoxH;
+}
+
+void GameScr::hudButtonSlot(int& x, int& y, int& w, int& h) {
+    x = mGraphics::getImageWidth(imgPanel.get());
+    y = 1;
+    w = 28;
+    h = 28;
+}
+
 void GameScr::paintInfoBar(mGraphics& g) {
     const Char& me = Char::myCharz();
+    // The panel picture with the own face in it.
+    if (imgPanel) {
+        g.drawImage(imgPanel, 0, 0, mGraphics::TOP | mGraphics::LEFT);
+        const Part* head = me.head >= 0 && static_cast<size_t>(me.head) < parts.size()
+                               ? &parts[static_cast<size_t>(me.head)]
+                               : nullptr;
+        if (head && !head->pi.empty() && drawSmallImage)
+            drawSmallImage(g, head->pi[0].id, imgPanel->getWidth() / 2, imgPanel->getHeight() / 2, 0,
+                           mGraphics::VCENTER | mGraphics::HCENTER);
+    }
+    int x, y, w, h;
+    infoBarBox(x, y, w, h);
     g.setColor(0x000000, 0.45f);
-    g.fillRect(kBarX - 3, kBarY - 3, kBarW + 46, 2 * kBarH + 24);
-    paintBar(g, kBarX, kBarY, kBarW, kBarH, share(dHP, me.cHPFull, kBarW), 0xE03030);
-    paintBar(g, kBarX, kBarY + kBarH + 3, kBarW, kBarH, share(dMP, me.cMPFull, kBarW), 0x3080F0);
+    g.fillRect(x, y, w, h);
+    const int barX = x + 4;
+    paintBar(g, barX, kBarY, kBarW, kBarH, share(dHP, me.cHPFull, kBarW), 0xE03030);
+    paintBar(g, barX, kBarY + kBarH + 3, kBarW, kBarH, share(dMP, me.cMPFull, kBarW), 0x3080F0);
     if (const mFont* f = mFont::tahoma_7_white.get()) {
-        f->drawString(g, fmt::format("{}", me.cHP), kBarX + kBarW + 4, kBarY - 3, 0);
-        f->drawString(g, fmt::format("Lv {}", static_cast<int>(me.clevel)), kBarX, kBarY + 2 * kBarH + 6, 0);
+        const int textY = kBarY + 2 * kBarH + 5;
+        f->drawString(g, fmt::format("Lv {}", static_cast<int>(me.clevel)), barX, textY, mFont::LEFT);
+        f->drawString(g, fmt::format("{}", me.cHP), barX + kBarW, textY, mFont::RIGHT);
     }
 }
 

@@ -8,17 +8,19 @@
 #include "app/ChooseCharScr.h"
 #include "app/ClientHooks.h"
 #include "app/GameCanvas.h"
+#include "panel/Panel.h"
 #include "app/Menu.h"
 #include "app/PopUp.h"
+#include "app/TField.h"
 #include "app/mSystem.h"
 #include "gfx/SmallImage.h"
 #include "gfx/mFont.h"
 #include "gfx/mGraphics.h"
 #include "gfx/mResources.h"
 #include "net/Controller.h"
+#include "net/Saturating.h"
 #include "net/Service.h"
 #include "world/EffecMn.h"
-#include "net/Saturating.h"
 #include "world/GameScr.h"
 #include "world/GameScrHooks.h"
 #include "world/InfoMe.h"
@@ -82,6 +84,9 @@ void GameScr::clearGameScr() {
     s.lastSkill = nullptr;
     s.autoPlayTick = 0;
     s.popUpYesNo.reset();
+    if (s.npcMessage && GameCanvas::currentDialog == s.npcMessage.get()) GameCanvas::currentDialog = nullptr;
+    s.npcMessage.reset();
+    s.heldNpcMessages.clear();
     keySkill.fill(nullptr);
     onScreenSkill.fill(nullptr);
     shock_scr = 0;
@@ -172,7 +177,14 @@ void GameScr::startYesNoPopUp(const std::string& info, std::unique_ptr<Command> 
 
 void GameScr::switchToMe() {
     if (GameCanvas::chooseCharScr) GameCanvas::chooseCharScr->noteEnteredGame();
+    // A field of the login screens gives up the keyboard: in the map, letters are keys (Q picks up).
+    if (TField::currentTField && TField::currentTField->isFocus) TField::currentTField->setFocusWithKb(false);
     ClientHooks::isGameScrCurrent = [] { return GameCanvas::currentScreen == &GameScr::gI(); };
+    // The login screen's field keeps no focus in the map: its letters are the map's keys.
+    if (TField::currentTField) {
+        TField::currentTField->isFocus = false;
+        TField::currentTField = nullptr;
+    }
     mScreen::switchToMe();
 }
 
@@ -199,8 +211,7 @@ void GameScr::update() {
     }
     if (GameCanvas::keyPressed[17]) {
         GameCanvas::keyPressed[17] = false;
-        me.searchFocus();
-        pickItem();
+        pickNearestItem();
     }
     // 3.
     if (TileMap::mapID == 137 && tick % 100 == 0) shock_scr = 30;
@@ -224,6 +235,7 @@ void GameScr::update() {
     serverEffects.clear();
     ServerEffect::updateAll();
     InfoMe::gI().update();
+    updateHeldNpcMessages();
     // 10.
     updateHpMpBars();
     if (clickMovingTimeOut > 0 && --clickMovingTimeOut == 0) clickMoving = false;
@@ -256,9 +268,38 @@ void GameScr::updateHpMpBars() {
 // ---- keys and taps ----
 
 void GameScr::updateKey() {
-    if (GameCanvas::currentDialog || (GameCanvas::menu && GameCanvas::menu->showMenu)) return;
-    if (ClientHooks::ask(ClientHooks::isChatFieldShown)) return;
+    if (GameCanvas::currentDialog || (GameCanvas::menu && GameCanvas::menu->showMenu) ||
+        ClientHooks::ask(ClientHooks::isChatFieldShown)) {
+        isBagKeyPressed = false;  // typed into the chat line or a dialog
+        return;
+    }
     Char& me = Char::myCharz();
+    // The in-game panel: F1 (the menu soft key), "i" for the bag, or the bag button.
+    if (GameCanvas::keyPressed[12]) {
+        GameCanvas::keyPressed[12] = false;
+        openMainPanel(-1);
+        return;
+    }
+    if (isBagKeyPressed) {
+        isBagKeyPressed = false;
+        openMainPanel(Panel::MAIN_BAG);
+        return;
+    }
+    if (GameCanvas::isPointerJustRelease && GameCanvas::isPointerClick && isPanelButtonTapped()) {
+        GameCanvas::isPointerJustRelease = false;
+        openMainPanel(-1);
+        return;
+    }
+    if (isOwnCharDead()) {
+        // Lying dead: the fire key or a tap brings the choices back; nothing else moves.
+        const bool tapped = GameCanvas::isPointerJustRelease && GameCanvas::isPointerClick;
+        if (keyPressedNow(25, 5) || tapped) {
+            clearPressed(25, 5);
+            GameCanvas::isPointerJustRelease = false;
+            if (me.statusMe == Char::A_DEAD) showDeathChoices();
+        }
+        return;
+    }
     // Skill shortcuts: number keys 1..9 and 0 pick a slot of the key bar.
     for (int k = 0; k < kSkillSlots; ++k) {
         const int slot = k == 9 ? 0 : k + 1;
@@ -525,6 +566,8 @@ void GameScr::paint(mGraphics& g) {
     g.translate(cmx - shake, cmy);
     step("hud");
     paintHud(g);
+    paintPanelButton(g);
+    paintDeathTitle(g);
 }
 
 }  // namespace KV_CLIENT_NS

@@ -1,5 +1,7 @@
 // The game screen's map objects: look-ups, removal, the per-tick update of everything in the map,
 // fly texts, and the player's requests (talk, pick up, attack).
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <random>
@@ -177,6 +179,36 @@ void GameScr::pickItem() {
         return;
     }
     me.setMovePoint(it->x, it->y, Char::CMD_OPEN_NPC_MENU);
+}
+
+ItemMap* GameScr::findItemToPick() {
+    const Char& me = Char::myCharz();
+    ItemMap* best = nullptr;
+    int bestDist = 0;
+    for (auto& it : vItemMap) {
+        // Items flying to a picker are gone already.
+        if (!it || it->status == ItemMap::STATUS_FLYING) continue;
+        const int dx = std::abs(it->x - me.cx), dy = std::abs(it->y - me.cy);
+        if (dx > kPickUpReachX || dy > kPickUpReachY) continue;
+        const int d = std::max(dx, dy);
+        if (!best || d < bestDist) {
+            best = it.get();
+            bestDist = d;
+        }
+    }
+    return best;
+}
+
+void GameScr::pickNearestItem() {
+    Char& me = Char::myCharz();
+    if (me.statusMe == Char::A_DEAD || me.statusMe == Char::A_DEADFLY) return;
+    ItemMap* it = findItemToPick();
+    if (!it) return;
+    if constexpr (mSystem::isTest)
+        mSystem::println(
+            fmt::format("pick-up key: item {} at {} px", it->itemMapID, std::abs(it->x - me.cx)));
+    me.FocusManualTo(it);
+    pickItem();
 }
 
 void GameScr::attackFocus() {

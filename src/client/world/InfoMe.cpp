@@ -7,6 +7,8 @@
 #include "world/Char.h"
 #include "world/GameScr.h"
 #include "world/GameScrHooks.h"
+#include "world/MapObjects.h"
+#include "world/TileMap.h"
 
 namespace KV_CLIENT_NS {
 
@@ -64,8 +66,9 @@ void InfoMe::paint(mGraphics& g) {
     const Line& line = info.front();
     const std::string text =
         line.type == TYPE_CHAR && !line.charName.empty() ? line.charName + ": " + line.s : line.s;
-    constexpr int kMaxLine = 120;
-    const std::vector<std::string> lines = font->splitFontArray(text, kMaxLine);
+    // Wide enough that a notice of a few words stays on one line.
+    const int maxLine = std::clamp(GameScr::gW - 40, 80, 220);
+    const std::vector<std::string> lines = font->splitFontArray(text, maxLine);
     int widest = 0;
     for (const std::string& l : lines) widest = std::max(widest, font->getWidth(l));
     const int lineH = font->getHeight();
@@ -73,8 +76,27 @@ void InfoMe::paint(mGraphics& g) {
     const Char& me = Char::myCharz();
     const bool faceRight = me.cdir == 1;
     // Behind the character: the box grows away from it, its tail pointing at the head.
-    const int x = std::clamp(faceRight ? cmx - w : cmx, 2, std::max(2, GameScr::gW - w - 2));
-    const int y = std::max(2, me.cy - GameScr::cmy - me.ch - 12 - h - cmy);
+    const int maxX = std::max(2, GameScr::gW - w - 2);
+    int x = std::clamp(faceRight ? cmx - w : cmx, 2, maxX);
+    int y = std::max(2, me.cy - GameScr::cmy - me.ch - 12 - h - cmy);
+    // The box leaves the exits' signs readable: it moves to the character's other side, or
+    // else below the sign.
+    auto overSign = [&](int bx, int by) -> const PopUp* {
+        for (const Waypoint& p : TileMap::vGo) {
+            const PopUp* s = p.popup.get();
+            if (!s) continue;
+            const int sx = s->cx - GameScr::cmx, sy = s->cy - GameScr::cmy;
+            if (bx < sx + s->cw && sx < bx + w + 1 && by < sy + s->ch && sy < by + h + 4) return s;
+        }
+        return nullptr;
+    };
+    if (overSign(x, y)) {
+        const int otherX = std::clamp(faceRight ? cmx : cmx - w, 2, maxX);
+        if (!overSign(otherX, y))
+            x = otherX;
+        else if (const PopUp* s = overSign(x, y))
+            y = s->cy - GameScr::cmy + s->ch + 3;
+    }
     g.setColor(0x000000, 0.7f);
     g.fillRect(x, y, w, h);
     g.setColor(0xFFD040);

@@ -68,9 +68,10 @@ void TileMap::paintWaypoints(mGraphics& g) {
     for (const Waypoint& p : vGo) {
         // An arrow at the foot of the exit pointing out of the map, on a post.
         const bool left = p.minX + p.maxX < pxw;
-        // Kept inside the map, so an exit on the last column shows its whole arrow.
+        // Kept inside what the camera shows (it stops one tile inside the map's ends), so an
+        // exit on the last column shows its whole arrow.
         int cx = (p.minX + p.maxX) / 2;
-        if (pxw > 32) cx = std::clamp(cx, 16, pxw - 16);
+        if (pxw > 2 * (24 + 16)) cx = std::clamp(cx, 24 + 16, pxw - 24 - 16);
         const int foot = p.maxY;
         g.setColor(kExitDark);
         g.fillRect(cx - 1, foot - 34, 3, 34);

@@ -9,6 +9,8 @@
 namespace KV_CLIENT_NS {
 namespace {
 
+constexpr int kHiddenEdge = 24;  // one tile: the camera's margin at both ends of a map
+
 // The signs' commands carry the waypoint's index in the map's list, which stays valid while
 // the list moves its elements.
 class WaypointActions : public IActionListener {
@@ -50,9 +52,14 @@ Waypoint::Waypoint(int16_t minX, int16_t minY, int16_t maxX, int16_t maxY, bool 
     if (inAir && maxY - minY < 150) return;
     popup = std::make_unique<PopUp>(this->name, 0, 0);
     popup->isWayPoint = true;
+    // The camera never shows the first and the last column (it stops 24 pixels inside the map):
+    // a sign stays within what it can show, whole, even at the map's edges.
     const int half = popup->cw / 2;
     int x = (minX + maxX) / 2;
-    if (TileMap::pxw > 0) x = std::clamp(x, half + 4, std::max(half + 4, TileMap::pxw - half - 4));
+    if (TileMap::pxw > 0) {
+        const int lo = kHiddenEdge + half + 2, hi = TileMap::pxw - kHiddenEdge - half - 2;
+        x = hi >= lo ? std::clamp(x, lo, hi) : TileMap::pxw / 2;
+    }
     const int y = inAir ? maxY : minY - 6;
     popup->updateXYWH(this->name, x, y);
     popup->command = std::make_unique<Command>(this->name, &actions, isEnter || isOffline ? kEnter : kWalkTo,

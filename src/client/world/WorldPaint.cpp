@@ -2,11 +2,13 @@
 // of the game screen. Pictures go through the game screen's drawers; names, bubbles and health
 // bars are drawn here directly.
 #include <algorithm>
+#include <cstdlib>
 
 #include "app/GameCanvas.h"
 #include "gfx/mFont.h"
 #include "gfx/mGraphics.h"
 #include "net/ItemTemplates.h"
+#include "world/CharLook.h"
 #include "world/GameScr.h"
 #include "world/ItemMap.h"
 #include "world/MagicTree.h"
@@ -41,32 +43,65 @@ void paintBubble(mGraphics& g, const std::string& text, int x, int y) {
         font->drawString(g, lines[i], x, y - h + 2 + static_cast<int>(i) * lineH, 2);
 }
 
+// Names stand out of any background with a black rim; the colour tells who it is.
 void paintNameAt(mGraphics& g, const std::string& name, int x, int y, const mFont* font) {
-    if (font && !name.empty()) font->drawStringBorder(g, name, x, y, 2);
+    if (font && !name.empty()) font->drawStringBorder(g, name, x, y, mFont::CENTER, mFont::tahoma_7.get());
 }
-}  // namespace
 
 // ---- characters ----
 
-void Char::paintCharBody(mGraphics& g, int x, int y, int dir, int frame, bool /*isPaintBag*/) {
+int npcNameY(const Npc& n) {
+    return n.cy - n.ch - 12;
+}
+
+// The centre of a character's name above its head, moved aside where it would run into the
+// name of an NPC beside it (talking to one puts both side by side; above them is the NPC's
+// speech bubble).
+int nameCentreX(const Char& c, const mFont* font, int y) {
+    const mFont* npcFont = mFont::tahoma_7b_yellow.get();
+    if (!font || !npcFont || c.cName.empty()) return c.cx;
+    const int half = font->getWidth(c.cName) / 2, lineH = font->getHeight();
+    for (const auto& n : GameScr::vNpc) {
+        if (!n || !n->isVisible() || n->cName.empty() || std::abs(npcNameY(*n) - y) >= lineH) continue;
+        const int apart = half + npcFont->getWidth(n->cName) / 2 + 3;
+        if (std::abs(n->cx - c.cx) < apart) return c.cx >= n->cx ? n->cx + apart : n->cx - apart;
+    }
+    return c.cx;
+}
+
+// Head, leg, body, and the head again on top of the body, for frame `frame` of the body table.
+void paintParts(mGraphics& g, const Part* ph, const Part* pl, const Part* pb, int x, int y, int dir,
+                int frame) {
     frame = std::clamp(frame, 0, 32);
-    const Part* ph = partOf(Part::HEAD);
-    const Part* pl = partOf(Part::LEG);
-    const Part* pb = partOf(Part::BODY);
     const int trans = dir == 1 ? kTransNone : kTransMirror;
     const int anchor = mGraphics::TOP | (dir == 1 ? mGraphics::LEFT : mGraphics::RIGHT);
     auto draw = [&](const Part* part, int entry) {
         if (!part) return;
-        const int* e = CharInfo[frame][entry];
+        const int* e = Char::CharInfo[frame][entry];
         if (e[0] < 0 || static_cast<size_t>(e[0]) >= part->pi.size()) return;
         const PartImage& pi = part->pi[static_cast<size_t>(e[0])];
         drawSmall(g, pi.id, x + (e[1] + pi.dx) * dir, y - e[2] + pi.dy, trans, anchor);
     };
-    // Head, leg, body, and the head again on top of the body.
     draw(ph, 0);
     draw(pl, 1);
     draw(pb, 2);
     draw(ph, 0);
+}
+}  // namespace
+
+void paintCharLook(mGraphics& g, int head, int body, int leg, int x, int y, int dir, int frame) {
+    GameScr::gI();  // connects the picture drawers on screens shown before the first map
+    // Only a part of the right kind: an id the table holds as something else draws nothing.
+    auto part = [](int id, int type) -> const Part* {
+        if (id < 0 || static_cast<size_t>(id) >= GameScr::parts.size()) return nullptr;
+        const Part& p = GameScr::parts[static_cast<size_t>(id)];
+        return p.type == type ? &p : nullptr;
+    };
+    paintParts(g, part(head, Part::HEAD), part(leg, Part::LEG), part(body, Part::BODY), x, y, dir, frame);
+}
+
+void Char::paintCharBody(mGraphics& g, int x, int y, int dir, int frame, bool /*isPaintBag*/) {
+    paintParts(g, partOf(Part::HEAD), partOf(Part::LEG), partOf(Part::BODY), x, y, dir, frame);
 }
 
 void Char::paint(mGraphics& g) {
@@ -76,15 +111,16 @@ void Char::paint(mGraphics& g) {
         g.setColor(0x000000, tShadowOld / 20.0f);
         g.fillRect(xShadowOld - chw, yShadowOld - 3, cw, 3);
     }
-    if (statusMe == A_DEAD) {
-        g.setColor(0x808080);
-        g.fillRect(cx - 5, cy - 14, 10, 14);  // the grave marker
-        g.fillRect(cx - 8, cy - 10, 16, 3);
-    }
-    paintCharBody(g, cx, cy, cdir, cf, true);
+    if (statusMe == A_DEAD)
+        paintDead(g);
+    else
+        paintCharBody(g, cx, cy, cdir, cf, true);
     if (petFollow) petFollow->paint(g, GameCanvas::gameTick);
-    if (!me) paintNameAt(g, cName, cx, cy - ch - 14, mFont::tahoma_7_yellow.get());
-    if (!chat.empty()) paintBubble(g, chat, cx, cy - ch - (me ? 6 : 18));
+    // The own name in green, other players in white; NPCs are yellow (Npc::paintName).
+    const mFont* font = (me ? mFont::tahoma_7_green : mFont::tahoma_7_white).get();
+    const int nameY = cy - ch - 14;
+    paintNameAt(g, cName, nameCentreX(*this, font, nameY), nameY, font);
+    if (!chat.empty()) paintBubble(g, chat, cx, cy - ch - 18);
 }
 
 // ---- NPCs ----
@@ -97,7 +133,7 @@ void Npc::paint(mGraphics& g) {
 
 void Npc::paintName(mGraphics& g) {
     if (!isVisible()) return;
-    paintNameAt(g, cName, cx, cy - ch - 12,
+    paintNameAt(g, cName, cx, npcNameY(*this),
                 (isFocus ? mFont::tahoma_7b_yellow : mFont::tahoma_7_yellow).get());
 }
 

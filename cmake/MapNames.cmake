@@ -1,0 +1,27 @@
+# The route finder's built-in map names come from the same file the local server reads, so the
+# names the client looks for in waypoint signs and NPC menus can never drift from the server's.
+# The list is written as one comma-separated string into generated/XmapMapNames.inc.
+function(kavira_generate_map_names)
+  set(json_file ${PROJECT_SOURCE_DIR}/data/world/map_names.json)
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${json_file})
+  file(READ ${json_file} json)
+  string(JSON count LENGTH "${json}" names)
+  if(NOT count EQUAL 165)
+    message(FATAL_ERROR "${json_file}: expected 165 map names, found ${count}")
+  endif()
+  set(list "")
+  math(EXPR last "${count} - 1")
+  foreach(i RANGE ${last})
+    string(JSON name GET "${json}" names ${i})
+    if(name MATCHES "[,\n]" OR name MATCHES "\\)kv\"")
+      message(FATAL_ERROR "${json_file}: map name ${i} holds a comma or line break: '${name}'")
+    endif()
+    if(i EQUAL 0)
+      set(list "${name}")
+    else()
+      set(list "${list},${name}")
+    endif()
+  endforeach()
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/XmapMapNames.inc
+       CONTENT "// Generated from data/world/map_names.json at configure time.\nR\"kv(${list})kv\"\n" @ONLY)
+endfunction()

@@ -1,0 +1,50 @@
+// The game screen's way into the in-game panel: a small bag button at the top right of the
+// heads-up display, and the keys F1 (the menu soft key: the main panel on its last tab) and
+// "i" (the main panel on the bag).
+#include "app/GameCanvas.h"
+#include "gfx/mGraphics.h"
+#include "panel/Panel.h"
+#include "world/GameScr.h"
+
+namespace KV_CLIENT_NS {
+
+void GameScr::panelButtonRect(int& x, int& y, int& w, int& h) {
+    w = h = kPanelButtonSize;
+    x = gW - w - 4;
+    y = 4;
+}
+
+void GameScr::paintPanelButton(mGraphics& g) {
+    int x, y, w, h;
+    panelButtonRect(x, y, w, h);
+    g.setColor(0x000000, 0.45f);
+    g.fillRect(x, y, w, h);
+    // A bag: a brown body with a strap and a clasp.
+    g.setColor(0x8A5A2B);
+    g.fillRect(x + 5, y + 8, w - 10, h - 12);
+    g.setColor(0xC89A5A);
+    g.drawRect(x + 8, y + 4, w - 17, 4);
+    g.setColor(0xE0B040);
+    g.fillRect(x + w / 2 - 2, y + 12, 4, 3);
+}
+
+bool GameScr::isPanelButtonTapped() {
+    int x, y, w, h;
+    panelButtonRect(x, y, w, h);
+    const int px = GameCanvas::px, py = GameCanvas::py;
+    return px >= x && px < x + w && py >= y && py < y + h;
+}
+
+void GameScr::keyPress(int keyCode) {
+    if (keyCode == 'i') isBagKeyPressed = true;
+}
+
+void GameScr::openMainPanel(int tab) {
+    Panel* panel = GameCanvas::panel.get();
+    if (!panel || panel->isShow) return;
+    if (tab >= 0) panel->lastTabIndex[Panel::TYPE_MAIN] = tab;
+    panel->setTypeMain();
+    panel->show();
+}
+
+}  // namespace KV_CLIENT_NS

@@ -1,0 +1,86 @@
+// The headless client against kavira-server over loopback: in the first map the "i" key opens
+// the in-game panel on the bag, shown as a grid with the beans the server gives in the first bag
+// cell; a tap on that cell offers its actions and "use" sends the item request; F2 closes the
+// panel and the bag button of the heads-up display opens it again. Screenshots at each step.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "e2e_login/ClientRunFixture.h"
+#include "platform/ImageFile.h"
+
+namespace {
+
+class PanelE2E : public e2elogin::ClientRunFixture {
+  protected:
+    PanelE2E() : ClientRunFixture("e2e_panel") {}
+    static bool has(const std::string& text, const std::string& part) {
+        return text.find(part) != std::string::npos;
+    }
+    // Pixels of one colour in a window rectangle.
+    static int count(const platform::PixelImage& p, int x0, int y0, int w, int h, uint32_t rgb) {
+        int n = 0;
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x) n += (p.rgb(x, y) & 0xFFFFFF) == rgb;
+        return n;
+    }
+    // Greenish pixels (the bean's icon) in a window rectangle.
+    static int green(const platform::PixelImage& p, int x0, int y0, int w, int h) {
+        int n = 0;
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x) {
+                const uint32_t c = p.rgb(x, y);
+                const int r = (c >> 16) & 255, g = (c >> 8) & 255, b = c & 255;
+                n += g > r + 30 && g > b;
+            }
+        return n;
+    }
+    // The panel's title strip at the top left (window pixels at zoom 2).
+    static bool panelShown(const platform::PixelImage& p) {
+        return count(p, 190, 10, 40, 10, 0x7A4A1E) > 300;
+    }
+};
+
+// The first start up to the first map (as the play test does it).
+const char* kToTheFirstMap =
+    "40 tap 512 295\n"
+    "200 tap 512 250\n"
+    "230 text hunter\n"
+    "235 press Tab\n"
+    "240 text secret1\n"
+    "245 press Return\n"
+    "600 text Hunter1\n"
+    "605 press Return\n"
+    "800 press Return\n";
+
+TEST_F(PanelE2E, TheBagShowsTheBeansInAGridCellAndUsesThem) {
+    std::string script = kToTheFirstMap;
+    script +=
+        "1000 press i\n"
+        // The first bag cell: logical (3, 228), 34 x 25, at zoom 2.
+        "1060 tap 40 480\n"
+        // "Sử dụng", the first entry of the menu beside the panel (logical x 184, y 220).
+        "1100 tap 428 500\n"
+        "1160 press F2\n"
+        // The bag button at the top right of the heads-up display.
+        "1220 tap 992 32\n";
+    auto r = play(script, 1300, {"map@990", "bag@1050", "selected@1090", "closed@1210", "button@1290"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    ASSERT_TRUE(has(r.output, "bag: 6x5")) << "the server's beans are in the bag\n" << r.output;
+    auto map = shot("map"), bag = shot("bag"), selected = shot("selected"), closed = shot("closed"),
+         button = shot("button");
+    ASSERT_TRUE(map && bag && selected && closed && button);
+    EXPECT_FALSE(panelShown(*map));
+    ASSERT_TRUE(panelShown(*bag)) << "i opens the panel";
+    // The bean: its icon in the first bag cell, on the cell's background; the cells beside it empty.
+    EXPECT_GT(count(*bag, 6, 456, 68, 50, 0xB39E83), 300) << "the cell's background";
+    EXPECT_GT(green(*bag, 6, 456, 68, 50), 300) << "the bean's icon in the cell";
+    EXPECT_LT(green(*bag, 78, 456, 68, 50), 20) << "the next cell is empty";
+    // Tapped: the cell is selected (yellow) and the use request went out.
+    EXPECT_GT(count(*selected, 6, 456, 68, 50, 0xF9FF4A), 200);
+    EXPECT_TRUE(has(r.output, "SEND MSG: -43")) << r.output;
+    EXPECT_FALSE(panelShown(*closed)) << "F2 closes the panel";
+    EXPECT_TRUE(panelShown(*button)) << "the bag button opens it again";
+}
+
+}  // namespace
