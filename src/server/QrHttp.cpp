@@ -226,6 +226,7 @@ bool QrHttpServer::start(const TlsFiles& files, const std::string& address, int 
     server_->set_read_timeout(5, 0);
     server_->set_write_timeout(5, 0);
     server_->set_payload_max_length(4096);
+    server_->set_tcp_nodelay(true);  // the picture leaves at once, not after a delayed ACK
     server_->Get("/img", [this](const httplib::Request& req, httplib::Response& res) {
         const std::string note = req.get_param_value("des");
         std::vector<uint8_t> png = qrPng(note, 4);
