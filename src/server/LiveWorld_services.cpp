@@ -56,7 +56,10 @@ void LiveWorld::requestService(uint64_t session, const Message& m) {
     };
     switch (m.command) {
         case -76: {
-            // sub-type byte; 6: panel id byte; 4: panel id byte, tab type byte, card id int
+            // sub-type byte; 6: panel id byte; 4: panel id byte, tab type byte, card id int.
+            // The achievements' request is its index byte alone, whatever the index: told apart
+            // by its length, so an index of 4 or 6 is never taken for a welfare request.
+            if (m.payload.size() == 1) return;
             const int sub = r.readByte();
             if (sub == 6) {
                 const int panel = r.readByte();

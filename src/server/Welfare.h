@@ -5,7 +5,8 @@
 // use per account. Plain state: the live world calls it under its own lock.
 //
 // Client requests it answers (the -76 sub-types are kept apart from the achievements'):
-//   -76 sub 0, 1   achievements (not served here)
+//   -76 index      achievements: the index byte alone (not served here); a -76 request of one
+//                  byte is always this one, so achievement indexes 4 and 6 cannot be mistaken
 //   -76 sub 4      claim a card: panel id, tab type, card id        -> -76 sub 5 card update
 //   -76 sub 6      open a panel: panel id                           -> -76 sub 4 payload
 //   -76 sub 7      mail box (not served here)

@@ -107,8 +107,11 @@ TEST_F(LiveWelfareTest, CardsFollowTheAccountAndAClaimPaysOnce) {
     ASSERT_TRUE(a.c.send(-76, claim(0, 3, 32)));
     EXPECT_TRUE(only(a.sync(), -76).empty()) << "a milestone not met pays nothing";
     EXPECT_EQ(beans(a.id), before + 2);
-    ASSERT_TRUE(a.c.send(-76, {0}));  // the achievements' sub-type is left alone
-    EXPECT_TRUE(only(a.sync(), -76).empty());
+    for (uint8_t index : {0, 1, 4, 6, 7}) {  // the achievements' request: its index byte alone
+        ASSERT_TRUE(a.c.send(-76, {index}));
+        EXPECT_TRUE(only(a.sync(), -76).empty()) << int(index);
+    }
+    EXPECT_EQ(statusOf(panel(a, 0), 1, 11), 2) << "still connected and served";
 }
 
 TEST_F(LiveWelfareTest, GiftCodeIsRedeemedOncePerAccount) {
