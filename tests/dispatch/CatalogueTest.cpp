@@ -190,6 +190,11 @@ std::vector<BuiltCase> builtCases() {
         {"automatic login", -102, Payload().b(1), "Controller2"},
         {"new quick-play account", -101, Payload().t("khach12345678"), "Controller2"},
         {"registration screen", 42, Payload().b(0), "Controller2"},
+        {"welfare payload", -76, Payload().b(4).b(0).t("{\"tabs\":[]}"), stopped},
+        {"welfare card", -76, Payload().b(5).b(0).b(1).t("{\"id\":1}"), stopped},
+        {"gift-code screen", -48, Payload().b(0).t("T").s(1).t("A").b(0), "Controller2"},
+        {"gift-code list", 99, Payload().b(6).b(0).b(1).t("A").b(0).b(0).l(60), stopped},
+        {"transfer top-up", 116, Payload().t("h").t("http://x").t("n").l(5).t("1").t("b"), stopped},
         {"back to login", 48, Payload().b(1), "Controller2"},
         {"login wait", 122, Payload().s(30), "Controller2"},
     };
