@@ -9,6 +9,7 @@
 #include "platform/InputScript.h"
 #include "platform/RecordKeys.h"
 #include "platform/Settings.h"
+#include "platform/SkeletonBundle.h"
 #include "server/GameServer.h"
 #include "shared/DefaultServer.h"
 #include "shared/TabObject.h"
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
     if (options.local) {
         kvserver::ServerOptions serverOptions;
         serverOptions.httpPort = 0;  // the top-up QR service, on loopback
+        serverOptions.bundleKey = platform::bundle::sharedKey();  // the client's own key, in this process
         localServer = std::make_unique<kvserver::GameServer>(serverOptions);
         if (!localServer->start(0)) {
             std::fprintf(stderr, "kavira: the local server did not start: %s\n",

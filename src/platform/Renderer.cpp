@@ -85,6 +85,26 @@ void Renderer::copy(const Texture& texture, const Rect* src, const FRect& dst, d
                       static_cast<SDL_RendererFlip>(flip));
 }
 
+void Renderer::geometry(const Texture& texture, const std::vector<Vertex>& vertices,
+                        const std::vector<int>& indices) {
+    if (vertices.empty() || indices.size() < 3 || !texture.raw()) return;
+    const int n = static_cast<int>(std::min<size_t>(vertices.size(), INT32_MAX));
+    for (int i : indices)
+        if (i < 0 || i >= n) return;
+    // The vertices in SDL's layout; the buffer is kept between calls of this thread.
+    static thread_local std::vector<SDL_Vertex> scratch;
+    scratch.resize(vertices.size());
+    SDL_Vertex* out = scratch.data();
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        const Vertex& v = vertices[i];
+        out[i] = SDL_Vertex{SDL_FPoint{v.x, v.y}, SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a},
+                            SDL_FPoint{v.u, v.v}};
+    }
+    if (SDL_RenderGeometry(renderer_, texture.raw(), out, n, indices.data(),
+                           static_cast<int>(std::min<size_t>(indices.size() / 3 * 3, INT32_MAX))) != 0)
+        logf(-1, LogLevel::Error, "cannot draw triangles: {}", SDL_GetError());
+}
+
 bool Renderer::hasClip() const { return SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE; }
 
 void Renderer::setClip(const Rect* clip) {

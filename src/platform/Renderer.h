@@ -26,6 +26,14 @@ struct FRect {
     float x = 0, y = 0, w = 0, h = 0;
 };
 
+// One corner of a textured triangle: a position in physical pixels, a colour the texture is
+// multiplied by, and a texture coordinate (0..1 across the texture).
+struct Vertex {
+    float x = 0, y = 0;
+    Color color;
+    float u = 0, v = 0;
+};
+
 class Texture {
 public:
     Texture(SDL_Texture* texture, int width, int height);
@@ -39,6 +47,8 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     SDL_Texture* raw() const { return texture_; }
+    // False once the renderer that made the texture is gone (the texture must not be drawn).
+    bool alive() const { return generation_ == liveGeneration.load(); }
 
     // Replaces the pixels (ARGB8888, width * height values).
     void update(const uint32_t* argb);
@@ -69,6 +79,10 @@ public:
     // height mirrors along that axis. angle is in degrees, clockwise, about pivot (relative to dst).
     void copy(const Texture& texture, const Rect* src, const FRect& dst, double angle = 0, float pivotX = 0,
               float pivotY = 0);
+    // Draws triangles (three indices each) of the texture, blended. Indices outside the vertex
+    // list make the whole call draw nothing.
+    void geometry(const Texture& texture, const std::vector<Vertex>& vertices,
+                  const std::vector<int>& indices);
     void setClip(const Rect* clip);  // null removes the clip
     bool hasClip() const;
 

@@ -9,6 +9,7 @@
 #include "platform/Log.h"
 #include "server/ClientIdentity.h"
 #include "server/ServerMessages.h"
+#include "server/Skeletons.h"
 
 namespace kvserver {
 namespace {
@@ -528,6 +529,9 @@ bool ClientSession::onResource(ByteReader& r) {
             }
             for (size_t i : wanted)
                 if (!send(msg::resourceFile(files[i]))) return false;
+            if (ctx_.skeletons && !ctx_.bundleKey.empty())
+                for (const Message& m : ctx_.skeletons->bundleMessages(ctx_.bundleKey))
+                    if (!send(m)) return false;
             return send(msg::resourceEnd(ctx_.resources->version(), 0));
         }
         case 3:

@@ -35,6 +35,8 @@ struct ServerContext {
     const World* world = nullptr;
     const GameData* data = nullptr;
     const ResourceCatalog* resources = nullptr;
+    const Skeletons* skeletons = nullptr;  // bundles sent in the resource download; may be null
+    std::string bundleKey;                 // what they are encrypted with; empty: none is sent
     AccountStore* accounts = nullptr;
     LiveWorld* live = nullptr;  // may be null: then no one enters a map's live world
     // The secondary address offered in the key message.

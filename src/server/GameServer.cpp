@@ -128,7 +128,16 @@ bool GameServer::start(int port) {
         const std::string host = a == "0.0.0.0" || a.empty() ? "127.0.0.1" : a;
         options_.live.qrServiceUrl = "https://" + host + ":" + std::to_string(qr_->port());
     }
-    live_ = std::make_unique<LiveWorld>(*world_, accounts_.get(), options_.live);
+    skeletons_ = std::make_unique<Skeletons>();
+    if (!Skeletons::load(worldDir,
+                         options_.resourceDir.empty() ? defaultResourceDir(worldDir) : options_.resourceDir,
+                         *skeletons_, loadError)) {
+        error_ = "world: " + loadError;
+        return false;
+    }
+    LiveOptions live = options_.live;
+    live.skeletons = skeletons_.get();
+    live_ = std::make_unique<LiveWorld>(*world_, accounts_.get(), live);
     if (!live_->openBagStore(dataDir + "/bags.sqlite")) {
         error_ = "cannot open the bag store in " + dataDir;
         return false;
@@ -147,6 +156,8 @@ bool GameServer::start(int port) {
     context_.world = world_.get();
     context_.data = data_.get();
     context_.resources = resources_.get();
+    context_.skeletons = skeletons_.get();
+    context_.bundleKey = options_.bundleKey;
     context_.accounts = accounts_.get();
     context_.live = live_.get();
     context_.offerSecondary = options_.offerSecondary;

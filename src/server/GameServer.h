@@ -13,6 +13,7 @@
 
 #include "server/ClientSession.h"
 #include "server/QrHttp.h"
+#include "server/Skeletons.h"
 
 namespace kvserver {
 
@@ -22,6 +23,9 @@ struct ServerOptions {
     std::string worldDir;     // empty: the world directory of the source tree
     std::string resourceDir;  // empty: <worldDir>/res
     bool offerSecondary = true;
+    // The key skeleton bundles are encrypted with (the client's "bundle.key" setting); empty:
+    // bundles are not sent.
+    std::string bundleKey;
     std::string secondaryHost;  // empty: the listening address (loopback for a wildcard)
     int secondaryPort = 0;      // 0: the listening port
     int hashIterations = 0;     // 0: the default PBKDF2 iteration count
@@ -95,6 +99,7 @@ class GameServer {
     std::unique_ptr<World> world_;
     std::unique_ptr<GameData> data_;
     std::unique_ptr<ResourceCatalog> resources_;
+    std::unique_ptr<Skeletons> skeletons_;
     std::unique_ptr<AccountStore> accounts_;
     std::unique_ptr<LiveWorld> live_;
     std::unique_ptr<RateLimiter> newAccounts_;

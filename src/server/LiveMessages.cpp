@@ -82,7 +82,7 @@ Message bag(const Bag& bag) {
 }
 
 // -5: id, clan id (-1: none), the character block (level 1, visible, no fight mode, no bag
-// part, no effects, no skeleton), then arrival kind 0, not a monkey, no mount (-1), no flag,
+// part, no effects, the skeleton it wears), then arrival kind 0, not a monkey, no mount (-1), no flag,
 // nhập-thể off, no aura (-1), no set-item effect (-1), no hat (-1).
 Message charEnter(const LivePlayer& p) {
     const CharacterRecord& c = p.c;
@@ -107,7 +107,7 @@ Message charEnter(const LivePlayer& p) {
     w.writeShort(0);
     w.writeShort(0);
     w.writeByte(0);  // effects
-    w.writeUTF("");  // skeleton
+    w.writeUTF(p.skeleton);
     w.writeByte(0);
     w.writeByte(0);
     w.writeShort(-1);

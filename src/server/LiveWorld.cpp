@@ -1,4 +1,5 @@
 #include "server/LiveWorld.h"
+#include "server/Skeletons.h"
 
 #include <fmt/format.h>
 
@@ -313,14 +314,28 @@ void LiveWorld::enter(uint64_t session, const CharacterRecord& c, std::shared_pt
         LiveZone* z = zoneWithRoom(start.mapId, 0);
         if (!z) z = zoneOf(start.mapId, options_.zonesPerMap - 1);  // every zone full: squeeze in
         if (!z) return;  // the caller checked the map; nothing to enter otherwise
+        p.skeleton = options_.skeletons ? options_.skeletons->skeletonFor(p.c) : std::string{};
         players_.emplace(session, std::move(owned));
         place(p, *z, start.x, start.y);
         sendTo(p, livemsg::ownStats(p));
         Holding& h = holdingFor(p.c);
         sendTo(p, livemsg::money(h.gold));
         if (h.task.active) sendTask(p);
+        // The own character's block carries no skeleton name: -90 tells it (before the bag, which
+        // ends what entering sends).
+        if (!p.skeleton.empty()) sendTo(p, skelmsg::charSkeleton(p.c.id, p.skeleton));
         sendTo(p, livemsg::bag(h.bag));
         log(p, fmt::format("enters map {} zone {}", z->map->id, z->id));
+    });
+}
+
+void LiveWorld::setSkeleton(int32_t charId, const std::string& name) {
+    locked([&] {
+        LivePlayer* p = findChar(charId);
+        if (!p || p->skeleton == name) return;
+        p->skeleton = name;
+        if (p->zone) broadcast(*p->zone, skelmsg::charSkeleton(charId, name));
+        log(*p, name.empty() ? "takes its skeleton off" : "wears the skeleton " + name);
     });
 }
 

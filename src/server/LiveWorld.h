@@ -30,6 +30,8 @@
 
 namespace kvserver {
 
+class Skeletons;
+
 struct LiveOptions {
     int zonesPerMap = 3;
     int maxPlayersPerZone = 12;
@@ -38,6 +40,7 @@ struct LiveOptions {
     int itemOwnerMs = 15000;     // only the killer may pick a drop up during this time
     // The QR picture service ("https://127.0.0.1:PORT"); empty: the client builds the address.
     std::string qrServiceUrl;
+    const Skeletons* skeletons = nullptr;  // which looks wear a skeleton; null: none does
 };
 
 // Where a player stood when it left the world.
@@ -90,6 +93,8 @@ class LiveWorld {
         bool dead = false;
     };
     std::optional<PlayerView> player(int32_t charId) const;
+    // Puts a skeleton on a character in the world (empty: takes it off) and tells its zone (-90).
+    void setSkeleton(int32_t charId, const std::string& name);
     Bag bagOf(int32_t charId) const;
     int64_t goldOf(int32_t charId) const;
     std::optional<TaskState> taskOf(int32_t charId) const;

@@ -61,6 +61,7 @@ struct LivePlayer {
     int skillTemplate = -1;               // the selected skill, -1: none
     std::map<int, int64_t> lastSkillUse;  // skill template id -> world time
     int talkingTo = -1;                   // the NPC template whose menu is open
+    std::string skeleton;                 // the skeleton the character wears, "" for none
     int shopNpc = -1;                     // the NPC template whose shop is open
     // Questions the player may answer now: a yes/no with its yes answer, an input by its id,
     // and the places a capsule offered (map ids, in list order) with the capsule's template.

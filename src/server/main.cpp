@@ -9,7 +9,9 @@
 #include <string_view>
 #include <thread>
 
+#include "platform/Files.h"
 #include "platform/Log.h"
+#include "platform/SkeletonBundle.h"
 #include "server/ControlConsole.h"
 #include "server/GameServer.h"
 #include "shared/DefaultServer.h"
@@ -33,6 +35,8 @@ void printHelp() {
         "  --http-port N      serve the top-up QR pictures over HTTPS on port N of the address\n"
         "                     (0 picks a free port; off by default); the CA is DATA/tls/ca.pem\n"
         "  --no-secondary     do not offer clients a second (data) connection\n"
+        "  --config FILE      read the settings (the shared bundle key) from FILE\n"
+        "                     (default $XDG_CONFIG_HOME/kavira/kavira.conf)\n"
         "  --per-address N    at most N connections from one address (default %zu; 0: no cap)\n"
         "  --new-accounts N   at most N new accounts a minute from one address (default %d; 0: no limit)\n"
         "  --verbose          log every request\n"
@@ -94,6 +98,8 @@ int main(int argc, char** argv) {
             options.worldDir = value("--world-dir");
         } else if (arg == "--res-dir") {
             options.resourceDir = value("--res-dir");
+        } else if (arg == "--config") {
+            platform::files::setConfigFile(value("--config"));
         } else if (arg == "--no-secondary") {
             options.offerSecondary = false;
         } else if (arg == "--per-address" || arg == "--new-accounts") {
@@ -115,6 +121,11 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    if (auto key = platform::bundle::configuredKey())
+        options.bundleKey = *key;
+    else
+        std::fprintf(stderr, "kavira-server: no %s in %s: skeleton bundles are not sent\n",
+                     platform::bundle::kKeySetting, platform::files::configFile().c_str());
     if (!verbose)
         platform::setLogSink([](std::string_view line) {
             if (line.find("] debug: ") != std::string_view::npos) return;

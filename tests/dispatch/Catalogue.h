@@ -52,7 +52,7 @@ inline constexpr CatalogueRow kCatalogue[] = {
     {-93, "Controller", "bgItemVersions", nullptr},
     {-92, "Controller", "clientTypeReset", "dialogs, shop and tasks (not filed yet)"},
     {-91, "Controller", "mapTransferList", nullptr},
-    {-90, "Controller", "charSkeleton", "skeletal characters (not filed yet)"},
+    {-90, "Controller", "charSkeleton", nullptr},
     {-89, "Controller2", "threeHourFlag", "extended messages (not filed yet)"},
     {-88, "Controller", "closeDialog", "dialogs, shop and tasks (not filed yet)"},
     {-87, "Controller", "gameData", nullptr},

@@ -166,6 +166,7 @@ std::vector<BuiltCase> builtCases() {
         {"character positions", 18, Payload().b(1).i(77).s(10).s(20).i(30), stopped},
         {"fast move", 58, Payload().i(77).s(10).s(20).i(77), "Loi MOVE_FAST "},
         {"teleport", -65, Payload().i(77).b(2), stopped},
+        {"character skeleton", -90, Payload().i(77).t("Vashu_trang"), stopped},
         {"own kill target", 63, Payload().i(77), stopped},
         {"clear kill target", 64, Payload().i(77), "Loi CLEAR_CUU_SAT "},
         {"kill count", 19, Payload().s(3).s(10), stopped},

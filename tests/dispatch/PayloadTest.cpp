@@ -162,7 +162,7 @@ TEST_F(PayloadTest, CharactersEnterMoveChatAndLeave) {
     ASSERT_TRUE(c);
     EXPECT_TRUE(c->isCopy);
     EXPECT_EQ(c->cName, "Bạn");
-    EXPECT_EQ(c->skeletonName, "spine");
+    EXPECT_EQ(c->spineName, "spine");
     EXPECT_TRUE(c->isTeleport);  // arrives by teleport at y 8
     EXPECT_TRUE(c->isNhapThe);
     EXPECT_EQ(c->idEff_Set_Item, -1);
@@ -180,7 +180,7 @@ TEST_F(PayloadTest, CharactersEnterMoveChatAndLeave) {
 
     // Rebuilt with an empty skeleton name: the skeleton is gone.
     deliver(-30, Payload().b(7).i(9).i(0).add(charBlock("Bạn", 30, 8, "")).s(1).b(2).s(3));
-    EXPECT_TRUE(c->skeletonName.empty());
+    EXPECT_TRUE(c->spineName.empty());
     EXPECT_EQ(c->idHat, 3);
 
     Payload big = Payload().i(10).i(-100).add(charBlock("Boss", 1, 300));

@@ -65,9 +65,11 @@ std::string playScript() {
 }
 
 TEST_F(PlayE2E, TalkChangeMapFightPickUpAndMoveOn) {
-    auto r = play(
-        playScript(), 2150,
-        {"home@1000", "menu@1150", "map0@1415", "fight@1600", "dropped@1808", "picked@1895", "map1@2150"});
+    // Items within reach are picked up on their own as soon as they lie there (automatic
+    // pick-up is on by default), so the notice is looked for over the end of the fight.
+    std::vector<std::string> shots = {"home@1000", "menu@1150", "map0@1415", "fight@1600", "map1@2150"};
+    for (int f = 1500; f <= 1895; f += 15) shots.push_back("p" + std::to_string(f) + "@" + std::to_string(f));
+    auto r = play(playScript(), 2150, shots);
     ASSERT_EQ(r.status, 0) << r.output;
     const std::string log = server->log();
     EXPECT_TRUE(has(log, "\"Hunter1\" talks to NPC 0 (Ông Aru)")) << log;
@@ -95,15 +97,16 @@ TEST_F(PlayE2E, TalkChangeMapFightPickUpAndMoveOn) {
     auto home = shot("home"), menu = shot("menu"), map0 = shot("map0"), map1 = shot("map1");
     ASSERT_TRUE(home && menu && map0 && map1);
     // The pick-up notice stands in the information bubble, framed in its gold border.
-    auto picked = shot("picked");
-    ASSERT_TRUE(picked);
     auto bubbleBorder = [](const platform::PixelImage& p) {
         int n = 0;
         for (int y = 0; y < p.height; ++y)
             for (int x = 0; x < p.width; ++x) n += (p.rgb(x, y) & 0xFFFFFF) == 0xFFD040;
         return n;
     };
-    EXPECT_GT(bubbleBorder(*picked), 200);
+    int border = 0;
+    for (int f = 1500; f <= 1895; f += 15)
+        if (auto p = shot("p" + std::to_string(f))) border = std::max(border, bubbleBorder(*p));
+    EXPECT_GT(border, 200);
     EXPECT_EQ(bubbleBorder(*home), 0);
     for (const auto* p : {&*home, &*map0, &*map1}) EXPECT_TRUE(skyAt(*p, 512, 200)) << "the map is drawn";
     // The menu's buttons stand over the ground: cream, where the ground is brown.

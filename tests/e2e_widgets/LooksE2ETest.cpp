@@ -115,9 +115,11 @@ class LooksE2E : public e2elogin::ClientRunFixture, public ::testing::WithParamI
 TEST_P(LooksE2E, NothingCutOrCoveredLooksByPlanetAndNoErrorLogged) {
     const Size s = GetParam();
     const std::string sz = std::to_string(s.width) + "x" + std::to_string(s.height);
-    auto r =
-        play(script(), 1900, {"grid@36", "create@500", "choose@650", "home@1000", "menu@1150", "picked@1895"},
-             {"--size", sz});
+    // Items within reach are picked up on their own as soon as they lie there (automatic
+    // pick-up is on by default), so the notice is looked for over the end of the fight.
+    std::vector<std::string> shots = {"grid@36", "create@500", "choose@650", "home@1000", "menu@1150"};
+    for (int f = 1500; f <= 1895; f += 15) shots.push_back("p" + std::to_string(f) + "@" + std::to_string(f));
+    auto r = play(script(), 1900, shots, {"--size", sz});
     ASSERT_EQ(r.status, 0) << r.output;
     const int z = s.zoom, w = s.width, h = s.height;
 
@@ -128,7 +130,12 @@ TEST_P(LooksE2E, NothingCutOrCoveredLooksByPlanetAndNoErrorLogged) {
     EXPECT_NE(r.output.find("entered map 21"), std::string::npos) << r.output;
 
     auto grid = shot("grid"), create = shot("create"), choose = shot("choose"), home = shot("home"),
-         menu = shot("menu"), picked = shot("picked");
+         menu = shot("menu");
+    std::optional<platform::PixelImage> picked;
+    for (int f = 1500; f <= 1895 && !picked; f += 15) {
+        auto p = shot("p" + std::to_string(f));
+        if (p && !boxOf(*p, 0, 0, p->width, p->height, [](uint32_t c) { return c == 0xFFD040; }).empty()) picked = p;
+    }
     ASSERT_TRUE(grid && create && choose && home && menu && picked);
 
     // The server buttons hold their names: the fixture's server, and the client's own local

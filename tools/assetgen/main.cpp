@@ -14,6 +14,7 @@
 #include "Fonts.h"
 #include "MapPictures.h"
 #include "Pictures.h"
+#include "SkeletonAssets.h"
 
 namespace fs = std::filesystem;
 
@@ -74,6 +75,7 @@ int main(int argc, char** argv) {
             if (fp) std::fclose(fp);
         }
     }
+    failures += assetgen::writeSkeletons(out.string());
     failures += assetgen::writeFontAtlases(out.string(), ctx.fontDir);
     failures += assetgen::writeVectorFaces(out.string(), ctx.fontDir);
     TTF_Quit();

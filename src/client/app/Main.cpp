@@ -29,6 +29,7 @@
 #include "platform/Device.h"
 #include "platform/Host.h"
 #include "platform/Keys.h"
+#include "skeleton/CharSpineManager.h"
 #include "world/Char.h"
 #include "world/GameScr.h"
 #include "world/EffecMn.h"
@@ -104,6 +105,7 @@ void Main::setsizeChange() {
     midlet = std::make_unique<GameMidlet>();
     Paint::loadbg();
     GameScr::loadBg();
+    CharSpineManager::LoadAllSkeletonsFromResources();
 }
 
 void Main::doClearRMS() {
@@ -230,6 +232,7 @@ void Main::resetClientState() {
     Effect::resetState();
     Teleport::resetState();
     Char::clearMyChar();
+    CharSpineManager::resetState();
     Controller::resetState();
     Service::resetInstance();
     SplashScr::imgLogo.reset();

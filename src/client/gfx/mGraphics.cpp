@@ -110,6 +110,13 @@ platform::Color mGraphics::currentColor() const {
     return platform::Color{Color::toByte(r), Color::toByte(g), Color::toByte(b), Color::alphaByte(a)};
 }
 
+void mGraphics::drawGeometry(const platform::Texture& texture, const std::vector<platform::Vertex>& vertices,
+                             const std::vector<int>& indices) {
+    if (!renderer_) return;
+    ClipScope clip(*renderer_, activeClip());
+    renderer_->geometry(texture, vertices, indices);
+}
+
 const platform::Rect* mGraphics::activeClip() const {
     if (!isClip) return nullptr;
     // The translation of the moment the clip was set applies, whatever the translation is now.

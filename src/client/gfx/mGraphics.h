@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "gfx/Color.h"
 #include "gfx/Image.h"
@@ -132,6 +133,11 @@ class mGraphics {
     }
     void drawImageFlipped(const Image* image, int x, int y);
     void drawImageFlipped(const ImagePtr& image, int x, int y) { drawImageFlipped(image.get(), x, y); }
+
+    // Textured triangles whose corners are given in physical pixels (the translation is the
+    // caller's to add), cut by the clip in force.
+    void drawGeometry(const platform::Texture& texture, const std::vector<platform::Vertex>& vertices,
+                      const std::vector<int>& indices);
 
     // Host text in the rectangle (scaled x + translation, scaled y + translation, screen width, 100).
     void drawString(const std::string& s, int x, int y, const GUIStyle& style);

@@ -58,7 +58,11 @@ void Controller::readCharInfo(Message& msg, Char& c) {
         e.param = r.readShort();
         c.vEff.push_back(e);
     }
-    c.skeletonName = r.readUTF();  // empty: the character has no skeleton
+    // The skeleton name: empty removes any skeleton.
+    if (const std::string spine = r.readUTF(); spine.empty())
+        c.DestroyCharSpine();
+    else
+        c.InitCharSpine(spine);
     if (TileMap::pxh > 0 && previousY >= TileMap::pxh - 100) c.isFlyUp = true;
 }
 

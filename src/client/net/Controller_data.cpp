@@ -17,6 +17,8 @@
 #include "services/MoneyCharge.h"
 #include "services/PhucLoiPanel.h"
 #include "platform/Files.h"
+#include "platform/SkeletonBundle.h"
+#include "skeleton/CharSpineManager.h"
 #include "world/Char.h"
 #include "world/Effect.h"
 #include "world/GameScr.h"
@@ -492,12 +494,12 @@ void Controller::resourceDownload(Message& msg) {
         case 5: {
             const std::string name = r.readUTF();
             const int n = r.readInt();
-            if (n < 0 || n > r.available())
+            if (n < 0 || n > r.available() || static_cast<size_t>(n) > platform::bundle::kMaxBundleBytes)
                 throw ReadError(fmt::format("bundle of {} with {} left", n, r.available()));
             std::vector<int8_t> data(static_cast<size_t>(n));
             r.read(std::span<int8_t>(data));
             mSystem::println("bundle " + name);
-            // The skeleton-character manager takes the bundle (ReceiveBundleFromServer).
+            CharSpineManager::ReceiveBundleFromServer(name, data);
             break;
         }
         default:

@@ -1,6 +1,8 @@
 // Messages that feed screens and panels built elsewhere (pets, welfare, top-up, skeletons, login).
 // Each handler is routed already and reads nothing yet; the feature that owns its objects fills it.
 #include "net/Controller.h"
+#include "world/Char.h"
+#include "world/GameScr.h"
 
 #include "services/NapThe.h"
 #include "services/PhucLoiPanel.h"
@@ -13,8 +15,18 @@ void Controller::petBaseStats(Message& /*msg*/) {}
 // -107: pet info (the pet panel)
 void Controller::petInfo(Message& /*msg*/) {}
 
-// -90: character skeleton
-void Controller::charSkeleton(Message& /*msg*/) {}
+// -90: charID int, skeleton name text (empty: the character takes its skeleton off)
+void Controller::charSkeleton(Message& msg) {
+    myReader& r = msg.reader();
+    const int id = r.readInt();
+    const std::string name = r.readUTF();
+    Char* c = GameScr::findChar(id);
+    if (!c) return;
+    if (name.empty())
+        c->DestroyCharSpine();
+    else
+        c->InitCharSpine(name);
+}
 
 // -76: sub-type ubyte, then by sub-type: 4 panel id ubyte, JSON payload; 5 panel id ubyte, tab type
 // ubyte, JSON card; 7 JSON mail box. Achievements (0, 1) have no window in this client.

@@ -10,6 +10,7 @@
 #include "net/Controller.h"
 #include "net/Service.h"
 #include "net/SkillTemplates.h"
+#include "skeleton/CharSpine.h"
 #include "world/GameScr.h"
 #include "world/Mob.h"
 #include "world/PetFollow.h"

@@ -25,6 +25,7 @@ class ItemMap;
 class Part;
 class PetFollow;
 class mGraphics;
+class CharSpine;
 
 struct CharEffect {
     int8_t templateId = 0;
@@ -90,7 +91,10 @@ class Char {
     bool isNhapThe = false, isTicked = false;
     int16_t idAuraEff = -1, idHat = -1;
     int idEff_Set_Item = -1;
-    std::string skeletonName;  // empty: no skeleton
+    // Skeletal look: the skeleton the server asked for (empty: none), the last one worn (kept to
+    // restore it after a fusion) and the skeleton object that draws it.
+    std::string spineName, spineNameLastEquipped;
+    std::unique_ptr<CharSpine> charSpine;
     std::vector<CharEffect> vEff;
     bool isPet = false, isMiniPet = false;
     int8_t petStatus = 0;
@@ -277,6 +281,13 @@ class Char {
     void setPartTemp(int head, int body, int leg, int bag);
     void resetPartTemp();
     const Part* partOf(int type) const;
+    void InitCharSpine(const std::string& name);
+    void DestroyCharSpine();
+    // The body drawn from the skeleton, when the character wears one; false: the classic parts.
+    bool paintSpineBody(mGraphics& g, int x, int y, int dir);
+    // The bag preview of a panel at screen point (x, y): the skeleton idling, facing the screen's
+    // centre; false when there is nothing to draw (the panel then draws the classic parts).
+    bool paintSpinePreview(mGraphics& g, int x, int y);
 
     // The chat bubble over the character.
     void addChat(std::string text);

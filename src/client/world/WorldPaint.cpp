@@ -101,6 +101,7 @@ void paintCharLook(mGraphics& g, int head, int body, int leg, int x, int y, int 
 }
 
 void Char::paintCharBody(mGraphics& g, int x, int y, int dir, int frame, bool /*isPaintBag*/) {
+    if (paintSpineBody(g, x, y, dir)) return;
     paintParts(g, partOf(Part::HEAD), partOf(Part::LEG), partOf(Part::BODY), x, y, dir, frame);
 }
 
