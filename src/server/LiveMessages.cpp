@@ -37,7 +37,7 @@ Message mapInfo(const LiveZone& zone, int x, int y) {
     w.writeByte(static_cast<int>(zone.mobs.size()));
     for (const LiveMob& m : zone.mobs)
         msg::writeMobRow(w, *m.spawn, m.alive ? m.hp : 0, m.maxHp, m.alive ? msg::kMobIdle : msg::kMobGone);
-    msg::writeMapNpcs(w, map);
+    msg::writeMapNpcs(w, zone.npcs);
     size_t items = std::min<size_t>(zone.items.size(), 127);
     w.writeByte(static_cast<int>(items));
     for (size_t i = 0; i < items; ++i) writeDrop(w, zone.items[i]);

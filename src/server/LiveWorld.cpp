@@ -64,6 +64,7 @@ LiveWorld::LiveWorld(const World& world, AccountStore* accounts, LiveOptions opt
             }
         }
     }
+    placeNpcs();
 }
 
 LiveWorld::~LiveWorld() {
@@ -108,6 +109,7 @@ void LiveWorld::advance(int64_t ms) {
             pending_ -= options_.tickMs;
             now_ += options_.tickMs;
             tick();
+            moveWanderers();
         }
     });
 }
@@ -174,6 +176,7 @@ void LiveWorld::place(LivePlayer& p, LiveZone& z, int x, int y) {
     p.c.x = std::clamp(x, 0, z.map->width * kTileSize);
     p.c.y = std::clamp(y, 0, z.map->height * kTileSize);
     p.talkingTo = -1;
+    p.menuPath.clear();
     p.shopNpc = -1;
     sendTo(p, livemsg::mapInfo(z, p.c.x, p.c.y));
     for (LivePlayer* other : z.players) sendTo(p, livemsg::charEnter(*other));
@@ -391,6 +394,8 @@ bool LiveWorld::handles(int8_t command) {
     switch (command) {
         case -7:   // move
         case -23:  // through the waypoint here
+        case -33:  // the same from a single-player map or exit
+        case -39:  // the map is loaded
         case 44:   // chat
         case 21:   // change zone
         case 29:   // zone list
@@ -439,7 +444,10 @@ void LiveWorld::request(uint64_t session, const Message& m) {
             return with([&](LivePlayer& p) { onMove(p, x, y); });
         }
         case -23:
+        case -33:
             return with([&](LivePlayer& p) { onChangeMap(p); });
+        case -39:
+            return with([&](LivePlayer& p) { onFinishLoadMap(p); });
         case 44: {
             std::string text = r.readUTF();
             return with([&](LivePlayer& p) { onChat(p, text); });

@@ -43,11 +43,6 @@ struct LiveOptions {
     const Skeletons* skeletons = nullptr;  // which looks wear a skeleton; null: none does
 };
 
-// Where a player stood when it left the world.
-struct LivePlace {
-    int mapId = 0, x = 0, y = 0;
-};
-
 class LiveWorld {
   public:
     // A pick-up is accepted this far from the item, across and up or down. The client's
@@ -153,6 +148,13 @@ class LiveWorld {
     void onOpenMenu(LivePlayer& p, int npcId);
     void onConfirmMenu(LivePlayer& p, int npcId, int line);
     void onYes(LivePlayer& p, const std::string& answer);
+    void onFinishLoadMap(LivePlayer& p);
+
+    // Travel by NPC and the NPCs that walk between maps (LiveWorld_travel.cpp).
+    void travel(LivePlayer& p, int npcId, const NpcAnswer& a);
+    void moveTo(LivePlayer& p, int mapId, int x, int y, const std::string& how);
+    void placeNpcs();
+    void moveWanderers();
     void onInput(LivePlayer& p, int id, const std::string& text);
 
     // Items in the bag (LiveWorld_items.cpp).
@@ -197,6 +199,9 @@ class LiveWorld {
     mutable std::mutex mutex_;
     int64_t now_ = 0;
     int64_t pending_ = 0;                         // world time not yet run as a whole tick
+    // Wandering NPCs: per NPC template and zone index, the map it stands in now; when it moves on.
+    std::map<int, std::vector<int>> wanderAt_;
+    int64_t nextWanderAt_ = -1;
     std::map<int, std::vector<LiveZone>> zones_;  // map id -> its zones
     std::map<uint64_t, std::unique_ptr<LivePlayer>> players_;
     // By character id. Without a store they are kept while the server runs; with one, each is

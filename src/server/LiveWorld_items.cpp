@@ -107,19 +107,27 @@ void LiveWorld::useItem(LivePlayer& p, int slot) {
             break;
         }
         case ItemUse::Kind::Capsule: {
-            // Home first, then the template's places that this world has.
+            // Home, the space station of the player's planet and the way back to where the last
+            // capsule left from, then the template's places that this world has.
             p.places.clear();
             std::vector<std::pair<std::string, std::string>> list;
-            const GenderStart* start = world_.genderStart(p.c.gender);
-            if (start && world_.map(start->homeMap)) {
-                p.places.push_back(start->homeMap);
-                list.emplace_back("Về nhà", "");
-            }
+            auto offer = [&](int mapId, std::string name, bool evenHere,
+                             std::optional<LivePlace> at = std::nullopt) {
+                const GameMap* m = world_.map(mapId);
+                if (!m || (!evenHere && m == p.zone->map)) return;
+                for (const LivePlace& q : p.places)
+                    if (q.mapId == mapId) return;
+                p.places.push_back(at ? *at : LivePlace{mapId, m->spawnX, m->spawnY});
+                list.emplace_back(std::move(name), world_.planetName(m->planet));
+            };
+            if (const GenderStart* start = world_.genderStart(p.c.gender))
+                offer(start->homeMap, "Về nhà", true);
+            offer(p.c.gender >= 0 && p.c.gender <= 2 ? 24 + p.c.gender : 24, "Trạm tàu vũ trụ", true);
+            if (p.capsuleReturn)
+                if (const GameMap* m = world_.map(p.capsuleReturn->mapId))
+                    offer(m->id, "Về chỗ cũ: " + m->name, false, p.capsuleReturn);
             for (int id : t.use.maps)
-                if (const GameMap* m = world_.map(id); m && m != p.zone->map) {
-                    p.places.push_back(id);
-                    list.emplace_back(m->name, fmt::format("Hành tinh {}", m->planet));
-                }
+                if (const GameMap* m = world_.map(id)) offer(id, m->name, false);
             p.placesTemplate = item.templateId;
             sendTo(p, livemsg::places(list));
             log(p, fmt::format("opens the places of {}", t.name));
@@ -174,7 +182,8 @@ void LiveWorld::throwItem(LivePlayer& p, int slot) {
 void LiveWorld::onSelectPlace(LivePlayer& p, int selection) {
     if (!p.zone || p.dead || p.places.empty()) return;
     if (selection < 0 || static_cast<size_t>(selection) >= p.places.size()) return;
-    int mapId = p.places[static_cast<size_t>(selection)];
+    const LivePlace dest = p.places[static_cast<size_t>(selection)];
+    const int mapId = dest.mapId;
     int templateId = p.placesTemplate;
     p.places.clear();
     p.placesTemplate = -1;
@@ -193,9 +202,10 @@ void LiveWorld::onSelectPlace(LivePlayer& p, int selection) {
         saveHolding(p);
     }
     const GameMap& map = *target->map;
-    log(p, fmt::format("goes by {} to map {} zone {}", t.name, map.id, target->id));
+    log(p, fmt::format("goes from map {} to map {} zone {} by {}", p.c.mapId, map.id, target->id, t.name));
+    p.capsuleReturn = LivePlace{p.c.mapId, p.c.x, p.c.y};
     unplace(p);
-    place(p, *target, map.spawnX, map.spawnY);
+    place(p, *target, dest.x, dest.y);
     savePosition(p);
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include "platform/Log.h"
 #include "server/DialogMessages.h"
@@ -15,10 +16,40 @@ namespace {
 // The client asks within 60 pixels across; its position reports lag a little.
 constexpr int kTalkReach = 120;
 
-const MapNpc* npcIn(const GameMap& map, int templateId) {
-    auto it = std::find_if(map.npcs.begin(), map.npcs.end(),
-                           [&](const MapNpc& n) { return n.templateId == templateId; });
-    return it == map.npcs.end() ? nullptr : &*it;
+const MapNpc* npcIn(const LiveZone& zone, int templateId) {
+    auto it = std::find_if(zone.npcs.begin(), zone.npcs.end(),
+                           [&](const MapNpc* n) { return n->templateId == templateId; });
+    return it == zone.npcs.end() ? nullptr : *it;
+}
+
+// The menu open after the lines of path: the NPC's own menu in this map, else its template's,
+// then each further menu chosen. Nothing when the path leads nowhere.
+struct MenuView {
+    std::vector<std::string> captions;
+    const std::vector<NpcAnswer>* answers = nullptr;
+};
+
+std::optional<MenuView> menuAt(const NpcTemplate& t, const MapNpc* npc, const std::vector<int>& path) {
+    MenuView v;
+    if (npc && !npc->answers.empty()) {
+        v.captions = npc->menu;
+        v.answers = &npc->answers;
+    } else {
+        for (const auto& row : t.menu) {
+            std::string caption;
+            for (size_t i = 0; i < row.size(); ++i) caption += (i ? "\n" : "") + row[i];
+            v.captions.push_back(std::move(caption));
+        }
+        v.answers = &t.answers;
+    }
+    for (int line : path) {
+        if (line < 0 || static_cast<size_t>(line) >= v.answers->size()) return std::nullopt;
+        const NpcAnswer& a = (*v.answers)[static_cast<size_t>(line)];
+        if (a.kind != NpcAnswer::Kind::Menu) return std::nullopt;
+        v.captions = a.menu;
+        v.answers = &a.answers;
+    }
+    return v;
 }
 
 }  // namespace
@@ -26,7 +57,7 @@ const MapNpc* npcIn(const GameMap& map, int templateId) {
 // The client names the NPC by its template id.
 void LiveWorld::onOpenMenu(LivePlayer& p, int npcId) {
     if (!p.zone || p.dead) return;
-    const MapNpc* npc = npcIn(*p.zone->map, npcId);
+    const MapNpc* npc = npcIn(*p.zone, npcId);
     if (!npc) {
         platform::logf(-1, platform::LogLevel::Debug, "server: #{} asks NPC {}, not in map {}", p.session,
                        npcId, p.zone->map->id);
@@ -35,15 +66,12 @@ void LiveWorld::onOpenMenu(LivePlayer& p, int npcId) {
     if (std::abs(npc->x - p.c.x) > kTalkReach || std::abs(npc->y - p.c.y) > kTalkReach)
         return info(p, "Hãy lại gần hơn để nói chuyện");
     const NpcTemplate& t = world_.npcTemplates()[static_cast<size_t>(npcId)];
-    std::vector<std::string> captions;
-    for (const auto& row : t.menu) {
-        std::string caption;
-        for (size_t i = 0; i < row.size(); ++i) caption += (i ? "\n" : "") + row[i];
-        captions.push_back(std::move(caption));
-    }
+    auto menu = menuAt(t, npc, {});
     p.talkingTo = npcId;
+    p.menuPath.clear();
     p.shopNpc = -1;
-    sendTo(p, livemsg::npcMenu(npcId, t.greeting, captions, npc->avatar));
+    sendTo(p, livemsg::npcMenu(npcId, npc->answers.empty() ? t.greeting : npc->greeting, menu->captions,
+                               npc->avatar));
     log(p, fmt::format("talks to NPC {} ({})", npcId, t.name));
 }
 
@@ -55,10 +83,21 @@ void LiveWorld::onConfirmMenu(LivePlayer& p, int npcId, int line) {
         return;
     }
     const NpcTemplate& t = world_.npcTemplates()[static_cast<size_t>(npcId)];
-    if (line < 0 || static_cast<size_t>(line) >= t.answers.size()) return;
+    const MapNpc* npc = npcIn(*p.zone, npcId);
+    auto menu = menuAt(t, npc, p.menuPath);
+    if (!menu || line < 0 || static_cast<size_t>(line) >= menu->answers->size()) return;
+    const NpcAnswer& a = (*menu->answers)[static_cast<size_t>(line)];
+    if (a.kind == NpcAnswer::Kind::Menu) {
+        // The next line the client sends answers this menu, whether it waits to see it or not.
+        p.menuPath.push_back(line);
+        sendTo(p, livemsg::npcMenu(npcId, menu->captions[static_cast<size_t>(line)], a.menu,
+                                   npc ? npc->avatar : t.head));
+        log(p, fmt::format("chooses line {} of NPC {}", line, npcId));
+        return;
+    }
     p.talkingTo = -1;
-    const NpcAnswer& a = t.answers[static_cast<size_t>(line)];
-    const MapNpc* npc = npcIn(*p.zone->map, npcId);
+    p.menuPath.clear();
+    log(p, fmt::format("chooses line {} of NPC {}", line, npcId));
     switch (a.kind) {
         case NpcAnswer::Kind::Say:
             sendTo(p, livemsg::npcChat(npcId, a.text));
@@ -93,10 +132,13 @@ void LiveWorld::onConfirmMenu(LivePlayer& p, int npcId, int line) {
         case NpcAnswer::Kind::TopUp:
             sendTopUp(p);
             break;
+        case NpcAnswer::Kind::Travel:
+            travel(p, npcId, a);
+            break;
+        case NpcAnswer::Kind::Menu:
         case NpcAnswer::Kind::None:
             break;
     }
-    log(p, fmt::format("chooses line {} of NPC {}", line, npcId));
 }
 
 // The yes button of a question carries its answer text; anything else answers nothing.

@@ -39,12 +39,18 @@ struct GroundItem {
 
 struct LivePlayer;
 
+// Where a player stood when it left the world or a map.
+struct LivePlace {
+    int mapId = 0, x = 0, y = 0;
+};
+
 struct LiveZone {
     const GameMap* map = nullptr;
     int id = 0;
     std::vector<LiveMob> mobs;
     std::vector<GroundItem> items;
     std::vector<LivePlayer*> players;
+    std::vector<const MapNpc*> npcs;  // those of the map standing here now
     int nextItemId = 0;
 };
 
@@ -61,6 +67,7 @@ struct LivePlayer {
     int skillTemplate = -1;               // the selected skill, -1: none
     std::map<int, int64_t> lastSkillUse;  // skill template id -> world time
     int talkingTo = -1;                   // the NPC template whose menu is open
+    std::vector<int> menuPath;            // the lines chosen so far that opened further menus
     std::string skeleton;                 // the skeleton the character wears, "" for none
     int shopNpc = -1;                     // the NPC template whose shop is open
     // Questions the player may answer now: a yes/no with its yes answer, an input by its id,
@@ -69,8 +76,10 @@ struct LivePlayer {
     int yesNpc = -1;
     int inputId = -1;
     std::string inputReply;
-    std::vector<int> places;
+    std::vector<LivePlace> places;
     int placesTemplate = -1;
+    // Where the player last left by capsule: the capsule's list offers the way back.
+    std::optional<LivePlace> capsuleReturn;
     int64_t nextWorldChatAt = 0;  // world time before which world chat is refused
     int64_t enteredAt = 0;        // world time of entering (online minutes of the welfare panel)
 };

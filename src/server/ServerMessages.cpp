@@ -245,15 +245,23 @@ void writeMobRow(ByteWriter& w, const MapMob& m, int64_t hp, int64_t maxHp, int 
     w.writeBool(false);
 }
 
-void writeMapNpcs(ByteWriter& w, const GameMap& map) {
-    w.writeByte(static_cast<int>(map.npcs.size()));
-    for (const MapNpc& n : map.npcs) {
-        w.writeByte(n.status);
-        w.writeShort(n.x);
-        w.writeShort(n.y);
-        w.writeByte(n.templateId);
-        w.writeShort(n.avatar);
+void writeMapNpcs(ByteWriter& w, const std::vector<const MapNpc*>& npcs) {
+    w.writeByte(static_cast<int>(npcs.size()));
+    for (const MapNpc* n : npcs) {
+        w.writeByte(n->status);
+        w.writeShort(n->x);
+        w.writeShort(n->y);
+        w.writeByte(n->templateId);
+        w.writeShort(n->avatar);
     }
+}
+
+// A wandering NPC is listed in its first map only.
+void writeMapNpcs(ByteWriter& w, const GameMap& map) {
+    std::vector<const MapNpc*> npcs;
+    for (const MapNpc& n : map.npcs)
+        if (n.wander.empty() || n.wander.front() == map.id) npcs.push_back(&n);
+    writeMapNpcs(w, npcs);
 }
 
 void writeMapTail(ByteWriter& w, const GameMap& map) {

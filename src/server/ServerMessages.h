@@ -68,6 +68,7 @@ void writeItem(ByteWriter& w, const StarterItem* item);
 void writeMapHead(ByteWriter& w, const GameMap& map, int zone, int x, int y);
 void writeMobRow(ByteWriter& w, const MapMob& m, int64_t hp, int64_t maxHp, int status);
 void writeMapNpcs(ByteWriter& w, const GameMap& map);
+void writeMapNpcs(ByteWriter& w, const std::vector<const MapNpc*>& npcs);
 void writeMapTail(ByteWriter& w, const GameMap& map);
 Message mapTemplate(const GameMap& map);                             // -28/10
 

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Files.h"
+#include "server/Atlas.h"
 
 namespace kvserver {
 namespace {
@@ -82,6 +83,11 @@ StarterItem readStarterItem(const json& e, const std::string& where) {
 const GameMap* World::map(int id) const {
     auto it = maps_.find(id);
     return it == maps_.end() ? nullptr : &it->second;
+}
+
+std::string World::planetName(int planet) const {
+    if (planet < 0 || static_cast<size_t>(planet) >= planetNames_.size()) return {};
+    return planetNames_[static_cast<size_t>(planet)];
 }
 
 const GenderStart* World::genderStart(int gender) const {
@@ -370,6 +376,11 @@ std::optional<World> World::load(const std::string& dir, std::string& error) {
             if (g.waypoints.size() > 127 || g.npcs.size() > 127 || g.mobs.size() > 127)
                 throw LoadError(where + ": more than 127 waypoints, NPCs or monsters");
             w.maps_.emplace(g.id, std::move(g));
+        }
+        try {
+            loadAtlas(dir, w.mapNames_, w.npcs_, w.maps_, w.planetNames_);
+        } catch (const AtlasError& e) {
+            throw LoadError(e.what());
         }
         for (const auto& [id, g] : w.maps_)
             for (const Waypoint& p : g.waypoints) {

@@ -1,8 +1,10 @@
 #pragma once
 // The local world, read once at start from the JSON files of the world directory:
 //   map_names.json  the 165 built-in map names (shared with the client's route finder)
-//   maps.json       maps with size, tiles, spawn point, waypoints, background items, NPCs and
-//                   monster spawns
+//   maps.json       hand-made maps with size, tiles, spawn point, waypoints, background items,
+//                   NPCs and monster spawns
+//   atlas.json      every other map of the world in a line each, laid out by Atlas.cpp, and the
+//                   exits and transport NPCs it adds to the hand-made ones
 //   tilesets.json   tile type tables by tile set and the background-item templates
 //   npcs.json       NPC templates with their menus
 //   monsters.json   monster templates
@@ -28,11 +30,43 @@ struct Waypoint {
     std::string name;  // the target map's name
 };
 
+// One tab of an NPC's shop: its name and the item templates sold there.
+struct ShopTab {
+    std::string name;
+    std::vector<int> items;
+};
+
+// What an NPC does when a line of its menu is chosen: says a line over its head, opens a
+// dialog box with the text, opens its shop, gives or advances the player's task, asks a
+// yes/no question (text, with the yes answer and what it says after a yes as reply), asks
+// for a text (text is the title; reply is said with "{}" replaced by the text given), or
+// starts a timed message at the top of the screen; takes the player to another map (Travel) or
+// opens a further menu (Menu); opens the gift-code screen (GiftCode, text is its title) or sends
+// the top-up transfer details (TopUp). An empty answer just closes the menu.
+struct NpcAnswer {
+    enum class Kind { None, Say, Dialog, Shop, Task, YesNo, Input, Timer, Travel, Menu, GiftCode, TopUp };
+    Kind kind = Kind::None;
+    std::string text;
+    std::string answer, reply;       // YesNo, Input
+    std::vector<ShopTab> shop;       // Shop
+    int timerId = 0, seconds = 0;    // Timer
+    int toMap = -1;                  // Travel; -1: the space station of the player's planet
+    int needTask = 0;                // Travel: the task id the player must have reached
+    std::vector<std::string> menu;   // Menu: its lines
+    std::vector<NpcAnswer> answers;  // Menu: one per line
+};
+
 struct MapNpc {
     int templateId = 0;
     int x = 0, y = 0;
     int status = 0;
     int avatar = 0;
+    // A menu of its own in this map (the atlas's travel lines); empty: the template's menu.
+    std::string greeting;
+    std::vector<std::string> menu;
+    std::vector<NpcAnswer> answers;
+    // The maps it walks between, standing in one of them at a time; empty: it stays here.
+    std::vector<int> wander;
 };
 
 struct MapMob {
@@ -71,26 +105,6 @@ struct GameMap {
     std::vector<MapNpc> npcs;
     std::vector<MapMob> mobs;
     std::vector<MapBgItem> bgItems;
-};
-
-// One tab of an NPC's shop: its name and the item templates sold there.
-struct ShopTab {
-    std::string name;
-    std::vector<int> items;
-};
-
-// What an NPC does when a line of its menu is chosen: says a line over its head, opens a
-// dialog box with the text, opens its shop, gives or advances the player's task, asks a
-// yes/no question (text, with the yes answer and what it says after a yes as reply), asks
-// for a text (text is the title; reply is said with "{}" replaced by the text given), or
-// starts a timed message at the top of the screen. An empty answer just closes the menu.
-struct NpcAnswer {
-    enum class Kind { None, Say, Dialog, Shop, Task, YesNo, Input, Timer, GiftCode, TopUp };
-    Kind kind = Kind::None;
-    std::string text;
-    std::string answer, reply;     // YesNo, Input
-    std::vector<ShopTab> shop;     // Shop
-    int timerId = 0, seconds = 0;  // Timer
 };
 
 struct NpcTemplate {
@@ -211,6 +225,8 @@ class World {
     static std::optional<World> load(const std::string& dir, std::string& error);
 
     const std::vector<std::string>& mapNames() const { return mapNames_; }
+    // atlas.json: the planets' names by planet id; empty for an unknown id.
+    std::string planetName(int planet) const;
     const GameMap* map(int id) const;
     const std::map<int, GameMap>& maps() const { return maps_; }
     const std::vector<NpcTemplate>& npcTemplates() const { return npcs_; }
@@ -235,6 +251,7 @@ class World {
 
   private:
     std::vector<std::string> mapNames_;
+    std::vector<std::string> planetNames_;
     std::map<int, GameMap> maps_;
     std::vector<NpcTemplate> npcs_;
     std::vector<MobTemplate> mobs_;

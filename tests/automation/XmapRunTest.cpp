@@ -40,6 +40,7 @@ class XmapRun : public DispatchTest {
     // A map 1000 px wide with exits to the named maps, left to right.
     void enterMap(int id, const std::vector<std::string>& exits) {
         TileMap::mapID = id;
+        Char::myCharz().ischangingMap = false;  // as the map's arrival does
         TileMap::pxw = 1000;
         TileMap::vGo.clear();
         int x = 0;
@@ -74,6 +75,7 @@ TEST_F(XmapRun, WalksAChainOfExitsAndEndsOnArrival) {
     ASSERT_TRUE(XmapController::WayXmap);
     EXPECT_EQ(*XmapController::WayXmap, (std::vector<int32_t>{42, 0, 1}));
     EXPECT_EQ(count(-7), 3) << "moved into the exit, one pixel down and back";
+    EXPECT_EQ(count(-23), 1) << "standing in a plain exit asks for the map change";
     EXPECT_EQ(Char::myCharz().cx, 15) << "a left-edge exit is taken 15 px from the edge";
     // The server changes the map: the route goes on from there.
     enterMap(0, {"Nhà Aru", "Đồi hoa cúc"});

@@ -226,8 +226,10 @@ TEST_F(LiveShopTaskTest, ThrownItemsLieOnTheGroundAndOtherUsesDoWhatTheTemplateS
         lr.readUTF();
     }
     EXPECT_EQ(lr.available(), 0u);
-    ASSERT_EQ(names, (std::vector<std::string>{"Về nhà", world->map(0)->name, world->map(7)->name}));
-    ASSERT_TRUE(a.c.send(-91, {2}));
+    std::vector<std::string> places = {"Về nhà", "Trạm tàu vũ trụ"};
+    for (int id : {0, 7, 14, 27, 47, 19, 68, 109}) places.push_back(world->map(id)->name);
+    ASSERT_EQ(names, places);
+    ASSERT_TRUE(a.c.send(-91, {3}));
     auto went = a.sync();
     auto maps = only(went, -24);
     ASSERT_EQ(maps.size(), 1u);

@@ -77,6 +77,7 @@ TEST(PartTable, EveryWornPartHasItsKindAndEachPlanetItsOwnLook) {
         EXPECT_TRUE(bodies.insert(p->body).second) << who << " dresses like another planet";
     }
     for (const auto& n : world->npcTemplates()) {
+        if (n.name.empty()) continue;  // a blank template filling a gap between ids
         expect(n.head, 0, n.name);
         expect(n.body, 1, n.name);
         expect(n.leg, 2, n.name);

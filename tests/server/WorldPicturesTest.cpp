@@ -1,5 +1,8 @@
 // What the server sends about the look of the world: the tile type table and background items
 // of the shipped world, and the icons and effect data served from the generated pictures.
+#include <algorithm>
+#include <functional>
+
 #include "ServerFixture.h"
 #include "TestClient.h"
 #include "server/ByteReader.h"
@@ -27,7 +30,15 @@ TEST_F(WorldPicturesTest, EveryMapHasATypeTableForItsTileSetAndKnownBackgroundIt
         EXPECT_GE(map.tileId, 1) << "map " << id;
         EXPECT_LE(static_cast<size_t>(map.tileId), world.tileSets().size()) << "map " << id;
         EXPECT_FALSE(map.bgItems.empty()) << "map " << id << " has no trees or rocks";
-        EXPECT_FALSE(map.waypoints.empty()) << "map " << id;
+        // A map without exits is left with an NPC's ride (in its menu or a further one).
+        std::function<bool(const std::vector<kvserver::NpcAnswer>&)> rides = [&](const auto& answers) {
+            return std::any_of(answers.begin(), answers.end(), [&](const kvserver::NpcAnswer& a) {
+                return a.kind == kvserver::NpcAnswer::Kind::Travel || rides(a.answers);
+            });
+        };
+        const bool ride = std::any_of(map.npcs.begin(), map.npcs.end(),
+                                      [&](const kvserver::MapNpc& n) { return rides(n.answers); });
+        EXPECT_TRUE(!map.waypoints.empty() || ride) << "map " << id << " has no way out";
         for (const auto& w : map.waypoints) EXPECT_FALSE(w.name.empty()) << "map " << id;
     }
     // -82 reads back in its documented layout.

@@ -136,7 +136,7 @@ TEST(World, BrokenFilesAreRefusedWithTheirFault) {
         {"maps.json", [](nlohmann::json& j) { j["maps"][0]["id"] = 200; }, "outside 0..164"},
         {"maps.json", [](nlohmann::json& j) { j["maps"][0]["spawn"]["x"] = 5000; }, "outside the map"},
         {"npcs.json", [](nlohmann::json& j) { j["npcs"][1]["id"] = 0; }, "id 0 twice"},
-        {"characters.json", [](nlohmann::json& j) { j["genders"][0]["homeMap"] = 100; }, "home map 100"},
+        {"characters.json", [](nlohmann::json& j) { j["genders"][0]["homeMap"] = 95; }, "home map 95"},
         {"items.json", [](nlohmann::json& j) { j["items"] = 5; }, "item: not a list"},
     };
     for (const Case& k : cases) {

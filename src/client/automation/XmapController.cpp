@@ -234,10 +234,13 @@ void XmapController::NextMapAutoWaypoint(const MapNext& mapNext) {
     const Waypoint* w = XmapData::FindWaypoint(mapNext.MapID);
     if (!w) return;
     ModFunc::MoveTo(XmapData::GetPosWaypointX(*w), XmapData::GetPosWaypointY(*w));
-    // A plain exit asks for the map change itself once the character stands in it; an entrance
-    // needs its sign's command.
-    if (Char::myCharz().isInEnterOnlinePoint() && w->popup && w->popup->command)
-        w->popup->command->performAction();
+    // An entrance needs its sign's command; a plain exit is taken as a step into it would.
+    Char& me = Char::myCharz();
+    if (me.isInEnterOnlinePoint()) {
+        if (w->popup && w->popup->command) w->popup->command->performAction();
+    } else {
+        me.checkWaypoint();
+    }
 }
 
 void XmapController::NextMapNpcMenu(const MapNext& mapNext) {

@@ -239,6 +239,9 @@ class Char {
     int isInWaypoint() const;
     bool isInEnterOfflinePoint() const;
     bool isInEnterOnlinePoint() const;
+    // The own character in a plain exit asks for the map change (walking checks it each step;
+    // the route finder, which sets the position directly, asks here).
+    void checkWaypoint();
     void checkDelayFallIfTooHigh();
     // Bends the bridge cell under the feet (type bit 512 while stood on) and releases the last one.
     void updateCharInBridge();
@@ -306,7 +309,6 @@ class Char {
     void sendPositionIfMoved(bool yToo);
     // Walls and the ceiling while in the air.
     void checkAirWalls();
-    void checkWaypoint();
     bool arriveAtPointOfOther();
 };
 
