@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<kvserver::GameServer> localServer;
     if (options.local) {
         kvserver::ServerOptions serverOptions;
+        serverOptions.httpPort = 0;  // the top-up QR service, on loopback
         serverOptions.bundleKey = platform::bundle::sharedKey();  // the client's own key, in this process
         localServer = std::make_unique<kvserver::GameServer>(serverOptions);
         if (!localServer->start(0)) {
@@ -61,6 +62,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         std::fprintf(stderr, "kavira: local server on 127.0.0.1:%d\n", localServer->port());
+        // The top-up window trusts exactly the local server's own CA (for this run only).
+        if (!localServer->caFile().empty()) platform::settings().set("qr.ca_file", localServer->caFile());
         kavira::TabObject::ipServer =
             kavira::TabObject::serverList("Kavira (máy này)", "127.0.0.1", localServer->port());
         // The port is new at every start, so this list replaces the one stored last time.

@@ -97,7 +97,7 @@ std::string ControlConsole::handle(std::string_view line) {
                "give PLAYER TEMPLATE N | task PLAYER ID | boss TEMPLATE MAP ZONE | ext PLAYER NAME | "
                "autoplay PLAYER 0|1 | bubble PLAYER NPC TEXT | tick PLAYER TEXT | form PLAYER TITLE | "
                "store PLAYER ID [HEX] | load PLAYER ID | check PLAYER map|controller | "
-               "effect PLAYER EFFECT SECONDS";
+               "effect PLAYER EFFECT SECONDS | topup PLAYER TOTAL";
     if (*cmd == "say") {
         auto player = word(rest);
         std::string_view text = trimmed(rest);
@@ -147,6 +147,15 @@ std::string ControlConsole::handle(std::string_view line) {
             live_.give(std::string(*player), static_cast<int>(*templateId), static_cast<int32_t>(*n));
         if (!failed.empty()) return error(failed);
         return fmt::format("ok: gave {} x{} to {}", *templateId, *n, *player);
+    }
+    if (*cmd == "topup") {
+        // The top-up total of the player's account (there are no payments in the local world).
+        auto player = word(rest);
+        auto total = number(word(rest), 0, 2000000000);
+        if (!player || !total || word(rest)) return error("usage: topup PLAYER TOTAL (TOTAL 0..2000000000)");
+        std::string failed = live_.setTopUp(std::string(*player), *total);
+        if (!failed.empty()) return error(failed);
+        return fmt::format("ok: top-up total of {} is {}", *player, *total);
     }
     if (*cmd == "task") {
         auto player = word(rest);

@@ -110,6 +110,24 @@ bool GameServer::start(int port) {
         return false;
     }
 
+    if (options_.httpPort >= 0) {
+        std::string tlsError;
+        const auto tls = ensureTlsFiles(dataDir + "/tls", tlsError);
+        if (!tls) {
+            error_ = "QR service: " + tlsError;
+            return false;
+        }
+        qr_ = std::make_unique<QrHttpServer>();
+        if (!qr_->start(*tls, options_.httpAddress, options_.httpPort)) {
+            error_ = "QR service: " + qr_->error();
+            qr_.reset();
+            return false;
+        }
+        caFile_ = tls->caCert;
+        const std::string& a = options_.httpAddress;
+        const std::string host = a == "0.0.0.0" || a.empty() ? "127.0.0.1" : a;
+        options_.live.qrServiceUrl = "https://" + host + ":" + std::to_string(qr_->port());
+    }
     skeletons_ = std::make_unique<Skeletons>();
     if (!Skeletons::load(worldDir,
                          options_.resourceDir.empty() ? defaultResourceDir(worldDir) : options_.resourceDir,
@@ -172,6 +190,7 @@ void GameServer::stop() {
     for (auto& c : all) net::shutdownBoth(c->fd.get());
     all.clear();  // joins each thread, then closes its socket
     live_->stopTicker();
+    if (qr_) qr_->stop();
     platform::logf(-1, LogLevel::Info, "server: stopped");
 }
 

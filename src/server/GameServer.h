@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "server/ClientSession.h"
+#include "server/QrHttp.h"
 #include "server/Skeletons.h"
 
 namespace kvserver {
@@ -45,6 +46,10 @@ struct ServerOptions {
     int frameTimeoutMs = 15000;
     int newAccountsPerMinute = 5;  // per client address; 0: no limit
     std::function<void(const RequestEvent&)> observer;
+    // The HTTPS QR picture service: -1 off, 0 a free port. It listens on httpAddress with the
+    // server's own CA and certificate in <data dir>/tls.
+    int httpPort = -1;
+    std::string httpAddress = "127.0.0.1";
     LiveOptions live;
     // Tests run the live world's clock themselves (liveWorld()->advance); otherwise it runs
     // in real time on a thread of its own.
@@ -68,6 +73,9 @@ class GameServer {
     size_t connectionCount() const;
     const std::string& error() const { return error_; }
     LiveWorld* liveWorld() { return live_.get(); }
+    // The QR service's port (0 when it is off) and the CA file the clients must trust.
+    int httpPort() const { return qr_ ? qr_->port() : 0; }
+    const std::string& caFile() const { return caFile_; }
 
     static std::string defaultWorldDir();
     static std::string defaultResourceDir(const std::string& worldDir);
@@ -82,6 +90,8 @@ class GameServer {
     bool admit(const std::string& address, std::string& refusal);
 
     ServerOptions options_;
+    std::unique_ptr<QrHttpServer> qr_;
+    std::string caFile_;
     std::string error_;
     int port_ = 0;
     std::atomic<bool> running_{false};

@@ -300,6 +300,7 @@ void LiveWorld::enter(uint64_t session, const CharacterRecord& c, std::shared_pt
 
         auto owned = std::make_unique<LivePlayer>();
         LivePlayer& p = *owned;
+        p.enteredAt = now_;
         p.session = session;
         p.c = start;
         p.out = std::move(out);
@@ -423,6 +424,10 @@ bool LiveWorld::handles(int8_t command) {
         case -110: // data the client keeps for the server
         case -120: // check answers
         case -121:
+        case -76:  // welfare panel (LiveWorld_services.cpp)
+        case 99:   // gift codes of the welfare panel
+        case -48:  // gift-code screen
+        case 116:  // top-up transfer details
             return true;
         default:
             return false;
@@ -582,6 +587,11 @@ void LiveWorld::request(uint64_t session, const Message& m) {
             std::string text = r.readUTF();
             return with([&](LivePlayer& p) { onPrivateChat(p, to, text); });
         }
+        case -76:
+        case 99:
+        case -48:
+        case 116:
+            return requestService(session, m);
         default:
             return;
     }

@@ -26,6 +26,7 @@
 #include "server/LiveOutlet.h"
 #include "server/LiveZone.h"
 #include "server/Message.h"
+#include "server/Welfare.h"
 #include "server/World.h"
 
 namespace kvserver {
@@ -38,6 +39,8 @@ struct LiveOptions {
     int tickMs = 100;
     int itemLifetimeMs = 60000;  // an item nobody picks up vanishes after this
     int itemOwnerMs = 15000;     // only the killer may pick a drop up during this time
+    // The QR picture service ("https://127.0.0.1:PORT"); empty: the client builds the address.
+    std::string qrServiceUrl;
     const Skeletons* skeletons = nullptr;  // which looks wear a skeleton; null: none does
 };
 
@@ -107,6 +110,10 @@ class LiveWorld {
     std::string spawnBossNow(int templateId, int mapId, int zone);
     // For tests: the bosses standing in a zone.
     std::vector<LiveBoss> bossesIn(int mapId, int zone) const;
+    // Sets the top-up total of the player's account; the error text, or empty when done.
+    std::string setTopUp(const std::string& name, int64_t total);
+    // Tests: the gift codes and cards live here.
+    Welfare& welfareForTests() { return welfare_; }
 
   private:
     using Lock = std::unique_lock<std::mutex>;
@@ -171,6 +178,16 @@ class LiveWorld {
     void onTaskKill(LivePlayer& p, int mobTemplate, int x, int y);
     void advanceTask(LivePlayer& p);
     void sendTask(LivePlayer& p);
+    // Welfare panel, gift codes and top-up (LiveWorld_services.cpp).
+    void requestService(uint64_t session, const Message& m);
+    void sendWelfarePanel(LivePlayer& p, int panelId);
+    void onClaimCard(LivePlayer& p, int panelId, int tab, int32_t cardId);
+    void sendGiftCodeList(LivePlayer& p);
+    void onRedeem(LivePlayer& p, const std::string& code, bool fromScreen);
+    void sendGiftCodeScreen(LivePlayer& p, const std::string& title);
+    void sendTopUp(LivePlayer& p);
+    WelfareView welfareView(const LivePlayer& p) const;
+    bool grant(LivePlayer& p, const std::vector<WelfareReward>& rewards);
     // Chat beyond the zone (Chat.cpp).
     void onWorldChat(LivePlayer& p, const std::string& text);
     void onPrivateChat(LivePlayer& p, int32_t toCharId, const std::string& text);
@@ -222,6 +239,7 @@ class LiveWorld {
     std::map<int32_t, Holding> holdings_;
     std::unique_ptr<BagStore> store_;
     std::vector<std::shared_ptr<LiveOutlet>> dirty_;
+    Welfare welfare_;
 
     std::mutex tickerMutex_;
     std::condition_variable tickerWake_;

@@ -133,6 +133,12 @@ void LiveWorld::onConfirmMenu(LivePlayer& p, int npcId, int line) {
         case NpcAnswer::Kind::Timer:
             sendTo(p, livemsg::timedMessage(a.timerId, a.text, a.seconds));
             break;
+        case NpcAnswer::Kind::GiftCode:
+            sendGiftCodeScreen(p, a.text);
+            break;
+        case NpcAnswer::Kind::TopUp:
+            sendTopUp(p);
+            break;
         case NpcAnswer::Kind::Travel:
             travel(p, npcId, a);
             break;

@@ -94,6 +94,7 @@ struct LivePlayer {
     int formNpc = -1;             // the NPC whose input form is open, with its reply and fields
     std::string formReply;
     size_t formFields = 0;
+    int64_t enteredAt = 0;        // world time of entering (online minutes of the welfare panel)
 };
 
 }  // namespace kvserver

@@ -167,6 +167,11 @@ std::optional<World> World::load(const std::string& dir, std::string& error) {
                     answer.kind = NpcAnswer::Kind::Input;
                     answer.text = a.at("input").get<std::string>();
                     answer.reply = textOr(a, "reply");
+                } else if (a.contains("giftcode")) {
+                    answer.kind = NpcAnswer::Kind::GiftCode;
+                    answer.text = a.at("giftcode").get<std::string>();
+                } else if (a.contains("topup")) {
+                    answer.kind = NpcAnswer::Kind::TopUp;
                 } else if (a.contains("timer")) {
                     answer.kind = NpcAnswer::Kind::Timer;
                     answer.text = a.at("timer").get<std::string>();

@@ -42,9 +42,10 @@ struct ShopTab {
 // yes/no question (text, with the yes answer and what it says after a yes as reply), asks
 // for a text (text is the title; reply is said with "{}" replaced by the text given), or
 // starts a timed message at the top of the screen; takes the player to another map (Travel) or
-// opens a further menu (Menu). An empty answer just closes the menu.
+// opens a further menu (Menu); opens the gift-code screen (GiftCode, text is its title) or sends
+// the top-up transfer details (TopUp). An empty answer just closes the menu.
 struct NpcAnswer {
-    enum class Kind { None, Say, Dialog, Shop, Task, YesNo, Input, Timer, Travel, Menu, Form };
+    enum class Kind { None, Say, Dialog, Shop, Task, YesNo, Input, Timer, Travel, Menu, Form, GiftCode, TopUp };
     Kind kind = Kind::None;
     std::string text;
     std::string answer, reply;       // YesNo, Input

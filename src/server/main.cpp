@@ -32,6 +32,8 @@ void printHelp() {
         "                     (default $XDG_DATA_HOME/kavira/server)\n"
         "  --world-dir DIR    read the world from DIR (default %s)\n"
         "  --res-dir DIR      serve downloadable resources from DIR/x1..x4 (default WORLD/res)\n"
+        "  --http-port N      serve the top-up QR pictures over HTTPS on port N of the address\n"
+        "                     (0 picks a free port; off by default); the CA is DATA/tls/ca.pem\n"
         "  --no-secondary     do not offer clients a second (data) connection\n"
         "  --config FILE      read the settings (the shared bundle key) from FILE\n"
         "                     (default $XDG_CONFIG_HOME/kavira/kavira.conf)\n"
@@ -85,6 +87,11 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "kavira-server: --port needs a number from 0 to 65535\n");
                 return 2;
             }
+        } else if (arg == "--http-port") {
+            if (!parsePort(value("--http-port"), options.httpPort)) {
+                std::fprintf(stderr, "kavira-server: --http-port needs a number from 0 to 65535\n");
+                return 2;
+            }
         } else if (arg == "--data-dir") {
             options.dataDir = value("--data-dir");
         } else if (arg == "--world-dir") {
@@ -134,6 +141,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("kavira-server listening on %s:%d\n", options.bindAddress.c_str(), server.port());
+    if (server.httpPort() > 0)
+        std::printf("kavira-server QR service on https://%s:%d (CA %s)\n", options.httpAddress.c_str(),
+                    server.httpPort(), server.caFile().c_str());
     std::fflush(stdout);
 
     // The console answers on standard output after the line above; it ends with its input.

@@ -425,7 +425,7 @@ TEST_F(LiveWorldTest, AnNpcNearbyAnswersWithItsMenuAndItsLines) {
     EXPECT_EQ(r.readUTF(), t.greeting);
     std::vector<std::string> captions;
     for (int i = 0, n = r.readByte(); i < n; ++i) captions.push_back(r.readUTF());
-    EXPECT_EQ(captions, (std::vector<std::string>{"Nói chuyện", "Nhiệm vụ", "Lời khuyên"}));
+    EXPECT_EQ(captions, (std::vector<std::string>{"Nói chuyện", "Nhiệm vụ", "Lời khuyên", "Giftcode", "Nạp tiền"}));
     EXPECT_EQ(r.readShort(), npc.avatar);  // for a client that has not got the NPC yet
     EXPECT_EQ(r.available(), 0u);
 

@@ -27,6 +27,7 @@
 #include "net/Service.h"
 #include "platform/Device.h"
 #include "platform/Host.h"
+#include "services/NapThe.h"
 #include "world/Char.h"
 #include "world/GameScr.h"
 
@@ -154,6 +155,10 @@ void GameCanvas::update() {
     } else if (++timeOpenKeyBoard > (Main::isWindowsPhone ? 5 : 10)) {
         mGraphics::addYWhenOpenKeyBoard = 94;
     }
+    // 6. Tab 1's client only has the top-up window.
+    if constexpr (kIsTab1) {
+        if (NapThe::isShow) NapThe::update();
+    }
     // 7.
     updatePulses(now);
     // 8.
@@ -167,9 +172,12 @@ void GameCanvas::update() {
     if (!TabManager::Instance().isUpdate()) {
         // 10. The dialog, else the menu, takes the input; the screen still updates.
         if (currentScreen) {
+            const bool topUpShown = kIsTab1 && NapThe::isShow;
             const bool panelShown = panel && panel->isShow;
             if (currentDialog) {
                 currentDialog->update();
+            } else if (topUpShown) {
+                NapThe::updateKey();
             } else if (menu && menu->showMenu) {
                 menu->updateMenu();
                 menu->updateMenuKey();
@@ -177,7 +185,7 @@ void GameCanvas::update() {
                 updatePanels();
             }
             if (!isLoading) currentScreen->update();
-            if (!(panel && panel->isShow) && !panelShown) currentScreen->updateKey();
+            if (!(panel && panel->isShow) && !panelShown && !topUpShown) currentScreen->updateKey();
         }
     }
     // 11.
@@ -246,6 +254,10 @@ void GameCanvas::paint(mGraphics& g) {
         g.reset();
         g.setClip(0, 0, w, h);
     }
+    // 4.
+    if constexpr (kIsTab1) NapThe::paint(g);
+    g.reset();
+    g.setClip(0, 0, w, h);
     // 5.
     InfoDlg::paint(g);
     // 6.

@@ -12,6 +12,7 @@
 #include "app/mSystem.h"
 #include "gfx/ImageSource.h"
 #include "net/Service.h"
+#include "services/GiftCodeScreen.h"
 #include "net/Session_ME.h"
 #include "world/GameScr.h"
 #include "world/ServerEffect.h"

@@ -11,6 +11,7 @@
 #include "net/Service.h"
 #include "world/Char.h"
 #include "world/ChatVip.h"
+#include "services/GiftCodeScreen.h"
 #include "app/TransportScr.h"
 #include "world/ExtendedState.h"
 #include "world/GameScr.h"
@@ -211,6 +212,12 @@ void Controller2::giftCodeScreen(Message& msg) {
     }
     ExtendedState::giftKind = kind;
     ExtendedState::giftTitle = std::move(title);
+    // Kind 0 opens the gift-code screen with the account's codes.
+    if (kind == 0) {
+        std::vector<GiftCodeEntry> codes;
+        for (const auto& e : entries) codes.push_back(GiftCodeEntry{e.text, e.value});
+        GiftCodeScreen::gI().setData(ExtendedState::giftTitle, std::move(codes));
+    }
     ExtendedState::giftEntries = std::move(entries);
     if (ExtendedState::openGiftCodeScreen) ExtendedState::openGiftCodeScreen();
 }

@@ -12,7 +12,10 @@
 #include "gfx/SmallImage.h"
 #include "gfx/mGraphics.h"
 #include "net/Controller.h"
+#include "net/ItemTemplates.h"
 #include "net/Service.h"
+#include "services/MoneyCharge.h"
+#include "services/PhucLoiPanel.h"
 #include "platform/Files.h"
 #include "platform/SkeletonBundle.h"
 #include "skeleton/CharSpineManager.h"
@@ -399,7 +402,8 @@ void Controller::messageNotMapSub(Message& msg) {
                 mSystem::println("messageNotMap 12");
                 break;
             case 16:
-                break;  // the card top-up screen opens here
+                MoneyCharge::gI().switchToMe();
+                break;
             case 17:
                 Char::myCharz().ctaskId = -1;
                 break;
@@ -544,9 +548,41 @@ void Controller::effectData(Message& msg) {
     Effect::onEffData(id, *data, png.value_or(std::vector<int8_t>{}));
 }
 
-// 99: kind ubyte, then the fields of that kind (the welfare panel reads them)
+// 99: kind ubyte; kind 6: sub-kind ubyte, 0 n ubyte x [code text, scope ubyte, used ubyte,
+// remainSeconds long], 1 n ubyte x [template id int, quantity int]; kind 8: refusal text
 void Controller::giftCodeResult(Message& msg) {
-    msg.reader().readUnsignedByte();
+    myReader& r = msg.reader();
+    const int kind = r.readUnsignedByte();
+    if (kind == 8) {
+        GameCanvas::startOKDlg(r.readUTF());
+        return;
+    }
+    if (kind != 6) return;
+    const int sub = r.readUnsignedByte();
+    const int n = r.readUnsignedByte();
+    if (sub == 0) {
+        std::vector<WelfareGiftCodeEntry> entries;
+        for (int k = 0; k < n; ++k) {
+            WelfareGiftCodeEntry e;
+            e.code = r.readUTF();
+            e.scope = r.readUnsignedByte();
+            e.used = r.readUnsignedByte() == 1;
+            e.remainSeconds = r.readLong();
+            entries.push_back(std::move(e));
+        }
+        PhucLoiPanel::OnGiftCodeList(std::move(entries));
+    } else if (sub == 1) {
+        std::vector<std::pair<int32_t, int32_t>> rewards;
+        std::vector<RedeemedItem> items;
+        for (int k = 0; k < n; ++k) {
+            const int32_t id = r.readInt();
+            const int32_t quantity = r.readInt();
+            rewards.emplace_back(id, quantity);
+            if (id >= 0 && id <= INT16_MAX && ItemTemplates::get(static_cast<int16_t>(id)))
+                items.push_back({static_cast<int16_t>(id), quantity});
+        }
+        PhucLoiPanel::OnGiftCodeRedeemed(PhucLoiPanel::describeRewards(rewards), items);
+    }
 }
 
 }  // namespace KV_CLIENT_NS

@@ -4,6 +4,9 @@
 #include "world/Char.h"
 #include "world/GameScr.h"
 
+#include "services/NapThe.h"
+#include "services/PhucLoiPanel.h"
+
 namespace KV_CLIENT_NS {
 
 // -109: pet base stats (the pet panel)
@@ -25,8 +28,29 @@ void Controller::charSkeleton(Message& msg) {
         c->InitCharSpine(name);
 }
 
-// -76: achievements, welfare and mail data
-void Controller::welfareData(Message& /*msg*/) {}
+// -76: sub-type ubyte, then by sub-type: 4 panel id ubyte, JSON payload; 5 panel id ubyte, tab type
+// ubyte, JSON card; 7 JSON mail box. Achievements (0, 1) have no window in this client.
+void Controller::welfareData(Message& msg) {
+    myReader& r = msg.reader();
+    switch (r.readUnsignedByte()) {
+        case 4: {
+            const int panelId = r.readUnsignedByte();
+            PhucLoiPanel::OnPayload(panelId, parseLevelGiftPayload(r.readUTF()));
+            break;
+        }
+        case 5: {
+            const int panelId = r.readUnsignedByte();
+            const int tabType = r.readUnsignedByte();
+            PhucLoiPanel::OnCardUpdate(panelId, tabType, parseLevelGiftCard(r.readUTF()));
+            break;
+        }
+        case 7:
+            if (auto mail = parseEmailPanelPayload(r.readUTF()); mail && mail->mails) Deza1EmailUI::OnPayload(*mail);
+            break;
+        default:
+            break;
+    }
+}
 
 // -59: player duel
 void Controller::playerDuel(Message& /*msg*/) {}
@@ -65,7 +89,17 @@ void Controller::taskOrderList(Message& /*msg*/) {}
 // 97: task order progress
 void Controller::taskOrderProgress(Message& /*msg*/) {}
 
-// 116: five texts, one long
-void Controller::transferQr(Message& /*msg*/) {}
+// 116: holder name text, image address text, transfer note text, amount long, account number
+// text, bank code text
+void Controller::transferQr(Message& msg) {
+    myReader& r = msg.reader();
+    const std::string holder = r.readUTF();
+    const std::string url = r.readUTF();
+    const std::string note = r.readUTF();
+    const int64_t money = r.readLong();
+    const std::string account = r.readUTF();
+    const std::string bank = r.readUTF();
+    NapThe::showFromServer(holder, url, note, money, account, bank);
+}
 
 }  // namespace KV_CLIENT_NS
