@@ -11,6 +11,8 @@
 #include "automation/AutoXmap.h"
 #include "automation/Mobs.h"
 #include "automation/ShowBoss.h"
+#include "panel/ChatHooks.h"
+#include "services/ServiceCommands.h"
 #include "automation/XmapController.h"
 #include "gfx/Utf8.h"
 #include "gfx/mGraphics.h"
@@ -71,6 +73,10 @@ void ModFunc::installHooks() {
     GameScrHooks::isMassHunting = [] { return Mobs::tanSat || Mobs::tsPlayer; };
     GameScrHooks::keepMassHunting = [] {};
     isItemTimerActive = [](int icon) { return ItemTime::isExistItem(icon); };
+    // The chat line's welfare words open the service panels (0 welfare, 1 first top-up).
+    ChatHooks::openWelfarePanel = [](int panel) {
+        ServiceCommands::handleChatCommand(panel == 0 ? "phucloi" : "napdau");
+    };
     // A boss notice chosen: the route finder takes the character to the boss's map.
     ShowBoss::findMapId = [](const std::string& name) { return GetMapID(name); };
     ShowBoss::routeToBossMap = [](int mapId, const std::string&) {
