@@ -112,11 +112,11 @@ TEST_F(PanelE2E, TheShopOpensBesideTheWornItemsAndSellsABean) {
 TEST_F(PanelE2E, TheTaskTakenFromTheElderShowsOnThePanelsFirstTab) {
     std::string script = kToTheFirstMap;
     script +=
-        // Beside the elder and talk; "Nhiệm vụ" is the second of her three menu lines.
+        // Beside the elder and talk; "Nhiệm vụ" is the second of his five menu lines.
         "1000 key down Left\n1060 key up Left\n"
         "1065 key down Right\n1098 key up Right\n"
         "1105 press Return\n"
-        "1160 tap 512 535\n"
+        "1160 tap 392 535\n"
         "1240 press F1\n";
     auto r = play(script, 1300, {"task@1290"});
     ASSERT_EQ(r.status, 0) << r.output;

@@ -93,12 +93,15 @@ TEST(CharacterPictures, EveryPlanetHairAndNpcHasALookOfItsOwn) {
             bodies[planet + " leg"] = picture(kLeg + g.at("leg").get<int>());
         }
     const nlohmann::json npcs = worldFile("npcs.json");
+    size_t people = 0;
     for (const auto& n : npcs.at("npcs")) {
-        const std::string who = n.at("name").get<std::string>();
+        const std::string who = n.value("name", std::string());
+        if (who.empty()) continue;  // a blank template filling a gap between ids
+        ++people;
         heads[who] = picture(kHead + n.at("head").get<int>());
         bodies[who + " body"] = picture(kBody + n.at("body").get<int>());
     }
-    ASSERT_EQ(heads.size(), 9u + 5u) << "three planets of three hairs, five NPCs";
+    ASSERT_EQ(heads.size(), 9u + people) << "three planets of three hairs, and every NPC";
     for (const auto* table : {&heads, &bodies})
         for (auto a = table->begin(); a != table->end(); ++a) {
             ASSERT_FALSE(a->second.empty()) << a->first << " has no picture";

@@ -79,7 +79,7 @@ TEST_F(MapSceneTest, TheVillageShowsGroundSkyTreesAndItsExit) {
     ASSERT_EQ(sentOf(-28), 1);  // no stored grid yet: the template is asked for
     feed(kvserver::msg::mapTemplate(*village));
     ASSERT_EQ(TileMap::tmw, 40);
-    ASSERT_EQ(TileMap::vGo.size(), 2u);
+    ASSERT_EQ(TileMap::vGo.size(), village->waypoints.size());
     ASSERT_EQ(TileMap::vCurrItem.size(), village->bgItems.size());
     EXPECT_TRUE(Rms::RMSExists("KVTempMap_0"));
     EXPECT_EQ(sentOf(-32), 0);  // every background picture is packaged
@@ -96,11 +96,12 @@ TEST_F(MapSceneTest, TheVillageShowsGroundSkyTreesAndItsExit) {
     EXPECT_TRUE(skyish(logical(200, 4))) << std::hex << logical(200, 4);
     // The first tree stands on column 2: its crown above the grass.
     EXPECT_TRUE(greenish(logical(2 * 24 + 12, groundY - 50))) << std::hex << logical(60, groundY - 50);
-    // The entrance at x 100-124 carries the yellow exit arrow at its foot.
-    const auto arrow = boxOf(px, [](uint32_t c) { return c == 0xFFD21F; });
+    // The entrance at x 100-160 carries the yellow exit arrow at its foot (the exit at the left
+    // edge has its own).
+    const auto arrow = boxOf(px, [](uint32_t c) { return c == 0xFFD21F; }, 90 * kZoom, 0, 170 * kZoom);
     ASSERT_FALSE(arrow.empty());
     EXPECT_GE(arrow.x0, 96 * kZoom);
-    EXPECT_LE(arrow.x1, 130 * kZoom);
+    EXPECT_LE(arrow.x1, 166 * kZoom);
     EXPECT_GE(arrow.y0, (groundY - 40) * kZoom);
     EXPECT_LE(arrow.y1, groundY * kZoom);
 }

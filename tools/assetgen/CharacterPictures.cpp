@@ -88,6 +88,22 @@ HeadLook headLook(int id) {
         }
         return h;
     }
+    // The five village people have their own looks; later NPCs (the transport people) take one
+    // of those cuts with a hair colour of their own.
+    if (o->index >= 5) {
+        const int k = o->style;
+        const Rgba colours[] = {{60, 40, 30, 255},   {250, 250, 250, 255}, {230, 90, 30, 255},
+                                {70, 70, 200, 255},  {40, 140, 60, 255},   {120, 60, 160, 255},
+                                {200, 170, 40, 255}, {30, 30, 30, 255},    {180, 60, 60, 255},
+                                {90, 160, 200, 255}, {150, 110, 70, 255},  {220, 200, 230, 255},
+                                {100, 100, 110, 255}, {250, 150, 80, 255}, {60, 170, 170, 255}};
+        static const Hair cuts[] = {Hair::Spiky, Hair::Fringe, Hair::Ponytail, Hair::Long, Hair::Bandana};
+        h.style = cuts[k % 5];
+        h.hair = colours[k % 15];
+        h.beard = k % 3 == 0;
+        h.moustache = k % 3 == 1;
+        return h;
+    }
     switch (o->index % 5) {
         case 0:  // the village elder
             h.style = Hair::Bald;
@@ -210,7 +226,15 @@ Outfit outfitOf(const std::map<int, PartOwner>& m, int id, int salt) {
         {{{250, 210, 60, 255}, {250, 250, 250, 255}}, {{240, 130, 170, 255}, {200, 60, 90, 255}}},
         {{{130, 130, 140, 255}, {120, 70, 30, 255}, false, true}, {{90, 70, 50, 255}, {40, 30, 20, 255}}},
     };
-    return npc[o->index % 5][salt == 1 ? 0 : 1];
+    if (o->index < 5) return npc[o->index][salt == 1 ? 0 : 1];
+    // Later NPCs: a colour of their own by their place in the file, trimmed lighter.
+    static const Rgba coats[] = {{30, 90, 160, 255},  {170, 40, 60, 255},  {40, 130, 70, 255},
+                                 {200, 120, 30, 255}, {90, 50, 140, 255},  {20, 150, 160, 255},
+                                 {160, 160, 40, 255}, {120, 70, 40, 255},  {200, 80, 150, 255},
+                                 {60, 60, 60, 255},   {100, 180, 230, 255}, {230, 230, 200, 255},
+                                 {140, 30, 30, 255},  {60, 110, 40, 255},  {250, 190, 120, 255}};
+    const Rgba main = lighter(coats[o->style % 15], salt == 1 ? 0 : -40);
+    return Outfit{main, lighter(main, 70), o->style % 2 == 0, false, o->style % 4 == 1};
 }
 
 // Body, 18 x 10: a shirt with arms.
@@ -293,11 +317,13 @@ bool readCharacterLooks(const std::string& worldDir, CharacterLooks& out, std::s
             l.bodies[intOf(g, "body")] = {PartOwner::Planet, planet, 0};
             l.legs[intOf(g, "leg")] = {PartOwner::Planet, planet, 0};
         }
+    int order = 0;  // the NPC's place in the file: later NPCs' looks are told apart by it
     for (const json& n : npcs.value("npcs", json::array())) {
         const int id = intOf(n, "id");
-        l.heads[intOf(n, "head")] = {PartOwner::Npc, id, 0};
-        l.bodies[intOf(n, "body")] = {PartOwner::Npc, id, 0};
-        l.legs[intOf(n, "leg")] = {PartOwner::Npc, id, 0};
+        l.heads[intOf(n, "head")] = {PartOwner::Npc, id, order};
+        l.bodies[intOf(n, "body")] = {PartOwner::Npc, id, order};
+        l.legs[intOf(n, "leg")] = {PartOwner::Npc, id, order};
+        ++order;
     }
     out = std::move(l);
     return true;

@@ -4,6 +4,8 @@
 
 namespace KV_CLIENT_NS {
 
+std::vector<ItemTime> ItemTime::vItemTime;
+
 void ItemTime::addOrRestart(int icon, int seconds, int64_t now) {
     for (ItemTime& t : vItemTime)
         if (t.idIcon == icon) {

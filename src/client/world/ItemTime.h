@@ -16,7 +16,7 @@ class ItemTime {
     int seconds = 0;
     int64_t start = 0;  // ms clock
 
-    static inline std::vector<ItemTime> vItemTime;
+    static std::vector<ItemTime> vItemTime;  // defined in ItemTime.cpp, where the class is complete
     static constexpr size_t kMaxTimers = 64;  // a server cannot grow the list without end
 
     // Adds a timer for the icon, or restarts the one that exists.
