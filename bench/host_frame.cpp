@@ -124,12 +124,20 @@ struct TwoTabSession {
     }
 };
 
-// One session for the whole process: each client copy has a single client object.
-TwoTabSession& session() {
-    static TwoTabSession s;
-    static const bool started = s.start();
-    (void)started;
+// One session for the whole process: each client copy has a single client object. It is ended
+// by main before the process exits, while the clients' own state still exists.
+std::unique_ptr<TwoTabSession>& sessionHolder() {
+    static std::unique_ptr<TwoTabSession> s;
     return s;
+}
+
+TwoTabSession& session() {
+    auto& s = sessionHolder();
+    if (!s) {
+        s = std::make_unique<TwoTabSession>();
+        s->start();
+    }
+    return *s;
 }
 
 void reportScene(benchmark::State& state) {
@@ -168,4 +176,11 @@ BENCHMARK(BM_PeakMemory600Frames)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    sessionHolder().reset();
+    return 0;
+}

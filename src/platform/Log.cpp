@@ -130,28 +130,25 @@ void startWriterLocked(Gatherer& g) {
     installCrashHandlers();
 }
 
-// "[tab1] debug: " and the like, for each tab (-1 the host) and level.
-std::string_view linePrefix(int tab, LogLevel level) {
-    static const auto prefixes = [] {
-        std::array<std::array<std::string, 4>, 3> p;
-        const char* levels[] = {"debug", "info", "warning", "error"};
-        for (int t = -1; t <= 1; ++t)
-            for (int l = 0; l < 4; ++l)
-                p[static_cast<size_t>(t + 1)][static_cast<size_t>(l)] =
-                    t < 0 ? fmt::format("[host] {}: ", levels[l])
-                          : fmt::format("[tab{}] {}: ", t + 1, levels[l]);
-        return p;
-    }();
-    const size_t t = tab < 0 ? 0 : tab == 0 ? 1 : 2;
-    return prefixes[t][static_cast<size_t>(level)];
+// "[tab1] debug: " and the like, for each tab (-1 the host) and level. Plain constants: lines
+// are logged from destructors that run while the process ends, after any static object of this
+// file could have been destroyed.
+void appendPrefix(fmt::memory_buffer& line, int tab, LogLevel level) {
+    static constexpr const char* kLevels[] = {"debug", "info", "warning", "error"};
+    static constexpr const char* kTabs[] = {"[host] ", "[tab1] ", "[tab2] "};
+    const char* t = kTabs[tab < 0 ? 0 : tab == 0 ? 1 : 2];
+    const char* l = kLevels[static_cast<size_t>(level)];
+    line.append(std::string_view(t));
+    line.append(std::string_view(l));
+    line.append(std::string_view(": "));
 }
 
 void emit(int tab, LogLevel level, fmt::string_view format, fmt::format_args args) {
-    // Formatted outside the lock, into a buffer each thread keeps.
-    thread_local fmt::memory_buffer line;
-    line.clear();
-    const std::string_view prefix = linePrefix(tab, level);
-    line.append(prefix.data(), prefix.data() + prefix.size());
+    // Formatted outside the lock, on the stack (its inline storage holds most lines). Not a
+    // thread_local: lines are still logged while threads and the process end, after such a
+    // buffer would have been destroyed.
+    fmt::memory_buffer line;
+    appendPrefix(line, tab, level);
     fmt::vformat_to(fmt::appender(line), format, args);
 
     Gatherer& g = gatherer();
