@@ -45,7 +45,7 @@ void TransportScr::switchToMe() {
     isSpeed = transNow = false;
     currSpeed = 0;
     const Char& me = Char::myCharz();
-    if (type == 0 && me.luong + me.luongKhoa > 0)
+    if (type == 0 && int64_t{me.luong} + me.luongKhoa > 0)  // gems from the server may sum past int
         center = std::make_unique<Command>(mResources::faster, this, 1, std::any{});
     else
         center.reset();
@@ -115,7 +115,7 @@ void TransportScr::perform(int idAction, std::any /*p*/) {
                                       Command(mResources::NO, this, 3, std::any{}));
             break;
         case 2:
-            if (me.luong + me.luongKhoa > 0) {
+            if (int64_t{me.luong} + me.luongKhoa > 0) {
                 isSpeed = true;
                 GameCanvas::endDlg();
                 center.reset();
