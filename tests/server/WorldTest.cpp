@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "automation/XmapData.h"
 #include "server/GameData.h"
 #include "server/GameServer.h"
 #include "server/World.h"
@@ -25,43 +25,11 @@ World shippedWorld() {
     return w ? std::move(*w) : World();
 }
 
-// The two-way waypoint chains of the client's route finder.
-const char* const kWaypointChains[] = {"42 0 1 2 3 4 5 6",
-                                       "3 27 28 29 30",
-                                       "2 24",
-                                       "1 47 46 45",
-                                       "5 29",
-                                       "47 111",
-                                       "53 58 59 60 61 62 55 56 54 57",
-                                       "53 27",
-                                       "43 7 8 9 11 12 13 10",
-                                       "11 31 32 33 34",
-                                       "9 25",
-                                       "13 33",
-                                       "52 44 14 15 16 17 18 20 19",
-                                       "17 35 36 37 38",
-                                       "16 26",
-                                       "20 37",
-                                       "68 69 70 71 72 64 65 63 66 67 73 74 75 76 77 81 82 83 79 80",
-                                       "102 92 93 94 96 97 98 99 100 103",
-                                       "109 108 107 110 106",
-                                       "109 105",
-                                       "109 106",
-                                       "106 107",
-                                       "108 105",
-                                       "131 132 133",
-                                       "80 105",
-                                       "160 161 162 163",
-                                       "139 140",
-                                       "149 147 152 151 148",
-                                       "122 123 124"};
-
 std::set<std::pair<int, int>> routeTableLinks() {
     std::set<std::pair<int, int>> links;
-    for (const char* chain : kWaypointChains) {
-        std::istringstream in(chain);
-        std::vector<int> ids;
-        for (int id; in >> id;) ids.push_back(id);
+    // The two-way waypoint chains of the client's route finder, from its own table.
+    for (const char* chain : S1::XmapData::DataWayPoint) {
+        const std::vector<int32_t> ids = S1::ParseXmapRow(chain);
         for (size_t i = 1; i < ids.size(); ++i) {
             links.insert({ids[i - 1], ids[i]});
             links.insert({ids[i], ids[i - 1]});
