@@ -19,6 +19,7 @@
 #include "net/Service.h"
 #include "net/SkillTemplates.h"
 #include "platform/Host.h"
+#include "shared/TabObject.h"
 #include "world/Char.h"
 #include "world/GameScr.h"
 #include "world/GameScrHooks.h"
@@ -128,6 +129,17 @@ void ModFunc::UseItem(int templateId) {
         return;
     }
     Service::gI().useItem(0, 1, index, -1);
+}
+
+void ModFunc::UseVexa() {
+    for (const int templateId : kavira::TabObject::useVexa) {
+        const int index = FindItemIndex(templateId);
+        if (index < 0) continue;
+        Service::gI().useItem(0, 1, index, -1);
+        Service::gI().petStatus(3);  // fusion
+        return;
+    }
+    GameScr::addInfo("Bạn không có bông tai");
 }
 
 void ModFunc::AttackMob(const Mob& mob) {

@@ -141,6 +141,8 @@ class ModFunc {
     // The bag index of the first item of this template, or -1.
     static int FindItemIndex(int templateId);
     static void UseItem(int templateId);
+    // Uses the first fusion earring of the shared list found in the bag and asks for fusion.
+    static void UseVexa();
     static void AttackMob(const Mob& mob);
     static void AttackChar();
     static void SetUsedSkill(Skill& skill);
