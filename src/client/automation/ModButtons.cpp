@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
+#include <string_view>
+#include <tuple>
 
 #include "app/GameCanvas.h"
 #include "app/Rms.h"
@@ -29,7 +32,11 @@ constexpr int kEdgeLeftTop = 20, kEdgeRightBottom = 25;
 constexpr int kGroupRight = 20, kGroupBottom = 62, kSkillBarRoom = 30, kGapAboveSkillBar = 4;
 constexpr int kAnchorX = 106 + ModFunc::kButtonSize / 2 + 8;
 
+// An integer as the record's writer meant it: blanks around it and a leading '+' allowed.
 std::optional<int> parseInt(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    if (s.size() > 1 && s.front() == '+' && s[1] != '-') s.remove_prefix(1);
     int v = 0;
     const char* end = s.data() + s.size();
     const auto [p, ec] = std::from_chars(s.data(), end, v);
@@ -98,11 +105,12 @@ void ModFunc::SaveButtonPositions() {
 
 void ModFunc::LoadButtonPositions() {
     const auto text = Rms::loadRMSString(kPositionsRecord);
-    if (!text || text->empty()) {
-        InitButtonPositions();
-    } else {
-        buttonPositions = ParseButtonPositions(*text);
-    }
+    // A damaged piece leaves its button at the default place instead of taking it off the screen;
+    // names that are no button of the set are dropped.
+    InitButtonPositions();
+    if (text)
+        for (const auto& [name, p] : ParseButtonPositions(*text))
+            if (defaultButtonPositions.contains(name)) buttonPositions[name] = p;
     isEditButton = Rms::loadRMSInt(kEditRecord) == 1;
 }
 
