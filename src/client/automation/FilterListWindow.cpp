@@ -158,10 +158,9 @@ void ModFunc::ShowFilterList(mGraphics& g) {
     const mFont* title = mFont::tahoma_7b_yellow.get();
     const mFont* text = mFont::tahoma_7_white.get();
     const mFont* bold = mFont::tahoma_7b_white.get();
-    g.setColor(0x14202C, 0.9f);
+    // One fill for the whole window: the rows and the title lie on it with separators only.
+    g.setColor(0x14202C, 0.92f);
     g.fillRect(win.x, win.y, win.w, win.h);
-    g.setColor(0x26394D, 0.95f);
-    g.fillRect(win.x, win.y, win.w, kFilterHeaderH - 8);
     g.setColor(0x7FA7C9);
     g.drawRect(win.x, win.y, win.w - 1, win.h - 1);
     if (title) title->drawString(g, "Danh sách vật phẩm lọc", win.x + win.w / 2, win.y + 5, mFont::CENTER);
@@ -190,8 +189,8 @@ void ModFunc::ShowFilterList(mGraphics& g) {
         const int rowY = list.y + static_cast<int>(i) * kFilterRowH - scrollY;
         if (rowY >= list.y + list.h) break;
         const ItemAutoFilter& item = listFilterItems[i];
-        g.setColor(i % 2 == 0 ? 0x1E3246 : 0x182838, 0.9f);
-        g.fillRect(list.x, rowY, list.w, kFilterRowH - 1);
+        g.setColor(0x2A3F55);
+        g.fillRect(list.x, rowY + kFilterRowH - 1, list.w, 1);
         if (text) {
             text->drawString(g, fmt::format("ID: {}", item.id), list.x + 4, rowY + 1, mFont::LEFT);
             text->drawString(g, item.name, list.x + 4, rowY + 12, mFont::LEFT);

@@ -34,10 +34,11 @@ std::string grouped(int64_t v) {
 }
 
 const mFont* whiteFont() { return mFont::tahoma_7_white.get(); }
-const mFont* borderFont() { return mFont::tahoma_7_grey.get(); }
 
+// A line over the map with a black shadow under it: readable on sky and ground alike, at two
+// draws a line where an outline takes nine.
 void line(mGraphics& g, const mFont* f, const std::string& text, int x, int y, int align = mFont::LEFT) {
-    if (f) f->drawStringBorder(g, text, x, y, align, borderFont());
+    if (f) f->drawString(g, text, x, y, align, mFont::tahoma_7.get());
 }
 
 int goldBars() {
