@@ -69,7 +69,8 @@ void BM_GameScreenFrameEveryOverlay(benchmark::State& state) {
     ModFunc::listFilterItems.clear();
     for (int k = 0; k < 12; ++k)
         ModFunc::listFilterItems.push_back(ItemAutoFilter{k, 300 + k, "Vật phẩm lọc " + std::to_string(k)});
-    for (int k = 0; k < kBosses; ++k) GameScr::vCharInMap[static_cast<size_t>(k * 7)]->cTypePk = Char::PK_TUDO;
+    for (int k = 0; k < kBosses; ++k)
+        GameScr::vCharInMap[static_cast<size_t>(k * 7)]->cTypePk = Char::PK_TUDO;
     Char::myCharz().charFocus = GameScr::vCharInMap[0].get();  // a boss: its state lines too
     GameScr::vCharInMap[0]->protectEff = GameScr::vCharInMap[0]->isFreez = true;
     GameScrHooks::paintFeatureOverlay = [](mGraphics& g) { ModFunc::GI().Paint(g); };

@@ -242,28 +242,29 @@ TEST_F(FilterWindowE2E, TheWindowIsMovedResizedScrolledAndEditedByMouseEvents) {
 
     // The title strip dragged 100 px left and 60 down (logical), in window pixels at zoom 2.
     const int tx = 2 * (start.x + 40), ty = 2 * (start.y + 10);
-    play("1 mouse down " + std::to_string(tx) + " " + std::to_string(ty) + "\n" +
-             "3 mouse move " + std::to_string(tx - 100) + " " + std::to_string(ty + 60) + "\n" +
-             "5 mouse move " + std::to_string(tx - 200) + " " + std::to_string(ty + 120) + "\n" +
-             "8 mouse up " + std::to_string(tx - 200) + " " + std::to_string(ty + 120) + "\n",
+    play("1 mouse down " + std::to_string(tx) + " " + std::to_string(ty) + "\n" + "3 mouse move " +
+             std::to_string(tx - 100) + " " + std::to_string(ty + 60) + "\n" + "5 mouse move " +
+             std::to_string(tx - 200) + " " + std::to_string(ty + 120) + "\n" + "8 mouse up " +
+             std::to_string(tx - 200) + " " + std::to_string(ty + 120) + "\n",
          14);
     const ModFunc::WindowRect moved = ModFunc::FilterWindow();
     EXPECT_EQ(moved, (ModFunc::WindowRect{start.x - 100, start.y + 60, 200, 170}));
-    EXPECT_EQ(S1::Char::myCharz().statusMe == S1::Char::A_RUN, false) << "the drag did not walk the character";
+    EXPECT_EQ(S1::Char::myCharz().statusMe == S1::Char::A_RUN, false)
+        << "the drag did not walk the character";
 
     // The corner pulled far up and left: the window keeps its minimum size.
     const int cx = 2 * (moved.x + moved.w - 6), cy = 2 * (moved.y + moved.h - 6);
-    play("1 mouse down " + std::to_string(cx) + " " + std::to_string(cy) + "\n" +
-             "3 mouse move " + std::to_string(cx - 150) + " " + std::to_string(cy - 150) + "\n" +
-             "5 mouse move " + std::to_string(cx - 300) + " " + std::to_string(cy - 300) + "\n" +
-             "8 mouse up " + std::to_string(cx - 300) + " " + std::to_string(cy - 300) + "\n",
+    play("1 mouse down " + std::to_string(cx) + " " + std::to_string(cy) + "\n" + "3 mouse move " +
+             std::to_string(cx - 150) + " " + std::to_string(cy - 150) + "\n" + "5 mouse move " +
+             std::to_string(cx - 300) + " " + std::to_string(cy - 300) + "\n" + "8 mouse up " +
+             std::to_string(cx - 300) + " " + std::to_string(cy - 300) + "\n",
          14);
     EXPECT_EQ(ModFunc::FilterWindow(), (ModFunc::WindowRect{moved.x, moved.y, 180, 120}));
     // And then out past the screen's bottom right: as large as the screen leaves room for.
     const ModFunc::WindowRect small = ModFunc::FilterWindow();
     const int sx = 2 * (small.x + small.w - 6), sy = 2 * (small.y + small.h - 6);
-    play("1 mouse down " + std::to_string(sx) + " " + std::to_string(sy) + "\n" +
-             "3 mouse move " + std::to_string(sx + 80) + " " + std::to_string(sy + 40) + "\n" +
+    play("1 mouse down " + std::to_string(sx) + " " + std::to_string(sy) + "\n" + "3 mouse move " +
+             std::to_string(sx + 80) + " " + std::to_string(sy + 40) + "\n" +
              "5 mouse move 1023 599\n"
              "8 mouse up 1023 599\n",
          14);
@@ -277,10 +278,10 @@ TEST_F(FilterWindowE2E, TheWindowIsMovedResizedScrolledAndEditedByMouseEvents) {
     // The rows dragged up by two rows, then the first "Xóa" shown removes the third entry.
     const ModFunc::WindowRect list = ModFunc::FilterListArea(large);
     const int lx = 2 * (list.x + 20), ly = 2 * (list.y + 60);
-    play("1 mouse down " + std::to_string(lx) + " " + std::to_string(ly) + "\n" +
-             "3 mouse move " + std::to_string(lx) + " " + std::to_string(ly - 50) + "\n" +
-             "5 mouse move " + std::to_string(lx) + " " + std::to_string(ly - 100) + "\n" +
-             "8 mouse up " + std::to_string(lx) + " " + std::to_string(ly - 100) + "\n",
+    play("1 mouse down " + std::to_string(lx) + " " + std::to_string(ly) + "\n" + "3 mouse move " +
+             std::to_string(lx) + " " + std::to_string(ly - 50) + "\n" + "5 mouse move " +
+             std::to_string(lx) + " " + std::to_string(ly - 100) + "\n" + "8 mouse up " + std::to_string(lx) +
+             " " + std::to_string(ly - 100) + "\n",
          14);
     const int scrolled = std::min(50, ModFunc::MaxFilterScroll(large, 9));
     EXPECT_EQ(ModFunc::scrollY, scrolled);
@@ -302,7 +303,8 @@ TEST_F(FilterWindowE2E, TheWindowIsMovedResizedScrolledAndEditedByMouseEvents) {
 
     // The automatic switch, then the close box.
     const ModFunc::WindowRect autoBox = ModFunc::FilterAutoBox(large);
-    play("1 tap " + std::to_string(2 * (autoBox.x + 10)) + " " + std::to_string(2 * (autoBox.y + 10)) + "\n", 8);
+    play("1 tap " + std::to_string(2 * (autoBox.x + 10)) + " " + std::to_string(2 * (autoBox.y + 10)) + "\n",
+         8);
     EXPECT_TRUE(ModFunc::isAutoFilterItem);
     const ModFunc::WindowRect close = ModFunc::FilterCloseBox(large);
     play("1 tap " + std::to_string(2 * (close.x + 8)) + " " + std::to_string(2 * (close.y + 8)) + "\n", 8);

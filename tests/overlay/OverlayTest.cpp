@@ -388,7 +388,7 @@ TEST_F(OverlayTest, TheFilterWindowMovesByItsTitleStripAndResizesByItsCornerDown
     EXPECT_EQ(ModFunc::FilterWindow(), (Rect{w.x, w.y, 180, 120}));
 }
 
-TEST_F(OverlayTest, TheFilterRowsScrollByDraggingWithinTheirLength) {
+TEST_F(OverlayTest, TheFilterRowsScrollByDraggingAndByTheWheelWithinTheirLength) {
     ModFunc::isShowFilterList = true;
     filterItems(12);  // 300 px of rows in a list of 112
     const Rect w = ModFunc::FilterWindow();
@@ -401,6 +401,21 @@ TEST_F(OverlayTest, TheFilterRowsScrollByDraggingWithinTheirLength) {
     EXPECT_EQ(ModFunc::scrollY, maxScroll);
     dragFromTo(list.x + 20, list.y + 10, list.x + 20, list.y + 2000);
     EXPECT_EQ(ModFunc::scrollY, 0);
+    // The wheel over the window: a row a notch, down then up; beside the window it is left alone.
+    GameCanvas::pointerMouse(list.x + 20, list.y + 20);
+    GameCanvas::scrollMouse(-20);
+    tick();
+    EXPECT_EQ(ModFunc::scrollY, 50);
+    EXPECT_EQ(GameCanvas::pXYScrollMouse, 0) << "taken";
+    GameCanvas::scrollMouse(10);
+    tick();
+    EXPECT_EQ(ModFunc::scrollY, 25);
+    GameCanvas::pointerMouse(w.x - 5, list.y + 20);
+    GameCanvas::scrollMouse(-10);
+    tick();
+    EXPECT_EQ(ModFunc::scrollY, 25);
+    EXPECT_EQ(GameCanvas::pXYScrollMouse, -10);
+    GameCanvas::pXYScrollMouse = 0;
     ModFunc::listFilterItems.resize(2);
     EXPECT_EQ(ModFunc::MaxFilterScroll(w, 2), 0) << "short lists do not scroll";
 }

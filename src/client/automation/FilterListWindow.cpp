@@ -17,7 +17,9 @@ namespace {
 constexpr int kRuleY = 22, kAutoY = 26, kAutoW = 80, kAutoH = 20, kListTop = 50, kListBottomGap = 8;
 constexpr int kRemoveW = 40, kRemoveH = 18;
 
-bool tapped() { return GameCanvas::isPointerJustRelease && GameCanvas::isPointerClick; }
+bool tapped() {
+    return GameCanvas::isPointerJustRelease && GameCanvas::isPointerClick;
+}
 
 ModFunc::WindowRect fit(ModFunc::WindowRect r, int screenW, int screenH) {
     r.w = std::max(ModFunc::kFilterMinW, std::min(r.w, screenW));
@@ -95,13 +97,20 @@ bool ModFunc::UpdateFilterListTouch() {
     const WindowRect win = FilterWindow();
     const int px = GameCanvas::px, py = GameCanvas::py;
     const bool down = GameCanvas::isPointerDown;
+    // The mouse wheel over the window scrolls its rows, a row a notch (ten units).
+    if (GameCanvas::pXYScrollMouse != 0 && win.contains(GameCanvas::pxMouse, GameCanvas::pyMouse)) {
+        scrollY = std::clamp(scrollY - GameCanvas::pXYScrollMouse * kFilterRowH / 10, 0,
+                             MaxFilterScroll(win, listFilterItems.size()));
+        GameCanvas::pXYScrollMouse = 0;
+    }
     if (isMovingPanel || isResizing || isScrolling) {
         const int dx = px - lastMouseX, dy = py - lastMouseY;
         const WindowRect start{lastPanelX, lastPanelY, lastPanelW, lastPanelH};
         if (isMovingPanel) store(MoveFilterWindow(start, dx, dy, GameCanvas::w, GameCanvas::h));
         if (isResizing) store(ResizeFilterWindow(start, dx, dy, GameCanvas::w, GameCanvas::h));
         if (isScrolling)
-            scrollY = std::clamp(lastScrollY - dy, 0, MaxFilterScroll(FilterWindow(), listFilterItems.size()));
+            scrollY =
+                std::clamp(lastScrollY - dy, 0, MaxFilterScroll(FilterWindow(), listFilterItems.size()));
         if (down) return true;
         isMovingPanel = isResizing = isScrolling = false;
         // A press that hardly moved is a tap on what lies under it.
@@ -178,9 +187,11 @@ void ModFunc::ShowFilterList(mGraphics& g) {
     g.setColor(0xFFFFFF);
     g.drawRect(autoBox.x, autoBox.y, autoBox.w - 1, autoBox.h - 1);
     if (bold)
-        bold->drawString(g, isAutoFilterItem ? "Auto: Bật" : "Auto: Tắt", autoBox.x + autoBox.w / 2, autoBox.y + 5,
-                         mFont::CENTER);
-    if (text) text->drawString(g, fmt::format("{} vật phẩm", listFilterItems.size()), win.x + 8, autoBox.y + 5, mFont::LEFT);
+        bold->drawString(g, isAutoFilterItem ? "Auto: Bật" : "Auto: Tắt", autoBox.x + autoBox.w / 2,
+                         autoBox.y + 5, mFont::CENTER);
+    if (text)
+        text->drawString(g, fmt::format("{} vật phẩm", listFilterItems.size()), win.x + 8, autoBox.y + 5,
+                         mFont::LEFT);
 
     const WindowRect list = FilterListArea(win);
     g.setClip(list.x, list.y, list.w, list.h);

@@ -9,13 +9,13 @@
 #include <tuple>
 
 #include "app/GameCanvas.h"
+#include "app/Menu.h"
 #include "app/Rms.h"
 #include "automation/ManualXmap.h"
 #include "automation/ModFunc.h"
 #include "gfx/mFont.h"
 #include "gfx/mGraphics.h"
 #include "net/Service.h"
-#include "app/Menu.h"
 #include "panel/ChatTextField.h"
 #include "panel/Panel.h"
 #include "world/GameScr.h"
@@ -66,7 +66,9 @@ const char* caption(const std::string& name) {
     return "?";
 }
 
-bool tapped() { return GameCanvas::isPointerJustRelease && GameCanvas::isPointerClick; }
+bool tapped() {
+    return GameCanvas::isPointerJustRelease && GameCanvas::isPointerClick;
+}
 
 bool inBox(int px, int py, int x, int y, int w, int h) {
     return px >= x && px < x + w && py >= y && py < y + h;
@@ -194,7 +196,8 @@ bool ModFunc::UpdateButtonsTouch() {
     const int half = kButtonSize / 2;
     auto buttonAt = [&](int x, int y) -> std::string {
         for (const auto& [name, p] : buttonPositions)
-            if (inBox(x, y, modKeyPosX + p.x - half, modKeyPosY + p.y - half, kButtonSize, kButtonSize)) return name;
+            if (inBox(x, y, modKeyPosX + p.x - half, modKeyPosY + p.y - half, kButtonSize, kButtonSize))
+                return name;
         return {};
     };
     if (!isEditButton) {
@@ -272,7 +275,8 @@ void ModFunc::PaintEditButton(mGraphics& g) {
     }
     if (!isEditButton) return;
     const int boxX = GameCanvas::w / 2 - 65, resetX = GameCanvas::w / 2 + 5;
-    for (const auto& [x, text, colour] : {std::tuple{boxX, "Lưu", 0x2E7D32}, std::tuple{resetX, "Reset", 0xA33A2A}}) {
+    for (const auto& [x, text, colour] :
+         {std::tuple{boxX, "Lưu", 0x2E7D32}, std::tuple{resetX, "Reset", 0xA33A2A}}) {
         g.setColor(colour, 0.85f);
         g.fillRect(x, kEditBoxY, kEditBoxW, kEditBoxH);
         g.setColor(0xFFFFFF);

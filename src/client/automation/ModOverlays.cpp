@@ -33,7 +33,9 @@ std::string grouped(int64_t v) {
     return servicedraw::grouped(static_cast<long long>(v));
 }
 
-const mFont* whiteFont() { return mFont::tahoma_7_white.get(); }
+const mFont* whiteFont() {
+    return mFont::tahoma_7_white.get();
+}
 
 // A line over the map with a black shadow under it: readable on sky and ground alike, at two
 // draws a line where an outline takes nine.
@@ -69,13 +71,20 @@ BlindSeen blindSeen;
 std::string ModFunc::CharGender(const Char& c) {
     if (c.cTypePk == Char::PK_TUDO) return "BOSS";
     switch (c.cgender) {
-        case 0: return "TĐ";
-        case 1: return "VL";
-        case 2: return "FR";
-        case 3: return "BRM";
-        case 4: return "TL";
-        case 5: return "FRS";
-        default: return "";
+        case 0:
+            return "TĐ";
+        case 1:
+            return "VL";
+        case 2:
+            return "FR";
+        case 3:
+            return "BRM";
+        case 4:
+            return "TL";
+        case 5:
+            return "FRS";
+        default:
+            return "";
     }
 }
 
@@ -138,7 +147,8 @@ void ModFunc::PaintStatusLines(mGraphics& g) {
     }
     lines.push_back(fmt::format("Ngọc Xanh : {} Ngọc Hồng : {}", grouped(me.luong), grouped(me.luongKhoa)));
     const int bars = goldBars();
-    lines.push_back(fmt::format("Vàng : {} Thỏi Vàng : {}", grouped(me.xu), bars > 0 ? grouped(bars) : "Chưa Có"));
+    lines.push_back(
+        fmt::format("Vàng : {} Thỏi Vàng : {}", grouped(me.xu), bars > 0 ? grouped(bars) : "Chưa Có"));
     int y = kStatusTop;
     for (const std::string& s : lines) {
         line(g, whiteFont(), s, kLeftX, y);
@@ -203,8 +213,8 @@ void ModFunc::PaintListInfo(mGraphics& g) {
         return;
     }
     const int cx = GameCanvas::w / 2;
-    line(g, mFont::tahoma_7b_red.get(),
-         c->cName + " [" + grouped(c->cHP) + " / " + grouped(c->cHPFull) + "]", cx, kTargetNameY, mFont::CENTER);
+    line(g, mFont::tahoma_7b_red.get(), c->cName + " [" + grouped(c->cHP) + " / " + grouped(c->cHPFull) + "]",
+         cx, kTargetNameY, mFont::CENTER);
     std::vector<std::string> states;
     if (c->protectEff) states.push_back("Đang khiên năng lượng");
     if (c->isMonkey == 1) states.push_back("Đang biến khỉ");
