@@ -3,6 +3,9 @@
 // the buttons and move, resize, scroll and edit the window.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -13,8 +16,10 @@
 #include "dispatch/DispatchFixture.h"
 #include "panel/ChatTextField.h"
 #include "panel/Panel.h"
+#include "platform/Clock.h"
 #include "world/GameScr.h"
 #include "world/InfoMe.h"
+#include "world/TileMap.h"
 
 namespace {
 
@@ -174,6 +179,139 @@ TEST_F(OverlayTest, TheEditModeSavedIsTheEditModeAtStart) {
     ModFunc::changeStatusEditButton();
     EXPECT_EQ(Rms::loadRMSInt("editbutton"), 0);
     EXPECT_EQ(infoLines().back(), "Đã tắt chế độ chỉnh sửa nút");
+}
+
+// ---- the lines ----
+
+// Local time is UTC while a test reads the clock's lines.
+class UtcZone {
+  public:
+    UtcZone() {
+        if (const char* tz = std::getenv("TZ")) saved_ = tz;
+        setenv("TZ", "UTC", 1);
+        tzset();
+    }
+    ~UtcZone() {
+        if (saved_)
+            setenv("TZ", saved_->c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+
+  private:
+    std::optional<std::string> saved_;
+};
+
+TEST_F(OverlayTest, TheStatusLinesTellTheGameClockThePlaceTheStarsAndTheMoney) {
+    const UtcZone utc;
+    platform::clock::useVirtual(1798177522000);  // 25 Dec 2026, 05:45:22 UTC
+    TileMap::mapName = "Làng Aru";
+    TileMap::mapID = 5;
+    TileMap::zoneID = 3;
+    Char& me = Char::myCharz();
+    me.cx = 120;
+    me.cy = 240;
+    me.luong = 1234;
+    me.luongKhoa = 7;
+    me.xu = 1000000;
+    Item bar;
+    bar.templateId = ModFunc::kGoldBarTemplate;
+    bar.quantity = 5;
+    struct Case {
+        const char* name;
+        int maxStars, stars, barSlots;
+        std::vector<std::string> expect;
+    };
+    const std::string time = "Time: 25/12/2026 | 05:45:22", place = "Làng Aru [5]  - Khu: 3",
+                      at = "X: 120 - Y: 240", gems = "Ngọc Xanh : 1.234 Ngọc Hồng : 7";
+    const Case cases[] = {
+        {"no upgrade, no gold bars",
+         -1,
+         -1,
+         0,
+         {time, place, at, gems, "Vàng : 1.000.000 Thỏi Vàng : Chưa Có"}},
+        {"an upgrade set up",
+         8,
+         3,
+         0,
+         {time, place, at, "Số Sao : 3", "Số Sao Cần Đập : 8 Sao", gems,
+          "Vàng : 1.000.000 Thỏi Vàng : Chưa Có"}},
+        {"an upgrade whose stars are not read yet",
+         8,
+         -1,
+         0,
+         {time, place, at, "Số Sao : -1", "Số Sao Cần Đập : 8 Sao", gems,
+          "Vàng : 1.000.000 Thỏi Vàng : Chưa Có"}},
+        {"gold bars in two slots", -1, -1, 2, {time, place, at, gems, "Vàng : 1.000.000 Thỏi Vàng : 10"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModFunc::GI().maxPhale = c.maxStars;
+        ModFunc::GI().currPhale = c.stars;
+        me.arrItemBag.assign(4, std::nullopt);
+        for (int k = 0; k < c.barSlots; ++k) me.arrItemBag[static_cast<size_t>(k + 1)] = bar;
+        EXPECT_EQ(ModFunc::GI().StatusLines(), c.expect);
+    }
+    platform::clock::advanceVirtual(61'000);
+    EXPECT_EQ(ModFunc::GI().StatusLines().front(), "Time: 25/12/2026 | 05:46:23") << "the game clock";
+}
+
+TEST_F(OverlayTest, TheCharactersListNumbersThePlayersSkipsTheHiddenAndStopsAtSixteenOrTheScreen) {
+    auto add = [](int id, const std::string& name) -> Char& {
+        auto c = std::make_unique<Char>();
+        c->charID = id;
+        c->cName = name;
+        c->cHP = 12500;
+        GameScr::vCharInMap.push_back(std::move(c));
+        return *GameScr::vCharInMap.back();
+    };
+    add(1, "An");
+    add(2, "");
+    add(3, "Bóng").isInvisiblez = true;
+    add(4, "Trọng Tài");
+    Char& boss = add(5, "Kuro");
+    boss.cTypePk = Char::PK_TUDO;
+    add(6, "Bình").cgender = 1;
+    Char::myCharz().charFocus = &boss;
+    auto texts = [](const std::vector<ModFunc::CharRow>& rows) {
+        std::vector<std::string> out;
+        for (const auto& r : rows) out.push_back(r.text);
+        return out;
+    };
+    auto rows = ModFunc::GI().CharInMapRows(kH);
+    EXPECT_EQ(texts(rows), (std::vector<std::string>{"01. [TĐ] An [ 12.500 ]", "02. [BOSS] Kuro [ 12.500 ]",
+                                                     "03. [VL] Bình [ 12.500 ]"}));
+    EXPECT_EQ(ModFunc::GI().charsInMap, (std::vector<int>{1, 5, 6}));
+    EXPECT_TRUE(rows[1].isFocus);
+    EXPECT_FALSE(rows[0].isFocus);
+    EXPECT_EQ(rows[0].y, 92) << "under the boss notices";
+    ModFunc::notifBoss = false;
+    EXPECT_EQ(ModFunc::GI().CharInMapRows(kH)[0].y, 50);
+    ModFunc::notifBoss = true;
+
+    for (int k = 0; k < 20; ++k) add(100 + k, "P" + std::to_string(k));
+    struct Case {
+        const char* name;
+        int screenH;
+        size_t listed;
+    };
+    const Case cases[] = {
+        {"sixteen at most", kH, 16},
+        // From y 92 on a 160 px screen, rows end 20 px above the bottom: four rows, 92 to 132.
+        {"a short screen", 160, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rows = ModFunc::GI().CharInMapRows(c.screenH);
+        ASSERT_EQ(rows.size(), c.listed + 1);
+        EXPECT_EQ(rows.back().text, " ...");
+        EXPECT_TRUE(rows.back().isMore);
+        EXPECT_EQ(ModFunc::GI().charsInMap.size(), c.listed);
+    }
+    EXPECT_EQ(rows[3].text.substr(0, 4), "04. ");
+    EXPECT_EQ(rows[3].y + 10, 132);
+    Char::myCharz().charFocus = nullptr;
 }
 
 // ---- geometry ----

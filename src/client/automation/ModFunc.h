@@ -174,6 +174,17 @@ class ModFunc {
     void Paint(mGraphics& g);
     void PaintMoney(mGraphics& g);
     void PaintStatusLines(mGraphics& g);
+    // The status lines at the left: the game clock's date and time, map and zone, position,
+    // the crystal upgrade's stars when one is set up, gems and gold.
+    std::vector<std::string> StatusLines() const;
+    // One row of the characters list at screen y; the last may be " ..." for those left out.
+    struct CharRow {
+        std::string text;
+        int y = 0;
+        bool isFocus = false, isMore = false;
+    };
+    // The rows for a screen height, charsInMap set to the characters listed.
+    std::vector<CharRow> CharInMapRows(int screenH);
     void PaintInfoMe(mGraphics& g);
     void PaintCharInMap(mGraphics& g);
     void PaintListInfo(mGraphics& g);

@@ -133,7 +133,7 @@ void ModFunc::PaintMoney(mGraphics& g) {
     line(g, mFont::tahoma_7_green.get(), grouped(me.luong), textX, 17);
 }
 
-void ModFunc::PaintStatusLines(mGraphics& g) {
+std::vector<std::string> ModFunc::StatusLines() const {
     const Char& me = Char::myCharz();
     const platform::clock::LocalTime t = platform::clock::localTime(mSystem::currentTimeMillis());
     std::vector<std::string> lines;
@@ -149,8 +149,12 @@ void ModFunc::PaintStatusLines(mGraphics& g) {
     const int bars = goldBars();
     lines.push_back(
         fmt::format("Vàng : {} Thỏi Vàng : {}", grouped(me.xu), bars > 0 ? grouped(bars) : "Chưa Có"));
+    return lines;
+}
+
+void ModFunc::PaintStatusLines(mGraphics& g) {
     int y = kStatusTop;
-    for (const std::string& s : lines) {
+    for (const std::string& s : StatusLines()) {
         line(g, whiteFont(), s, kLeftX, y);
         y += kLineH;
     }
@@ -158,7 +162,7 @@ void ModFunc::PaintStatusLines(mGraphics& g) {
 
 void ModFunc::PaintInfoMe(mGraphics& g) {
     // Under the status lines (which edit mode hides).
-    const int lineCount = 5 + (maxPhale >= 0 ? 2 : 0);
+    const int lineCount = maxPhale >= 0 ? 7 : 5;
     const int top = isEditButton ? kStatusTop : kStatusTop + lineCount * kLineH + 4;
     auto column = [&](const Char& c, const std::string& title, int x) {
         line(g, mFont::tahoma_7b_yellow.get(), title, x, top);
@@ -180,29 +184,37 @@ void ModFunc::PaintInfoMe(mGraphics& g) {
     column(Char::myPetz(), "Đệ Tử :", kLeftX + kInfoColumnW);
 }
 
-void ModFunc::PaintCharInMap(mGraphics& g) {
+std::vector<ModFunc::CharRow> ModFunc::CharInMapRows(int screenH) {
     charsInMap.clear();
-    const int x = GameCanvas::w - kListW - 2;
+    std::vector<CharRow> rows;
     int y = notifBoss ? kListTopUnderNotices : kListTop;
     const Char* focus = Char::myCharz().charFocus;
-    int number = 0;
-    bool more = false;
     for (const auto& c : GameScr::vCharInMap) {
         if (!c || c->cName.empty() || c->isInvisiblez || isReferee(*c)) continue;
-        if (number >= kMaxCharsListed || y + kListRowH > GameCanvas::h - kListBottomGap) {
-            more = true;
+        if (rows.size() >= static_cast<size_t>(kMaxCharsListed) || y + kListRowH > screenH - kListBottomGap) {
+            rows.push_back(CharRow{" ...", y, false, true});
             break;
         }
-        ++number;
         charsInMap.push_back(c->charID);
-        g.fillRect(x, y, kListW, kListRowH, kListColour, 90);
-        const std::string text =
-            fmt::format("{:02}. [{}] {} [ {} ]", number, CharGender(*c), c->cName, grouped(c->cHP));
-        const mFont* f = c.get() == focus ? mFont::tahoma_7_yellow.get() : whiteFont();
-        if (f) f->drawString(g, text, x + 2, y, mFont::LEFT);
+        rows.push_back(CharRow{
+            fmt::format("{:02}. [{}] {} [ {} ]", rows.size() + 1, CharGender(*c), c->cName, grouped(c->cHP)),
+            y, c.get() == focus, false});
         y += kListRowH;
     }
-    if (more) line(g, whiteFont(), " ...", x, y);
+    return rows;
+}
+
+void ModFunc::PaintCharInMap(mGraphics& g) {
+    const int x = GameCanvas::w - kListW - 2;
+    for (const CharRow& row : CharInMapRows(GameCanvas::h)) {
+        if (row.isMore) {
+            line(g, whiteFont(), row.text, x, row.y);
+            break;
+        }
+        g.fillRect(x, row.y, kListW, kListRowH, kListColour, 90);
+        const mFont* f = row.isFocus ? mFont::tahoma_7_yellow.get() : whiteFont();
+        if (f) f->drawString(g, row.text, x + 2, row.y, mFont::LEFT);
+    }
 }
 
 void ModFunc::PaintListInfo(mGraphics& g) {
