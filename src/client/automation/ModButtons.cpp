@@ -58,7 +58,7 @@ std::vector<std::string_view> split(std::string_view s, char sep) {
 // The caption of a button, short enough for its 32 px box.
 const char* caption(const std::string& name) {
     if (name == "Capsule") return "Caps";
-    if (name == "Fusion") return "H.Thể";
+    if (name == "Fusion") return "Hợp\nthể";
     if (name == "Zone") return "Khu";
     if (name == "MapLeft") return "Trái";
     if (name == "MapCenter") return "Giữa";
@@ -269,7 +269,16 @@ void ModFunc::PaintEditButton(mGraphics& g) {
         g.fillRect(cx - half, cy - half, kButtonSize, kButtonSize);
         g.setColor(held ? 0xFFE040 : isEditButton ? 0x7FD8FF : 0xD0D0D0);
         g.drawRect(cx - half, cy - half, kButtonSize - 1, kButtonSize - 1);
-        if (font) font->drawString(g, caption(name), cx, cy - 5, mFont::CENTER);
+        if (font) {
+            const std::string text = caption(name);
+            const size_t cut = text.find('\n');
+            if (cut == std::string::npos) {
+                font->drawString(g, text, cx, cy - 5, mFont::CENTER);
+            } else {
+                font->drawString(g, text.substr(0, cut), cx, cy - 10, mFont::CENTER);
+                font->drawString(g, text.substr(cut + 1), cx, cy, mFont::CENTER);
+            }
+        }
         if (isEditButton && small)
             small->drawStringBorder(g, fmt::format("({},{})", p.x, p.y), cx, cy + half + 1, mFont::CENTER);
     }
