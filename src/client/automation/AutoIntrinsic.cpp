@@ -121,7 +121,7 @@ void AutoIntrinsic::step(int64_t now) {
     if (state_ == State::Idle) return;
     if (m.paramIntrinsic == -1 || !ModFunc::isAutoNoitai) {
         state_ = State::Idle;
-        if (ModFunc::isAutoNoitai) m.StopAutoIntrinsic();
+        m.StopAutoIntrinsic();
         return;
     }
     switch (state_) {
@@ -145,7 +145,7 @@ void AutoIntrinsic::step(int64_t now) {
             if (now - at_ < kStepMs || (!answered_ && now - at_ < kAnswerTimeoutMs)) return;
             state_ = State::Open;
             at_ = now - kStepMs;
-            return;
+            return step(now);  // the next pair starts in this tick
         case State::Idle:
             return;
     }

@@ -120,8 +120,9 @@ void AutoPhaLe::step(int64_t now) {
                 pause(now);
             return;
         case State::Pause:
-            if (now - at_ >= kPauseMs) state_ = State::Begin;
-            return;
+            if (now - at_ < kPauseMs) return;
+            state_ = State::Begin;
+            return step(now);  // Begin never pauses again in the same tick
         case State::Idle:
             return;
     }
