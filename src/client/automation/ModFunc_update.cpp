@@ -154,7 +154,9 @@ void ModFunc::Update() {
     }
     // 13. Discard.
     if (isAutoFilterItem && Every(lastFilterTime, 500, t)) DoFilter();
-    // The jobs of several steps.
+    // The jobs of several steps. The crystal upgrade runs whenever its switch is on, however it
+    // was turned on (the settings row or StartAutoPhaLe).
+    if (isAutoPhaLe && phaLeJob->state() == AutoPhaLe::State::Idle) phaLeJob->start(t);
     intrinsicJob->step(t);
     phaLeJob->step(t);
     potentialJob->step(t);
