@@ -209,6 +209,42 @@ TEST_F(AutomationE2E, IntrinsicRollStopsAtTheTargetAndWhenSwitchedOff) {
     EXPECT_EQ(m.paramIntrinsic, -1);
 }
 
+TEST_F(AutomationE2E, LuckyWheelSpinsOnceASecondAndCollectsItsFullChest) {
+    startServer([](const std::string& file, std::string& text) {
+        if (file == "characters.json")
+            text = std::regex_replace(text, std::regex("\"homeMap\": 21"), "\"homeMap\": 45");
+    });
+    startClient(kTab1Login);
+    ASSERT_TRUE(runUntil([] { return inMap("Tabmot1") && S1::TileMap::mapID == 45; }, 1500)) << server->log();
+    ModFunc& m = ModFunc::GI();
+    m.isAutoVQMM = true;
+    const int64_t start = platform::clock::nowMillis();
+    ASSERT_TRUE(runUntil([&] { return count("takes 10 prizes from the wheel's chest") == 1; }, 60 * 25))
+        << server->log();
+    const int64_t took = platform::clock::nowMillis() - start;
+    EXPECT_EQ(count("spins the wheel"), 10);
+    EXPECT_GE(took, 9000) << "one spin a second";
+    runFrames(60 * 3);
+    m.isAutoVQMM = false;
+    EXPECT_GE(count("spins the wheel"), 11) << "spinning again once the chest is empty";
+    EXPECT_LE(count("spins the wheel"), 14);
+}
+
+TEST_F(AutomationE2E, PotentialIsRaisedOneAnsweredRequestAtATime) {
+    startServer();
+    startClient(kTab1Login);
+    ASSERT_TRUE(runUntil([] { return inMap("Tabmot1") && S1::Char::myCharz().cHPGoc > 0; }, 1500))
+        << server->log();
+    const int64_t base = S1::Char::myCharz().cHPGoc;
+    ModFunc::indexAutoPoint = 0;
+    ModFunc::autoPointForPet = false;
+    ModFunc::GI().SetIncreasePoint(std::to_string(base + 300));
+    ASSERT_TRUE(runUntil([] { return ModFunc::indexAutoPoint == -1; }, 60 * 20)) << server->log();
+    EXPECT_EQ(S1::Char::myCharz().cHPGoc, base + 300);
+    runFrames(30);
+    EXPECT_EQ(count("raises stat 0 by 100"), 3) << server->log();
+}
+
 class CrystalE2E : public AutomationE2E {
   protected:
     // Home is the island with the smith; the bag holds a shirt; gold as given.
