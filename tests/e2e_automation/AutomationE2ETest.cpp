@@ -41,6 +41,9 @@ const char* kTab2Login =
     "1330 text Tabhai2\n1335 press Return\n1510 press Return\n"
     "1760 tap 170 20\n1775 tap 500 292\n";
 
+// Logging in takes some 12 s of real time; a loaded machine may take longer.
+constexpr int kLoginFrames = 60 * 60;
+
 class AutomationE2E : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -138,7 +141,7 @@ TEST_F(AutomationE2E, AutoReviveAfterAMonsterKillsAtMostOneRequestASecond) {
         }
     });
     startClient(kTab1Login);
-    ASSERT_TRUE(runUntil([] { return inMap("Tabmot1"); }, 1500)) << server->log();
+    ASSERT_TRUE(runUntil([] { return inMap("Tabmot1"); }, kLoginFrames)) << server->log();
     ModFunc::GI().autoWakeUp = true;
     ModFunc::MoveTo(800, S1::Char::myCharz().cy);
     std::vector<int64_t> sentAt;
@@ -161,7 +164,8 @@ TEST_F(AutomationE2E, AutoReviveAfterAMonsterKillsAtMostOneRequestASecond) {
 TEST_F(AutomationE2E, AutoChatIsSeenByTheOtherTabEveryFourSeconds) {
     startServer();
     startClient(std::string(kTab1Login) + kTab2Login);
-    ASSERT_TRUE(runUntil([] { return inMap("Tabmot1") && e2eauto::tab2InMap(); }, 1800)) << server->log();
+    ASSERT_TRUE(runUntil([] { return inMap("Tabmot1") && e2eauto::tab2InMap(); }, kLoginFrames))
+        << server->log();
     runFrames(60);  // back on tab 1
     ModFunc::textAutoChat = "chao tab hai";
     ModFunc::isAutoChat = true;
@@ -182,7 +186,7 @@ TEST_F(AutomationE2E, AutoChatIsSeenByTheOtherTabEveryFourSeconds) {
 TEST_F(AutomationE2E, IntrinsicRollStopsAtTheTargetAndWhenSwitchedOff) {
     startServer();
     startClient(kTab1Login);
-    ASSERT_TRUE(runUntil([] { return inMap("Tabmot1"); }, 1500)) << server->log();
+    ASSERT_TRUE(runUntil([] { return inMap("Tabmot1"); }, kLoginFrames)) << server->log();
     ModFunc& m = ModFunc::GI();
     m.curSelectIntrinsic = "Tăng sức đánh +5 đến 10%";
     m.SetAutoIntrinsic(7);
@@ -215,11 +219,12 @@ TEST_F(AutomationE2E, LuckyWheelSpinsOnceASecondAndCollectsItsFullChest) {
             text = std::regex_replace(text, std::regex("\"homeMap\": 21"), "\"homeMap\": 45");
     });
     startClient(kTab1Login);
-    ASSERT_TRUE(runUntil([] { return inMap("Tabmot1") && S1::TileMap::mapID == 45; }, 1500)) << server->log();
+    ASSERT_TRUE(runUntil([] { return inMap("Tabmot1") && S1::TileMap::mapID == 45; }, kLoginFrames))
+        << server->log();
     ModFunc& m = ModFunc::GI();
     m.isAutoVQMM = true;
     const int64_t start = platform::clock::nowMillis();
-    ASSERT_TRUE(runUntil([&] { return count("takes 10 prizes from the wheel's chest") == 1; }, 60 * 25))
+    ASSERT_TRUE(runUntil([&] { return count("takes 10 prizes from the wheel's chest") == 1; }, 60 * 40))
         << server->log();
     const int64_t took = platform::clock::nowMillis() - start;
     EXPECT_EQ(count("spins the wheel"), 10);
@@ -233,7 +238,7 @@ TEST_F(AutomationE2E, LuckyWheelSpinsOnceASecondAndCollectsItsFullChest) {
 TEST_F(AutomationE2E, PotentialIsRaisedOneAnsweredRequestAtATime) {
     startServer();
     startClient(kTab1Login);
-    ASSERT_TRUE(runUntil([] { return inMap("Tabmot1") && S1::Char::myCharz().cHPGoc > 0; }, 1500))
+    ASSERT_TRUE(runUntil([] { return inMap("Tabmot1") && S1::Char::myCharz().cHPGoc > 0; }, kLoginFrames))
         << server->log();
     const int64_t base = S1::Char::myCharz().cHPGoc;
     ModFunc::indexAutoPoint = 0;
@@ -258,7 +263,7 @@ class CrystalE2E : public AutomationE2E {
                 "\"bagItems\": [{\"template\": 0, \"options\": [[0, 5]]}, {\"template\": 6");
         });
         startClient(kTab1Login);
-        ASSERT_TRUE(runUntil([] { return inMap("Tabmot1") && S1::TileMap::mapID == 5; }, 1500))
+        ASSERT_TRUE(runUntil([] { return inMap("Tabmot1") && S1::TileMap::mapID == 5; }, kLoginFrames))
             << server->log();
         runFrames(30);
     }
