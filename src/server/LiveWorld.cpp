@@ -311,6 +311,7 @@ void LiveWorld::enter(uint64_t session, const CharacterRecord& c, std::shared_pt
         p.mp = p.mpFull = cls.mp;
         p.damage = cls.damage;
         p.speed = cls.speed;
+        p.potential = kSessionPotential;
         for (const SkillTemplate& t : cls.skills)
             if (t.type == 1 && skillLevel(p, t.id, nullptr)) {
                 p.skillTemplate = t.id;
@@ -428,6 +429,8 @@ bool LiveWorld::handles(int8_t command) {
         case 99:   // gift codes of the welfare panel
         case -48:  // gift-code screen
         case 116:  // top-up transfer details
+        case -81:  // upgrade an item
+        case -30:  // sub-commands: potential (16 own, 18 pet)
             return true;
         default:
             return false;
@@ -592,6 +595,22 @@ void LiveWorld::request(uint64_t session, const Message& m) {
         case -48:
         case 116:
             return requestService(session, m);
+        case -81: {
+            // action byte; action 1: n byte, n bag slots
+            int action = r.readByte();
+            std::vector<int> slots;
+            if (action == 1)
+                for (int i = 0, n = r.readByte(); i < n && i < 16; ++i) slots.push_back(r.readByte());
+            return with([&](LivePlayer& p) { onCombine(p, action, slots); });
+        }
+        case -30: {
+            // sub byte; 16 / 18: stat type byte, amount short
+            int sub = r.readByte();
+            if (sub != 16 && sub != 18) return;
+            int type = r.readByte();
+            int amount = r.readShort();
+            return with([&](LivePlayer& p) { onUpPotential(p, sub == 18, type, amount); });
+        }
         default:
             return;
     }

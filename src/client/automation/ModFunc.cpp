@@ -74,6 +74,10 @@ void ModFunc::installHooks() {
         Mobs::UpdateGoBack();
         if (GI().canUpdate && !AutoXmap::IsXmapRunning) Mobs::Update();
     };
+    // The periodic automations, after the route finder.
+    GameScrHooks::updateFeatureSet = [] { GI().Update(); };
+    GameScrHooks::infoLuckyWheel = [](std::string& line) { return GI().OnInfoLuckyWheel(line); };
+    ChatHooks::setIncreasePoint = [](const std::string& text) { GI().SetIncreasePoint(text); };
     GameScrHooks::isMassHunting = [] { return Mobs::tanSat || Mobs::tsPlayer; };
     GameScrHooks::keepMassHunting = [] {};
     isItemTimerActive = [](int icon) { return ItemTime::isExistItem(icon); };

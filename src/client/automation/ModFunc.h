@@ -5,11 +5,13 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "automation/ShowBoss.h"
 #include "gfx/Image.h"
+#include "net/ItemTemplates.h"
 
 namespace KV_CLIENT_NS {
 
@@ -18,6 +20,10 @@ class Char;
 class Mob;
 class Npc;
 class Skill;
+class AutoIntrinsic;
+class AutoPhaLe;
+class AutoPotential;
+class LuckyWheel;
 
 // An entry of the auto-use list.
 struct ItemAuto {
@@ -167,6 +173,58 @@ class ModFunc {
 
     // ---- the periodic automations stepped by Update ----
     // (ModFunc_update.cpp and the Auto*.cpp state machines)
+    // One game-screen tick of the automations, in a fixed order, each behind its own rate limit.
+    ModFunc();
+    ~ModFunc();
+    void Update();
+    // A limit "every >= n ms": true (and last = now) when more than n - 1 ms have passed.
+    static bool Every(int64_t& last, int64_t n, int64_t now);
+    // The star count of an item: the parameter of its first option 107, else 0.
+    static int GetCurrPhaLe(const Item& item);
+    void AutoChat();
+    void AutoChatTG();
+    void UseItemAuto();
+    void AutoHoiSinh();
+    void AutoFocusBoss();
+    void AutoAttack();
+    void DoFilter();
+    void UpdateNotifTichXanh();
+    void AddNotifTichXanh(const std::string& text);
+    // The lucky wheel: one spin; the information-line hook (false drops the line).
+    void quayThuongDe();
+    bool OnInfoLuckyWheel(std::string& line);
+    // The intrinsic roll: the wanted value for the chosen line, and each rolled text (112).
+    void SetAutoIntrinsic(int value);
+    void CheckAutoIntrinsic(const std::string& text);
+    void StopAutoIntrinsic();
+    // The crystal upgrade: the chosen bag item and the wanted star count; the switch turned on.
+    void SetPhaLe(int bagIndex, int stars);
+    void StartAutoPhaLe();
+    // Potential raising: the chat input's text (after action 100 chose the type).
+    void SetIncreasePoint(const std::string& text);
+    // A zone list (29) arrived: whether it opens the zone panel. The periodic refresh only updates
+    // the lists, and an open zone panel in place.
+    bool ZoneListOpensPanel();
+    // The on-screen controls' touch step, run first in Update (set by the overlays).
+    static inline std::function<void()> updateTouch;
+
+    std::optional<Item> itemPhale;  // the item chosen for the crystal upgrade, as it was chosen
+    int itemPhaleIndex = -1;        // its bag index when last found
+    int64_t autoItemArmAt = -1;     // when the auto-use list arms (-1: not scheduled)
+    int zoneRefreshInFlight = 0;    // periodic zone requests not answered yet
+    int64_t lastZoneRefreshSent = 0;
+    int filterSentIndex = -1, filterSentTemplate = -1;  // the discard request in flight
+    int64_t filterSentAt = 0;
+    std::unique_ptr<AutoIntrinsic> intrinsicJob;
+    std::unique_ptr<AutoPhaLe> phaLeJob;
+    std::unique_ptr<AutoPotential> potentialJob;
+    std::unique_ptr<LuckyWheel> wheelJob;
+    // Counts of the requests each automation sent (the figures of the benchmark).
+    struct RequestCounts {
+        int chat = 0, worldChat = 0, useItem = 0, zoneList = 0, wheel = 0, revive = 0, attack = 0, filter = 0,
+            intrinsic = 0, phaLe = 0, potential = 0, beans = 0;
+    };
+    RequestCounts sentBy;
 
     // ---- the overlays and on-screen controls ----
     // (ModOverlays.cpp, ModButtons.cpp, FilterListWindow.cpp)
