@@ -344,7 +344,8 @@ std::vector<CharacterRecord> AccountStore::characters(int64_t accountId) {
 
 std::vector<CharacterRecord> AccountStore::topByPower(int limit) {
     std::lock_guard lock(mutex_);
-    std::string sql = fmt::format("SELECT {} FROM characters ORDER BY power DESC, id LIMIT ?1", kCharacterColumns);
+    std::string sql =
+        fmt::format("SELECT {} FROM characters ORDER BY power DESC, id LIMIT ?1", kCharacterColumns);
     Statement st(db_, sql.c_str());
     st.bind(1, static_cast<int64_t>(limit));
     std::vector<CharacterRecord> out;
@@ -354,7 +355,8 @@ std::vector<CharacterRecord> AccountStore::topByPower(int limit) {
 
 std::optional<CharacterRecord> AccountStore::characterNamed(const std::string& name) {
     std::lock_guard lock(mutex_);
-    std::string sql = fmt::format("SELECT {} FROM characters WHERE name = ?1 COLLATE NOCASE", kCharacterColumns);
+    std::string sql =
+        fmt::format("SELECT {} FROM characters WHERE name = ?1 COLLATE NOCASE", kCharacterColumns);
     Statement st(db_, sql.c_str());
     st.bind(1, name);
     if (st.step() != SQLITE_ROW) return std::nullopt;

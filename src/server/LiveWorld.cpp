@@ -270,6 +270,11 @@ bool LiveWorld::openSocialStore(const std::string& path) {
     return true;
 }
 
+bool LiveWorld::openWelfareStore(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    return welfare_.persistTo(path);
+}
+
 bool LiveWorld::openBagStore(const std::string& path) {
     auto store = BagStore::open(path);
     if (!store) return false;

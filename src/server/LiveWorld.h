@@ -76,8 +76,13 @@ class LiveWorld {
     bool openBagStore(const std::string& path);
     // Keeps friends, enemies and clans in this file from now on (in memory until then).
     bool openSocialStore(const std::string& path);
+    // Keeps the welfare state of every account (top-up totals, claimed cards, used gift codes)
+    // in this file from now on.
+    bool openWelfareStore(const std::string& path);
     // A player killed another: the killer joins the victim's enemies.
     void recordKill(int32_t victimCharId, int32_t killerCharId);
+    // The same for two players in the world named by their characters; the error text, or empty.
+    std::string recordKill(const std::string& killer, const std::string& victim);
     // The task id a character is at (loads its holding); sent with the character.
     int taskIdOf(const CharacterRecord& c);
 

@@ -123,6 +123,25 @@ void LiveWorld::recordKill(int32_t victimCharId, int32_t killerCharId) {
     });
 }
 
+std::string LiveWorld::recordKill(const std::string& killer, const std::string& victim) {
+    std::string failed;
+    locked([&] {
+        LivePlayer* k = findByName(killer);
+        LivePlayer* v = findByName(victim);
+        if (!k || !v) {
+            failed = "no player " + (k ? victim : killer) + " in the world";
+            return;
+        }
+        if (k == v || !social_) {
+            failed = k == v ? "a player is not its own enemy" : "no social store";
+            return;
+        }
+        social_->addKill(v->c.id, k->c.id);
+        log(*v, fmt::format("was killed by \"{}\"", k->c.name));
+    });
+    return failed;
+}
+
 void LiveWorld::onSocial(uint64_t session, const Message& m) {
     ByteReader r(m.payload);
     auto with = [&](auto&& handler) {

@@ -29,6 +29,15 @@ void showList(int kind) {
     p->show();
 }
 
+// The list as one diagnostic line: each name with its presence.
+void logList(const char* what, const std::vector<Panel::InfoItem>& list) {
+    std::string line = what;
+    line += ":";
+    for (const Panel::InfoItem& f : list)
+        line += fmt::format(" {} {}", f.name, f.isOnline ? "online" : "offline");
+    mSystem::println(line);
+}
+
 }  // namespace
 
 // -99: action byte (0 only), n ubyte, n x [charID int, head short, headICON short, body short,
@@ -52,6 +61,7 @@ void Controller::enemyList(Message& msg) {
         list.push_back(std::move(e));
     }
     Panel::vEnemy = std::move(list);
+    logList("enemies", Panel::vEnemy);
     showList(Panel::TYPE_ENEMY);
 }
 
@@ -77,6 +87,9 @@ void Controller::topList(Message& msg) {
     }
     Panel::topName = std::move(title);
     Panel::vTop = std::move(list);
+    std::string names;
+    for (const Panel::TopInfo& t : Panel::vTop) names += fmt::format(" {}.{}", t.rank, t.name);
+    mSystem::println("ranking:" + names);
     if (Panel* p = GameCanvas::panel.get()) p->topType = topType;
     showList(Panel::TYPE_TOP);
 }
@@ -104,6 +117,7 @@ void Controller::friendList(Message& msg) {
             list.push_back(std::move(f));
         }
         Panel::vFriend = std::move(list);
+        logList("friends", Panel::vFriend);
         showList(Panel::TYPE_FRIEND);
     } else if (action == 2 || action == 3) {
         const int id = r.readInt();
@@ -117,6 +131,7 @@ void Controller::friendList(Message& msg) {
                 v[i].isOnline = online;
             break;
         }
+        logList("friends", Panel::vFriend);
         Panel* p = GameCanvas::panel.get();
         if (p && p->isShow && p->type == Panel::TYPE_FRIEND) p->setTab();
     }

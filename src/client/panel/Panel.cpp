@@ -487,6 +487,10 @@ void Panel::setTab() {
         case TYPE_TOP:
             setTabTop();
             break;
+        case TYPE_ACCOUNT:
+            rows_ = {kLogOut};
+            currentListLength = 1;
+            break;
         case TYPE_BODY: {
             const Char& me = Char::myCharz();
             for (const auto& it : me.arrItemBody) rows_.push_back(it ? itemName(*it) : std::string());
@@ -731,7 +735,8 @@ void Panel::hideNow() {
     }
     if (type == TYPE_GIAODICH) {
         if (!isAccept) Service::gI().giaodich(3, -1, -1, -1);
-        if (ChatTextField::gI().isShow && ChatTextField::gI().parentScreen == this) ChatTextField::gI().close();
+        if (ChatTextField::gI().isShow && ChatTextField::gI().parentScreen == this)
+            ChatTextField::gI().close();
         tradePartnerId = -1;
     }
     TileMap::lastPlanetId = -1;
@@ -870,6 +875,8 @@ bool Panel::updateScroolMouse(int a) {
 
 void Panel::updateKey() {
     if (!isShow) return;
+    // The chat line takes the keys while it is open (it may be asking for one of the panel's inputs).
+    if (ChatTextField::gI().isShow) return;
     // The close button, the right soft key.
     if (GameCanvas::keyPressed[13]) {
         GameCanvas::keyPressed[13] = false;
@@ -960,6 +967,13 @@ void Panel::doFire() {
             break;
         case TYPE_TOP:
             doFireTop();
+            break;
+        case TYPE_ACCOUNT:
+            // Back to the login: the connection closes and the server lets the character go.
+            if (selected == 0 && GameCanvas::gI()) {
+                hideNow();
+                GameCanvas::gI()->resetToLoginScrz();
+            }
             break;
         default:
             break;

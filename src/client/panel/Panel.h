@@ -43,10 +43,8 @@ class Panel : public IActionListener, public IChatable {
                          A_TRADE_ACCEPT_INVITE = 2111, A_TRADE_REFUSE_INVITE = 2112, A_CLAN_VIEW = 2120,
                          A_CLAN_JOIN = 2121, A_CLAN_ACCEPT = 2122, A_CLAN_REFUSE = 2123, A_CLAN_DONATE = 2124,
                          A_CLAN_INVITE_YES = 2125, A_CLAN_INVITE_NO = 2126;
-    // What the chat line is asked for by the panel (the `to` of the line).
-    static inline const std::string kInputFriend = "friend", kInputMoney = "trade-money",
-                                    kInputClanSearch = "clan-search", kInputClanChat = "clan-chat",
-                                    kInputClanName = "clan-name";
+    // The account kind's row that logs out.
+    static inline const std::string kLogOut = "Đăng xuất";
     // The cell height and gaps of the grid bag.
     static constexpr int kCellW = 34;
 
