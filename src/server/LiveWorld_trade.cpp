@@ -187,11 +187,16 @@ void LiveWorld::completeTrade(LivePlayer& a, LivePlayer& b) {
         return out;
     };
     std::vector<StarterItem> fromA = takeOut(a.offer, ha.bag), fromB = takeOut(b.offer, hb.bag);
+    // A stacking item joins a stack of the same template and options; anything else takes a slot.
     auto putIn = [&](const std::vector<StarterItem>& items, Bag& bag) {
         for (const StarterItem& it : items) {
             const ItemTemplate& t = templates[static_cast<size_t>(it.templateId)];
-            if (t.isUpToUp && it.options.empty()) {
-                if (!addToBag(bag, t, it.templateId, it.quantity)) return false;
+            auto same = std::find_if(bag.begin(), bag.end(), [&](const auto& s) {
+                return t.isUpToUp && s && s->templateId == it.templateId && s->options == it.options &&
+                       s->quantity <= INT32_MAX - it.quantity;
+            });
+            if (same != bag.end()) {
+                (*same)->quantity += it.quantity;
                 continue;
             }
             auto free = std::find_if(bag.begin(), bag.end(), [](const auto& s) { return !s; });

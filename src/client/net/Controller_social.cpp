@@ -164,7 +164,8 @@ int compareToWorn(const Item& it) {
     if (!t || t->type < 0 || it.itemOption.empty()) return 0;
     const auto& body = Char::myCharz().arrItemBody;
     const size_t slot = static_cast<size_t>(t->type);
-    if (slot >= body.size() || !body[slot] || body[slot]->itemOption.empty()) return it.itemOption[0].param;
+    if (slot >= body.size()) return 0;  // not worn: nothing to compare with
+    if (!body[slot] || body[slot]->itemOption.empty()) return it.itemOption[0].param;
     return it.itemOption[0].param - body[slot]->itemOption[0].param;
 }
 
