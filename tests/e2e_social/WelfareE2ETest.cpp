@@ -1,0 +1,75 @@
+// The welfare panel and its gift codes against kavira-server: the account's top-up total is in
+// the server's welfare store before it starts (it is read back at start), so "napdau" shows the
+// top-up card claimable; a claim is sent once however often it is tapped within 5 s, and shows
+// "Đã nhận"; a gift code typed in "phucloi" is redeemed once and refused the second time.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "e2e_login/ClientRunFixture.h"
+#include "server/Welfare.h"
+
+namespace {
+
+class WelfareE2E : public e2elogin::ClientRunFixture {
+  protected:
+    WelfareE2E() : ClientRunFixture("e2e_welfare") {}
+    // Asked just before the server starts: the first account (id 1) has topped up 20,000.
+    std::vector<std::string> serverArgs() override {
+        std::filesystem::create_directories(dir + "/server");
+        kvserver::Welfare w;
+        if (w.persistTo(dir + "/server/welfare.sqlite")) w.setTopUp(1, 20000);
+        return {};
+    }
+    static int count(const std::string& text, const std::string& part) {
+        int n = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+        return n;
+    }
+    static std::string lastLine(const std::string& out, const std::string& prefix) {
+        std::string found;
+        for (size_t at = out.find(prefix); at != std::string::npos; at = out.find(prefix, at + 1))
+            found = out.substr(at, out.find('\n', at) - at);
+        return found;
+    }
+};
+
+const char* kToTheFirstMap =
+    "40 tap 512 295\n"
+    "200 tap 512 250\n230 text hunter\n235 press Tab\n240 text secret1\n245 press Return\n"
+    "600 text Hunter1\n605 press Return\n800 press Return\n";
+
+TEST_F(WelfareE2E, AClaimIsSentOnceAndAGiftCodeIsRedeemedOnce) {
+    std::string script = kToTheFirstMap;
+    script +=
+        // "napdau": the top-up cards; "Nhận" (the centre soft key) three times within 2 s.
+        "1000 press r\n1006 text napdau\n1010 press Return\n"
+        "1080 tap 512 574\n1110 tap 512 574\n1140 tap 512 574\n"
+        // Closed ("Đóng", the left soft key); "phucloi", its gift-code tab, the code twice.
+        "1200 tap 90 574\n"
+        "1240 press r\n1246 text phucloi\n1250 press Return\n"
+        "1320 tap 860 108\n"
+        "1350 tap 200 210\n1360 text KAVIRA\n1370 tap 868 216\n"
+        "1440 press Return\n"
+        "1460 tap 200 210\n1470 text KAVIRA\n1480 tap 868 216\n";
+    auto r = play(script, 1560, {"claimed@1190", "gift@1430", "refused@1550"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::string log = server->log();
+    EXPECT_EQ(count(log, "claims welfare card 31"), 1) << log;
+    // The panel asked for (sub-type 6) once per opening, the claim once: three -76 requests.
+    EXPECT_EQ(count(r.output, "SEND MSG: -76"), 3) << r.output;
+    EXPECT_EQ(count(log, "redeems gift code KAVIRA"), 1) << log;
+    // The code list, the code, the list again after the reward, and the code once more.
+    EXPECT_EQ(count(r.output, "SEND MSG: 99"), 4) << r.output;
+    // The card's reward (7 x5) and the code's beans and capsule are in the bag.
+    const std::string bag = lastLine(r.output, "bag:");
+    EXPECT_NE(bag.find("7x5"), std::string::npos) << bag;
+    EXPECT_NE(bag.find("193x1"), std::string::npos) << bag;
+    auto claimed = shot("claimed"), gift = shot("gift"), refused = shot("refused");
+    ASSERT_TRUE(claimed && gift && refused);
+    // The claimed card's button turned grey ("Đã nhận"); the refusal's dialog box is up.
+    EXPECT_NE(claimed->rgb(850, 209), gift->rgb(850, 209));
+}
+
+}  // namespace
