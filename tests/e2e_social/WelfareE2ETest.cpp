@@ -4,6 +4,7 @@
 // "Đã nhận"; a gift code typed in "phucloi" is redeemed once and refused the second time.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -68,8 +69,10 @@ TEST_F(WelfareE2E, AClaimIsSentOnceAndAGiftCodeIsRedeemedOnce) {
     EXPECT_NE(bag.find("193x1"), std::string::npos) << bag;
     auto claimed = shot("claimed"), gift = shot("gift"), refused = shot("refused");
     ASSERT_TRUE(claimed && gift && refused);
-    // The claimed card's button turned grey ("Đã nhận"); the refusal's dialog box is up.
-    EXPECT_NE(claimed->rgb(850, 209), gift->rgb(850, 209));
+    // The claimed card's button is grey ("Đã nhận"), beside its card.
+    const uint32_t c = claimed->rgb(790, 190);
+    const int red = (c >> 16) & 255, green = (c >> 8) & 255, blue = c & 255;
+    EXPECT_TRUE(red > 120 && std::abs(red - green) < 16 && std::abs(green - blue) < 16) << std::hex << c;
 }
 
 }  // namespace
