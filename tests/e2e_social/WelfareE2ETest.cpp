@@ -6,10 +6,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "e2e_login/ClientRunFixture.h"
 #include "server/Welfare.h"
+#include "support/Process.h"
 
 namespace {
 
@@ -73,6 +75,34 @@ TEST_F(WelfareE2E, AClaimIsSentOnceAndAGiftCodeIsRedeemedOnce) {
     const uint32_t c = claimed->rgb(790, 190);
     const int red = (c >> 16) & 255, green = (c >> 8) & 255, blue = c & 255;
     EXPECT_TRUE(red > 120 && std::abs(red - green) < 16 && std::abs(green - blue) < 16) << std::hex << c;
+}
+
+// The top-up window against the server's own HTTPS picture service, whose CA the client trusts
+// through its settings: the QR it shows reads back (zbar) as the account's transfer note.
+class TopUpE2E : public e2elogin::ClientRunFixture {
+  protected:
+    TopUpE2E() : ClientRunFixture("e2e_topup") {}
+    std::vector<std::string> serverArgs() override { return {"--http-port", "0"}; }
+};
+
+TEST_F(TopUpE2E, TheQrReadsBackAsTheAccountsNote) {
+    if (!std::filesystem::exists("/usr/bin/zbarimg")) GTEST_SKIP() << "zbar-tools is not installed";
+    std::ofstream(dir + "/kavira.conf", std::ios::app) << "qr.ca_file = " << dir << "/server/tls/ca.pem\n";
+    std::string script = kToTheFirstMap;
+    script +=
+        // Beside the elder; "Nạp tiền" is the fifth of his five menu lines.
+        "1000 key down Left\n1060 key up Left\n1065 key down Right\n1098 key up Right\n"
+        "1105 press Return\n1160 tap 752 535\n";
+    auto r = play(script, 1300, {"topup@1290"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    ASSERT_TRUE(shot("topup"));
+    auto read = testsupport::runProcess("/usr/bin/zbarimg", {"--raw", "-q", dir + "/topup.png"});
+    ASSERT_EQ(read.status, 0) << read.output << "\n" << server->log();
+    // The decoded text is the last line (zbar may complain of a missing system bus before it).
+    std::string text = read.output;
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    text = text.substr(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
+    EXPECT_EQ(text, kvserver::Welfare::transferNote(1));
 }
 
 }  // namespace
