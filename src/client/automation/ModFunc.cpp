@@ -92,7 +92,6 @@ void ModFunc::installHooks() {
     };
     // The overlays and the pointer controls over the map.
     GameScrHooks::paintFeatureOverlay = [](mGraphics& g) { GI().Paint(g); };
-    GameScrHooks::updateFeatureSet = [] { GI().UpdateTouch(); };
     GameScrHooks::isShowFilterList = [] { return isShowFilterList; };
     GameScrHooks::isEditButton = [] { return isEditButton; };
     ChatTextField::stopButtonEdit = [] { StopEditButton(); };

@@ -205,8 +205,6 @@ class ModFunc {
     // A zone list (29) arrived: whether it opens the zone panel. The periodic refresh only updates
     // the lists, and an open zone panel in place.
     bool ZoneListOpensPanel();
-    // The on-screen controls' touch step, run first in Update (set by the overlays).
-    static inline std::function<void()> updateTouch;
 
     std::optional<Item> itemPhale;  // the item chosen for the crystal upgrade, as it was chosen
     int itemPhaleIndex = -1;        // its bag index when last found
