@@ -15,6 +15,7 @@
 #include "app/SplashScr.h"
 #include "app/TabManager.h"
 #include "app/TextScrambler.h"
+#include "automation/ModFunc.h"
 #include "app/mSystem.h"
 #include "gfx/Utf8.h"
 #include "gfx/mFont.h"
@@ -345,6 +346,8 @@ void ServerListScreen::perform(int idAction, std::any /*p*/) {
 }
 
 void ServerListScreen::update() {
+    // The automatic login logs in again once the connection is back.
+    if (ModFunc::AutoLogin()) return;
     GameScr::cmx += 1;
     if (GameScr::cmx > 3 * GameCanvas::w + 100) GameScr::cmx = 100;
     const bool connected = Session_ME::gI().isConnected();

@@ -12,6 +12,7 @@
 #include "automation/Mobs.h"
 #include "automation/ShowBoss.h"
 #include "panel/ChatHooks.h"
+#include "panel/Panel.h"
 #include "services/ServiceCommands.h"
 #include "automation/XmapController.h"
 #include "gfx/Utf8.h"
@@ -37,13 +38,7 @@ ModFunc& ModFunc::GI() {
 
 void ModFunc::resetInstance() {
     instance_.reset();
-}
-
-void ModFunc::LoadGame() {
-    if (Main::engine) Main::engine->setTimeScale(1.5);
-    // On unless saved as 0: a missing record reads -1.
-    isHighFps = Rms::loadRMSInt("isHighFps") != 0;
-    ChangeFPSTarget();
+    ResetModSettingsState();
 }
 
 void ModFunc::ChangeFPSTarget() {
@@ -83,6 +78,9 @@ void ModFunc::installHooks() {
     ShowBoss::routeToBossMap = [](int mapId, const std::string&) {
         if (mapId >= 0) XmapController::StartRunToMapId(mapId);
     };
+    // The settings panel's rows and their toggles (ModSettings.cpp).
+    Panel::onBuildModFuncRows = [] { GetStrModFunc(); };
+    Panel::onFireModFunc = [](int tab, int row) { GI().DoFireModFunc(tab, row); };
 }
 
 bool ModFunc::IsAutoTraining() {
