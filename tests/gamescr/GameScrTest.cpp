@@ -9,6 +9,7 @@
 #include "app/Command.h"
 #include "app/GameCanvas.h"
 #include "app/mSystem.h"
+#include "automation/ModFunc.h"
 #include "gfx/mGraphics.h"
 #include "gfx/mResources.h"
 #include "net/ItemTemplates.h"
@@ -188,6 +189,46 @@ TEST_F(GameScrTest, APaintDrawsTheMapThenTheWorldThenTheDisplay) {
     // The translation is undone for the display: the painter ends where it began.
     EXPECT_EQ(g.getTranslateX(), 0);
     EXPECT_EQ(g.getTranslateY(), 0);
+}
+
+TEST_F(GameScrTest, HideSwitchesLeaveTheirKindOutButNeverTheOwnCharacter) {
+    using ::KV_CLIENT_NS::ModFunc;
+    ground(8, 0, 19);
+    meAt(100, 192);
+    other(2, 140, 192);
+    mob(180, 192);
+    npc(60, 192, 0);
+    GameScr::vItemMap.push_back(ItemMap::lying(-1, 7, 0, 120, 192, 0));
+    std::string step;
+    GameScr::onPaintStep = [&](const char* s) { step = s; };
+    std::vector<std::string> drawn;
+    GameScr::drawMobFrame = [&](mGraphics&, const Mob&, int, int, int) { drawn.push_back("mob"); };
+    GameScr::drawSmallImage = [&](mGraphics&, int, int, int, int, int) { drawn.push_back(step); };
+    GameScr::loadCamera(false, -1, -1);
+    const auto has = [&](const std::string& what) {
+        return std::find(drawn.begin(), drawn.end(), what) != drawn.end();
+    };
+    struct Case {
+        bool* flag;
+        const char* hidden;
+    };
+    const Case cases[] = {{&ModFunc::AnPlayer, "chars"},
+                          {&ModFunc::AnNpc, "npcs"},
+                          {&ModFunc::AnItem, "items"},
+                          {&ModFunc::AnQuai, "mob"}};
+    for (const Case& c : cases) {
+        drawn.clear();
+        mGraphics g;
+        scr().paint(g);
+        EXPECT_TRUE(has(c.hidden)) << c.hidden << " drawn while shown";
+        *c.flag = true;
+        drawn.clear();
+        scr().paint(g);
+        EXPECT_FALSE(has(c.hidden)) << c.hidden << " hidden";
+        EXPECT_TRUE(has("me")) << "the own character with " << c.hidden << " hidden";
+        *c.flag = false;
+    }
+    ModFunc::resetInstance();
 }
 
 // ---- taps in the map ----

@@ -87,10 +87,12 @@ LoginScr::~LoginScr() {
 }
 
 void LoginScr::layout() {
+    // The mod logo sits in the box under its title, on screens tall enough for it.
+    logoH = GameCanvas::h > 160 ? ModFunc::GI().LogoHeight() : 0;
     wLog = std::min(240, GameCanvas::w - 20);
-    hLog = 110;
+    hLog = 110 + logoH;
     xLog = GameCanvas::hw - wLog / 2;
-    yLog = GameCanvas::hh - hLog / 2 - 10;
+    yLog = std::max(2, GameCanvas::hh - hLog / 2 - 10);
     const int fieldW = wLog - 40, fieldH = mScreen::ITEM_HEIGHT + 2;
     tfUser->x = tfPass->x = xLog + 20;
     for (TField* f : {tfUser.get(), tfPass.get()}) {
@@ -100,7 +102,7 @@ void LoginScr::layout() {
         if (!f->getText().empty()) f->setText(f->getText());
     }
     tfUser->height = tfPass->height = fieldH;
-    tfUser->y = yLog + 28;
+    tfUser->y = yLog + 28 + logoH;
     tfPass->y = tfUser->y + fieldH + 10;
     const int barY = GameCanvas::h - mScreen::cmdH - 4;
     cmdOK->x = GameCanvas::hw - 38;
@@ -286,6 +288,7 @@ void LoginScr::perform(int idAction, std::any p) {
 
 void LoginScr::update() {
     if (ModFunc::AutoLogin()) return;
+    if (logoH != (GameCanvas::h > 160 ? ModFunc::GI().LogoHeight() : 0)) layout();
     const int64_t now = mSystem::currentTimeMillis();
     if (timeLogin > 0) {
         GameCanvas::startWaitDlg();
@@ -377,7 +380,7 @@ void LoginScr::paint(mGraphics& g) {
     }
     tfUser->paint(g);
     tfPass->paint(g);
-    if (GameCanvas::h > 160) ModFunc::GI().PaintLogoGif(g, GameCanvas::hw, std::max(24, yLog - 30));
+    if (logoH > 0) ModFunc::GI().PaintLogoGif(g, GameCanvas::hw, yLog + 22 + logoH / 2);
     if (mFont::tahoma_7_white)
         mFont::tahoma_7_white->drawString(g, kTips[tipid], GameCanvas::hw, yLog + hLog + 8, mFont::CENTER);
     if (mFont::tahoma_7b_white)

@@ -226,6 +226,8 @@ class ModFunc {
     void LoadLogos();
     // The logo (animated or still) centred at (x, y); nothing while the logo is off.
     void PaintLogoGif(mGraphics& g, int x, int y);
+    // The logo's logical height while it is shown, else 0.
+    int LogoHeight() const;
     // The tick beside a ticked name, left edge at x, centred on y.
     static void PaintTicks(mGraphics& g, int x, int y);
 

@@ -79,6 +79,11 @@ void ModFunc::PaintLogoGif(mGraphics& g, int x, int y) {
     g.drawImage(logos.front(), x, y, mGraphics::HCENTER | mGraphics::VCENTER);
 }
 
+int ModFunc::LogoHeight() const {
+    if (!isLogo || ModNotLogo || logos.empty() || !logos.front()) return 0;
+    return logos.front()->getHeight();
+}
+
 void ModFunc::PaintTicks(mGraphics& g, int x, int y) {
     const auto& frame =
         ticks[static_cast<size_t>((GameCanvas::gameTick / 4) % static_cast<int>(ticks.size()))];
