@@ -7,12 +7,17 @@
 
 namespace platform::audio {
 
+namespace {
+bool opened = false;
+}  // namespace
+
 class Clip {
   public:
     explicit Clip(std::vector<uint8_t> b) : bytes(std::move(b)) {}
     ~Clip() {
-        // After the host has shut SDL down (clips kept until exit) there is nothing to free.
-        if (music && SDL_WasInit(SDL_INIT_AUDIO) != 0) Mix_FreeMusic(music);
+        // A clip kept past close() has nothing left to free safely; the client drops its clips
+        // before the host shuts down.
+        if (music && opened) Mix_FreeMusic(music);
     }
     Clip(const Clip&) = delete;
     Clip& operator=(const Clip&) = delete;
@@ -21,7 +26,6 @@ class Clip {
 };
 
 namespace {
-bool opened = false;
 bool failed = false;
 ClipPtr playing;  // kept alive while the mixer plays it
 }  // namespace
@@ -82,6 +86,16 @@ void stop() {
 
 bool isPlaying() {
     return opened && Mix_PlayingMusic() != 0;
+}
+
+void close() {
+    if (!opened) return;
+    Mix_HaltMusic();
+    playing.reset();
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    opened = false;
 }
 
 const char* driverName() {

@@ -20,6 +20,9 @@ ClipPtr loadOgg(std::vector<uint8_t> bytes);
 bool play(const ClipPtr& clip, int loops);
 void stop();
 bool isPlaying();
+// Stops the music and closes the device (the host, before SDL shuts down). Clips are to be
+// dropped before: one dropped later frees nothing.
+void close();
 // The driver the device opened with ("dummy" when headless), empty when closed.
 const char* driverName();
 

@@ -7,6 +7,8 @@
 #include "app/Rms.h"
 #include "automation/ModFunc.h"
 #include "dispatch/DispatchFixture.h"
+#include "platform/Audio.h"
+#include "server/MusicClips.h"
 #include "shared/TabObject.h"
 #include "world/InfoMe.h"
 
@@ -171,6 +173,23 @@ TEST_F(ModAccounts, DownloadedMusicIsKeptWhereThePlayerReadsIt) {
     Rms::DeleteStorage(ModFunc::MusicRecordName(0));
     ModFunc::GI().InitMusic();
     EXPECT_TRUE(logged("File does not exist: "));
+}
+
+TEST_F(ModAccounts, AnOggClipInTheRecordStorePlaysOnTheSilentDriver) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const std::vector<uint8_t> ogg = kvserver::encodeTune({440, 0, 660}, 0.1);
+    ASSERT_GT(ogg.size(), 100u);
+    Rms::saveRMS(ModFunc::MusicRecordName(0), std::vector<int8_t>(ogg.begin(), ogg.end()));
+    Rms::saveRMSInt("musicSize", 1);
+    ModFunc::GI().InitMusic();
+    ASSERT_EQ(ModFunc::musics.size(), 1u);
+    ModFunc::PerformMusic();
+    EXPECT_TRUE(platform::audio::isPlaying());
+    EXPECT_STREQ(platform::audio::driverName(), "dummy");
+    EXPECT_TRUE(logged("Music 1"));
+    EXPECT_EQ(InfoMe::gI().info.back().s, "Đã bật trình phát nhạc");
+    ModFunc::StopMusic();
+    EXPECT_TRUE(ModFunc::musics.empty());
 }
 
 }  // namespace

@@ -240,6 +240,8 @@ class ModFunc {
     static bool PlayMusic();
     // Action 60 of the quick menu's music entry: log the clip count, start the player.
     static void PerformMusic();
+    // Stops the music and drops the clips (at quit, before the audio device closes).
+    static void StopMusic();
     static inline std::vector<std::shared_ptr<platform::audio::Clip>> musics;
     // The command of action 60, led to this layer's own listener.
     static Command& cmdMusic();

@@ -67,6 +67,11 @@ void ModFunc::PerformMusic() {
     GameScr::addInfo("Đã bật trình phát nhạc");
 }
 
+void ModFunc::StopMusic() {
+    platform::audio::stop();
+    musics.clear();
+}
+
 Command& ModFunc::cmdMusic() {
     static Command cmd("Nhạc", &listener(), 60, std::any{});
     return cmd;

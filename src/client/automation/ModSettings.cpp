@@ -329,7 +329,7 @@ void ModFunc::ResetModSettingsState() {
     logos.clear();
     ticks.fill(nullptr);
     imgMenuChat = imgBtnPrev = imgBtnNext = imgBtnClose = nullptr;
-    musics.clear();
+    StopMusic();
     musicCount = 0;
     loadedMusic = false;
 }
