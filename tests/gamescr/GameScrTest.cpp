@@ -14,6 +14,7 @@
 #include "gfx/mResources.h"
 #include "net/ItemTemplates.h"
 #include "net/SkillTemplates.h"
+#include "world/Part.h"
 #include "world/WorldFixture.h"
 
 namespace worldtest {
@@ -192,12 +193,33 @@ TEST_F(GameScrTest, APaintDrawsTheMapThenTheWorldThenTheDisplay) {
 }
 
 TEST_F(GameScrTest, HideSwitchesLeaveTheirKindOutButNeverTheOwnCharacter) {
+    using ::KV_CLIENT_NS::ItemTemplate;
+    using ::KV_CLIENT_NS::ItemTemplates;
     using ::KV_CLIENT_NS::ModFunc;
+    using ::KV_CLIENT_NS::Part;
+    using ::KV_CLIENT_NS::PartImage;
+    // Looks made of one picture per part, so that every character draws something.
+    auto part = [](int type) {
+        Part p;
+        p.type = type;
+        for (int k = 0; k < Part::imageCount(type); ++k) p.pi.push_back(PartImage{1, 0, 0});
+        return p;
+    };
+    GameScr::parts = {part(Part::HEAD), part(Part::LEG), part(Part::BODY)};
+    const auto dress = [](Char& c) {
+        c.head = 0;
+        c.leg = 1;
+        c.body = 2;
+    };
+    ItemTemplate stone;
+    stone.id = 0;
+    stone.iconID = 5;
+    ItemTemplates::add(stone);
     ground(8, 0, 19);
-    meAt(100, 192);
-    other(2, 140, 192);
+    dress(meAt(100, 192));
+    dress(other(2, 140, 192));
     mob(180, 192);
-    npc(60, 192, 0);
+    dress(npc(60, 192, 0));
     GameScr::vItemMap.push_back(ItemMap::lying(-1, 7, 0, 120, 192, 0));
     std::string step;
     GameScr::onPaintStep = [&](const char* s) { step = s; };
@@ -229,6 +251,8 @@ TEST_F(GameScrTest, HideSwitchesLeaveTheirKindOutButNeverTheOwnCharacter) {
         *c.flag = false;
     }
     ModFunc::resetInstance();
+    GameScr::parts.clear();
+    ItemTemplates::itemTemplates.clear();
 }
 
 // ---- taps in the map ----

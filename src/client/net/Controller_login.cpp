@@ -83,7 +83,7 @@ void Controller::serverDialog(Message& msg) {
     serverDialogText = text;
     ServerListScreen::testConnect = 2;
     // Before the game screen a server dialog ends the automatic login (a refusal).
-    if (GameCanvas::currentScreen.get() != static_cast<mScreen*>(&GameScr::gI())) ModFunc::StopAutoLogin();
+    if (!dynamic_cast<GameScr*>(GameCanvas::currentScreen.get())) ModFunc::StopAutoLogin();
     // The wait box closes; login continuation and map loading stop.
     Char::isLoadingMap = false;
     LoginScr::isContinueToLogin = false;
