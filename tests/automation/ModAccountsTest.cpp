@@ -135,7 +135,7 @@ TEST_F(ModAccounts, AutomaticLoginWaitsForTheConnectionAndStopsOnARefusal) {
 }
 
 TEST_F(ModAccounts, LogoThatDoesNotLoadSwitchesOffInItsOwnRecord) {
-    kavira::TabObject::logoMod = "/logo/no-such-logo.png";
+    ModFunc::logoPath = "/logo/no-such-logo.png";
     ModFunc::isLogo = true;
     Rms::saveRMSInt("logo", 1);
     ModFunc::GI().LoadLogoImages();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/Command.h"
+#include "app/TabTraits.h"
 #include "automation/ShowBoss.h"
 #include "gfx/Image.h"
 
@@ -218,6 +219,8 @@ class ModFunc {
     static inline std::vector<ImagePtr> logos;  // FrameGif frames, or one still logo
     static inline std::array<ImagePtr, 20> ticks{};
     static inline ImagePtr imgMenuChat, imgBtnPrev, imgBtnNext, imgBtnClose;
+    // The mod logo's resource: "/logo/logotesk.png" in tab 1, "/logo/blue.png" in tab 2.
+    static inline std::string logoPath = kLogoPath;
     void LoadLogoImages();
     void LoadLogoGif();
     void LoadTickImages();

@@ -8,7 +8,6 @@
 #include "app/Rms.h"
 #include "automation/ModFunc.h"
 #include "gfx/mGraphics.h"
-#include "shared/TabObject.h"
 #include "world/GameScr.h"
 
 namespace KV_CLIENT_NS {
@@ -26,7 +25,7 @@ void logoFailed() {
 
 void ModFunc::LoadLogoImages() {
     logos.clear();
-    ImagePtr img = GameCanvas::loadImage(kavira::TabObject::logoMod);
+    ImagePtr img = GameCanvas::loadImage(logoPath);
     if (!img) {
         logoFailed();
         return;
@@ -36,7 +35,7 @@ void ModFunc::LoadLogoImages() {
 
 void ModFunc::LoadLogoGif() {
     logos.clear();
-    ImagePtr img = GameCanvas::loadImage(kavira::TabObject::logoMod);
+    ImagePtr img = GameCanvas::loadImage(logoPath);
     if (!img) {
         logoFailed();
         return;

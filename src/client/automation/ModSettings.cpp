@@ -327,6 +327,7 @@ void ModFunc::ResetModSettingsState() {
     isOpenAccMAnager = false;
     backgroundColor = "0.6 0.8 0.9";
     logos.clear();
+    logoPath = kLogoPath;
     ticks.fill(nullptr);
     imgMenuChat = imgBtnPrev = imgBtnNext = imgBtnClose = nullptr;
     StopMusic();
