@@ -364,8 +364,9 @@ void ServerListScreen::update() {
     const bool connecting = Session_ME::gI().connecting.load();
     const bool waitBox = GameCanvas::isWaitBoxShown();
     // A message the player has still to read (the lost connection) is not covered by the
-    // wait box of a new attempt.
-    if (GameCanvas::currentDialog && !waitBox) return;
+    // wait box of a new attempt, unless the automatic login is on: then nobody is there to
+    // read it, and the attempts go on.
+    if (GameCanvas::currentDialog && !waitBox && !ModFunc::isAutoLogin) return;
     if (--flagServer <= 0 && countDieConnect <= 4 && !connecting) {
         flagServer = 100;
         ++countDieConnect;
