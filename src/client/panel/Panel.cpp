@@ -665,6 +665,7 @@ void Panel::setTabOption() {
 }
 
 void Panel::SetTabModFunc() {
+    if (onBuildModFuncRows) onBuildModFuncRows();
     const size_t t = static_cast<size_t>(std::clamp(currentTabIndex, 0, 3));
     rows_ = modFuncRows[t];
     currentListLength = static_cast<int>(rows_.size());
@@ -1065,8 +1066,13 @@ void Panel::doFireOption() {
 }
 
 void Panel::DoFireModFunc() {
+    // The row stays selected: the list is rebuilt under it with the new box.
+    const int keep = selected;
+    const int keepTab = currentTabIndex;
     if (onFireModFunc) onFireModFunc(currentTabIndex, selected);
+    if (type != TYPE_MODFUNC || currentTabIndex != keepTab) return;  // the row closed the panel
     SetTabModFunc();
+    selected = keep;
 }
 
 void Panel::doFireBossList() {
