@@ -168,7 +168,7 @@ inline constexpr CatalogueRow kCatalogue[] = {
     {65, "Controller", "timedMessage", nullptr},
     {66, "Controller", "imageByName", nullptr},
     {68, "Controller", "mapItemAdded", nullptr},
-    {69, "Controller", "accountDeletionFlag", "login flow (issue #8): payload not fixed yet"},
+    {69, "Controller", "accountDeletionFlag", nullptr},
     {74, "Controller", "mobLeaveItem", nullptr},
     {81, "Controller", "mobFlag1", nullptr},
     {82, "Controller", "mobFlag2", nullptr},

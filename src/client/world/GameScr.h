@@ -1,6 +1,7 @@
 #pragma once
 // The in-map game screen. The foundation holds the shared pictures it loads at start; the
 // dispatcher fills the map's object lists, the data versions and the template tables.
+#include <any>
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GamePad.h"
 #include "app/PopUpYesNo.h"
 #include "app/mScreen.h"
 #include "gfx/Image.h"
@@ -54,7 +56,11 @@ class GameScr : public mScreen, public IChatable {
     static constexpr int kSkillSlots = 10;
     static inline std::array<Skill*, kSkillSlots> keySkill{};       // not owned
     static inline std::array<Skill*, kSkillSlots> onScreenSkill{};  // not owned
-    static inline bool isUseTouch = false, isAnalog = false;
+    static inline bool isUseTouch = false;
+    // The on-screen stick: on (non-zero) by default, so that a mouse drag from the lower left
+    // walks; built for the canvas size when the game screen loads.
+    static inline int isAnalog = 1;
+    static inline std::unique_ptr<GamePad> gamePad;
     static inline int xSkill = 0, ySkill = 0, wSkill = 24, firstY = 0;
     // The bars from the server (template ids, -1 empty); empty or unknown bars fall back to the
     // first ten fighting skills.
@@ -75,6 +81,7 @@ class GameScr : public mScreen, public IChatable {
     bool clickMoving = false, clickOnTileTop = false, clickMovingRed = false;
     int clickToX = 0, clickToY = 0, clickMovingP1 = 0, clickMovingTimeOut = 0;
     bool isPointerDowning = false;
+    int64_t lastSingleClick = 0;
     int ptLastDownX = 0, ptLastDownY = 0, ptFirstDownX = 0, ptFirstDownY = 0;
     int64_t ptDownTime = 0, lastFire = 0, lastUsePotion = 0;
     int timeSkill = 0, nSkill = 0, selectedIndexSkill = -1;
@@ -135,6 +142,10 @@ class GameScr : public mScreen, public IChatable {
     void paintDeathTitle(mGraphics& g);
 
     // ---- the screen ----
+    // The game screen's answers to the shell (ClientHooks), set where the client is built.
+    static void installHooks();
+    // Commands built without a listener land here.
+    void actionPerform(int idAction, std::any p);
     // Entering a map: the lists were just filled; the camera is placed and the keys cleared.
     void loadGameScr();
     void switchToMe() override;

@@ -8,6 +8,7 @@
 #include "app/ChooseCharScr.h"
 #include "app/ClientHooks.h"
 #include "app/GameCanvas.h"
+#include "app/Main.h"
 #include "panel/Panel.h"
 #include "app/Menu.h"
 #include "app/PopUp.h"
@@ -170,6 +171,8 @@ void GameScr::loadGameScr() {
     if (!keySkill[0]) loadDefaultKeySkill();
     if (!onScreenSkill[0]) loadDefaultonScreenSkill();
     if (!me.myskill && keySkill[0]) doSelectSkill(keySkill[0], false);
+    // The stick's zone follows the canvas size.
+    gamePad = std::make_unique<GamePad>();
 }
 
 void GameScr::startYesNoPopUp(const std::string& info, std::unique_ptr<Command> cmdYes,
@@ -317,6 +320,8 @@ void GameScr::updateKey() {
             doSelectSkill(keySkill[static_cast<size_t>(k)], true);
         }
     }
+    // The stick turns a drag from the lower left into the direction keys read below.
+    if (gamePad) gamePad->update();
     const bool left = keyHeld(23, 4), right = keyHeld(24, 6), up = keyPressedNow(21, 2);
     if (left || right || up) {
         clickMoving = false;
@@ -380,6 +385,10 @@ void GameScr::checkClickMoveTo(int x, int y) {
     if (GameScrHooks::ask(GameScrHooks::isShowMenuChat) ||
         GameScrHooks::ask(GameScrHooks::isShowFilterList) || GameScrHooks::ask(GameScrHooks::isEditButton) ||
         GameScrHooks::ask(GameScrHooks::padBlocksTapMove) || ClientHooks::ask(ClientHooks::isChatFieldShown))
+        return;
+    // A touch in the stick's zone belongs to the stick; a mouse click (never dragged) is a
+    // precise tap and still walks.
+    if (!Main::isPC && gamePad && gamePad->disableClickMove())
         return;
     Char& me = Char::myCharz();
     me.skillPaint = nullptr;  // the attack is cancelled
@@ -576,6 +585,8 @@ void GameScr::paint(mGraphics& g) {
     step("hud");
     paintHud(g);
     paintPanelButton(g);
+    // The stick is drawn while it is held (a mouse needs no resting target on the screen).
+    if (isAnalog && gamePad && gamePad->isGamePad) gamePad->paint(g);
     paintDeathTitle(g);
     // The chat input, over the rest of the display.
     ChatTextField::gI().paint(g);
