@@ -60,7 +60,7 @@ inline constexpr CatalogueRow kCatalogue[] = {
     {-85, "Controller", "serverMobTemplate",
      "monsters, NPCs and map items (issue #10): payload not fixed yet"},
     {-84, "Controller", "mobMaxHp", nullptr},
-    {-83, "Controller", "wishDragonState", "game screen (issue #10)"},
+    {-83, "Controller", "wishDragonState", nullptr},
     {-82, "Controller", "tileTypeTable", nullptr},
     {-81, "Controller", "mapObjectUpdate", "map and tiles (issue #9)"},
     {-80, "Controller", "friendList", nullptr},
@@ -210,9 +210,6 @@ struct PendingSubCommand {
 };
 
 inline constexpr PendingSubCommand kPendingSubCommands[] = {
-    {-30, 62, "characters (issue #10): read_UpdateSkill, payload and effect"},
-    {-30, 63, "in-game panel (not filed yet): the player-menu tab of the panel"},
-    {-28, 18, "dialogs (issue #6): the input dialog takes the value"},
     {-29, 2, nullptr},
 };
 

@@ -78,6 +78,7 @@ std::vector<BuiltCase> builtCases() {
         {"character enters", -5, enter, stopped},
         {"character leaves", -6, Payload().i(78), stopped},
         {"account deletion", 69, Payload().b(1), stopped},
+        {"wish dragon", -83, Payload().b(0).s(5).b(0).s(100).s(200), stopped},
         {"character moves", -7, Payload().i(77).s(10).s(20), stopped},
         {"own death", -17, Payload().b(1).s(10).s(20).l(5), "Loi tai ME_DIE "},
         {"own stats", -42, stats, stopped},

@@ -181,6 +181,7 @@ TEST_F(GameScrTest, APaintDrawsTheMapThenTheWorldThenTheDisplay) {
                                             "signs",
                                             "mobs",
                                             "fly-texts",
+                                            "task-arrow",
                                             "hud"};
     EXPECT_EQ(steps, expected);
     ASSERT_FALSE(drawn.empty());

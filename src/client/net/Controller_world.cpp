@@ -709,8 +709,20 @@ void Controller::mobMeActions(Message& /*msg*/) {}
 // -85: server monster template
 void Controller::serverMobTemplate(Message& /*msg*/) {}
 
-// -83: wish-dragon summon state
-void Controller::wishDragonState(Message& /*msg*/) {}
+// -83: state byte; 0 (summoned): map id short, zone byte, x short, y short; 1: the dragon left
+void Controller::wishDragonState(Message& msg) {
+    myReader& r = msg.reader();
+    const int state = r.readByte();
+    if (state == 0) {
+        const int mapId = r.readShort();
+        const int zone = r.readByte();
+        const int x = r.readShort();
+        const int y = r.readShort();
+        GameScr::onWyrmThanSummoned(mapId, zone, x, y);
+    } else if (state == 1) {
+        GameScr::onWyrmThanGone();
+    }
+}
 
 // -73: NPC visibility
 void Controller::npcVisibility(Message& /*msg*/) {}

@@ -70,6 +70,11 @@ void GameScr::resetState() {
     sks.clear();
     isAutoPlay = canAutoPlay = isPaintOther = false;
     isAnalog = 1;
+    wyrmThan.reset();
+    activeWyrmThan = isWyrmThanMenu = false;
+    flashTicks = 0;
+    taskHintNpc = -1;
+    playerMenuCharId = -1;
     gamePad.reset();
     lockTick = 0;
     hpPotion = 0;

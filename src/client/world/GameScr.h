@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,17 @@ class GameScr : public mScreen, public IChatable {
     static void installHooks();
     // Commands built without a listener land here.
     void actionPerform(int idAction, std::any p);
+    static constexpr int kActionPlayerMenu = 9101;  // argument: the line's id (int16)
+    // The server's menu of another character (-30/63): a line of it answers with its id.
+    struct PlayerMenuEntry {
+        std::string caption, text;
+        int16_t id = 0;
+    };
+    static inline int playerMenuCharId = -1;  // whose menu was asked for
+    static void openPlayerMenu(std::vector<PlayerMenuEntry> entries);
+    // Closes what a finished server exchange leaves open on the game screen: the stick's hold,
+    // the tap-to-move marker and the keys held (-28/35).
+    static void resetButton();
     // Entering a map: the lists were just filled; the camera is placed and the keys cleared.
     void loadGameScr();
     void switchToMe() override;
@@ -270,6 +282,27 @@ class GameScr : public mScreen, public IChatable {
 
     // The NPC template and map of each step of the current task.
     static inline std::vector<int> tasks, mapTasks;
+    // The wish dragon (-83): where it was summoned, and whether it stands in the map shown.
+    struct WyrmThan {
+        int mapId = -1, zone = -1, x = 0, y = 0;
+    };
+    static inline std::optional<WyrmThan> wyrmThan;
+    static inline bool activeWyrmThan = false, isWyrmThanMenu = false;
+    static void onWyrmThanSummoned(int mapId, int zone, int x, int y);
+    static void onWyrmThanGone();
+    // Entering a map: the dragon summoned in this map and zone is shown again.
+    static void recallWyrmThan();
+    static void callWyrmThan(int x, int y);
+    static void paintWyrmThan(mGraphics& g);
+    // The sky is black while a wish dragon stands in the map.
+    static bool isBlackSky();
+    // The white flash over the map: its ticks left.
+    static constexpr int kFlashTicks = 12;
+    static inline int flashTicks = 0;
+    // The NPC of the current task step when it stands in this map (-1: none), and its arrow.
+    static inline int taskHintNpc = -1;
+    static void updateTaskHint();
+    static void paintTaskHint(mGraphics& g);
 
     // The zone list of the current map.
     static inline std::vector<int> zones, pts, numPlayer, maxPlayer, rank1, rank2;

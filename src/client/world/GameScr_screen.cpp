@@ -239,6 +239,7 @@ void GameScr::update() {
     updateWorld();
     // 8.-9.
     if (shock_scr > 0) --shock_scr;
+    if (flashTicks > 0) --flashTicks;
     PopUp::updateAll();
     for (const EffectStart& e : serverEffects) ServerEffect::addServerEffect(e.id, e.x, e.y, e.loop);
     serverEffects.clear();
@@ -375,6 +376,17 @@ void GameScr::onMapTap(int sx, int sy) {
         }
     for (auto& c : vCharInMap)
         if (c && near(c->cx, c->cy, 14, c->ch + 6)) {
+            // A second tap on the character looked at: attack it where that is allowed, else
+            // ask the server for its menu.
+            if (me.charFocus == c.get()) {
+                if (me.canAttackChar(c.get())) {
+                    doFire(false, true);
+                } else {
+                    playerMenuCharId = c->charID;
+                    Service::gI().messagePlayerMenu(c->charID);
+                }
+                return;
+            }
             me.FocusManualTo(c.get());
             return;
         }
@@ -502,11 +514,17 @@ void GameScr::paint(mGraphics& g) {
     Char& me = Char::myCharz();
     // 1. Sky and scenery.
     step("background");
-    TileMap::paintBackground(g, cmx, cmy, gW, gH);
+    if (isBlackSky()) {
+        g.setColor(0x000000);
+        g.fillRect(0, 0, gW, gH);
+    } else {
+        TileMap::paintBackground(g, cmx, cmy, gW, gH);
+    }
     // 2. Into the map.
     const int shake = shock_scr > 0 ? (shock_scr % 2 == 0 ? 2 : -2) : 0;
     g.translate(-cmx + shake, -cmy);
     // 3.
+    paintWyrmThan(g);
     step("effects-behind-tiles");
     EffecMn::paintLayer1(g);
     step("tiles");
@@ -580,8 +598,15 @@ void GameScr::paint(mGraphics& g) {
                              .get();
         if (f) f->drawStringBorder(g, t.text, t.x, t.y, 2);
     }
+    step("task-arrow");
+    paintTaskHint(g);
     // 8. The heads-up display, on the screen.
     g.translate(cmx - shake, cmy);
+    if (flashTicks > 0) {
+        // The flash fades over its ticks.
+        g.setColor(0xFFFFFF, static_cast<float>(flashTicks) / kFlashTicks);
+        g.fillRect(0, 0, gW, gH);
+    }
     step("hud");
     paintHud(g);
     paintPanelButton(g);
