@@ -222,7 +222,10 @@ void LiveWorld::dropBroken() {
 }
 
 void LiveWorld::savePosition(const LivePlayer& p) {
-    if (accounts_) accounts_->savePosition(p.c.id, p.c.mapId, p.c.x, p.c.y);
+    if (accounts_) {
+        accounts_->savePosition(p.c.id, p.c.mapId, p.c.x, p.c.y);
+        accounts_->savePower(p.c.id, p.c.power);
+    }
 }
 
 Bag& LiveWorld::bagFor(const CharacterRecord& c) {
@@ -420,6 +423,7 @@ bool LiveWorld::handles(int8_t command) {
         case 7:    // sell
         case -71:  // world chat
         case -72:  // private chat
+        case -30:  // the player menu of another character and its lines (LiveWorld_growth.cpp)
         case -125: // the answer of an input form
         case -110: // data the client keeps for the server
         case -120: // check answers
@@ -502,6 +506,19 @@ void LiveWorld::request(uint64_t session, const Message& m) {
             while (r.available() > 1 && chars.size() < 16) chars.push_back(r.readInt());
             r.readByte();
             return with([&](LivePlayer& p) { onAttackChars(p, chars); });
+        }
+        case -30: {
+            // sub byte; 63: character id int; 64: character id int, line id short; others unserved
+            int sub = r.readByte();
+            if (sub != 63 && sub != 64) return;
+            int32_t target = r.readInt();
+            int line = sub == 64 ? r.readShort() : -1;
+            return with([&](LivePlayer& p) {
+                if (sub == 63)
+                    onPlayerMenu(p, target);
+                else
+                    onPlayerMenuLine(p, target, line);
+            });
         }
         case -125: {
             // count byte, the texts

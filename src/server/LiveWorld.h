@@ -49,6 +49,8 @@ class LiveWorld {
     // A pick-up is accepted this far from the item, across and up or down. The client's
     // pick-up key searches the same reach; it walks the last stretch before it asks.
     static constexpr int kPickUpReachX = 100, kPickUpReachY = 60;
+    // Out of a fight, HP and KI come back by a twentieth every this many milliseconds.
+    static constexpr int64_t kRegenMs = 5000;
 
     // accounts may be null (then map changes are not saved at once).
     LiveWorld(const World& world, AccountStore* accounts, LiveOptions options = {});
@@ -198,6 +200,16 @@ class LiveWorld {
     void hurtPlayer(LiveZone& z, LiveMob& mob, LivePlayer& victim);
     void tick();
     void tickZone(LiveZone& z);
+    // Growth (LiveWorld_growth.cpp): power for kills (with the skill levels it opens), the KI a
+    // skill costs, HP and KI coming back with time, and the menu of another player.
+    int64_t nextRegenAt_ = kRegenMs;
+    void gainPower(LivePlayer& p, int64_t amount);
+    static int64_t manaCost(const LivePlayer& p, const SkillTemplate& t, const SkillLevel& level);
+    // Takes the skill's KI from the player; false (nothing taken) when it has too little.
+    bool spendMana(LivePlayer& p, const SkillTemplate& t, const SkillLevel& level);
+    void regenerate();
+    void onPlayerMenu(LivePlayer& p, int32_t targetId);
+    void onPlayerMenuLine(LivePlayer& p, int32_t targetId, int line);
 
     // Bosses (LiveWorld_bosses.cpp).
     struct BossSchedule {

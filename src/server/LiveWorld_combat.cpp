@@ -88,7 +88,9 @@ void LiveWorld::onAttackMobs(LivePlayer& p, const std::vector<int>& mobs) {
         hits.push_back(id);
     }
     if (hits.empty()) return;
+    if (!spendMana(p, *t, *level)) return;
     p.lastSkillUse[t->id] = now_;
+    p.lastFightAt = now_;
     broadcast(z, livemsg::charUseSkill(p.c.id, level->skillId, hits), &p);
     int64_t damage = std::max<int64_t>(1, p.damage * level->damage / 100);
     for (int id : hits) {
@@ -135,10 +137,13 @@ void LiveWorld::killMob(LiveZone& z, LiveMob& mob, LivePlayer& killer, int64_t d
                                   : fmt::format(", which drops item {} (template {})", drops[0].id,
                                                 drops[0].templateId)));
     onTaskKill(killer, mob.spawn->templateId, mob.x, mob.y);
+    // The killer's power grows by a tenth of the monster's HP.
+    gainPower(killer, std::max<int64_t>(1, mob.maxHp / 10));
 }
 
 void LiveWorld::hurtPlayer(LiveZone& z, LiveMob& mob, LivePlayer& victim) {
     victim.hp = std::max<int64_t>(0, victim.hp - mob.tmpl->damage);
+    victim.lastFightAt = now_;
     sendTo(victim, livemsg::mobAttackMe(mob.index, victim.hp, victim.mp));
     broadcast(z, livemsg::mobAttackChar(mob.index, victim.c.id, victim.hp, victim.mp), &victim);
     if (victim.hp > 0) return;
@@ -180,6 +185,7 @@ void LiveWorld::tick() {
     for (auto& [id, zones] : zones_)
         for (LiveZone& z : zones) tickZone(z);
     tickBosses();
+    regenerate();
 }
 
 void LiveWorld::tickZone(LiveZone& z) {
