@@ -423,6 +423,7 @@ bool LiveWorld::handles(int8_t command) {
         case 7:    // sell
         case -71:  // world chat
         case -72:  // private chat
+        case -45:  // a charged skill begins or is cancelled (LiveWorld_growth.cpp)
         case -30:  // the player menu of another character and its lines (LiveWorld_growth.cpp)
         case -125: // the answer of an input form
         case -110: // data the client keeps for the server
@@ -506,6 +507,18 @@ void LiveWorld::request(uint64_t session, const Message& m) {
             while (r.available() > 1 && chars.size() < 16) chars.push_back(r.readInt());
             r.readByte();
             return with([&](LivePlayer& p) { onAttackChars(p, chars); });
+        }
+        case -45: {
+            // status byte (1: a charge begins, 2: it is cancelled; 20 and the rest: skills
+            // used without a target, which the world does not serve)
+            int status = r.readByte();
+            if (status != 1 && status != 2) return;
+            return with([&](LivePlayer& p) {
+                if (status == 1)
+                    onChargeStart(p);
+                else
+                    onChargeCancel(p);
+            });
         }
         case -30: {
             // sub byte; 63: character id int; 64: character id int, line id short; others unserved

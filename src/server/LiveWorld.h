@@ -51,6 +51,9 @@ class LiveWorld {
     static constexpr int kPickUpReachX = 100, kPickUpReachY = 60;
     // Out of a fight, HP and KI come back by a twentieth every this many milliseconds.
     static constexpr int64_t kRegenMs = 5000;
+    // Charged skills (special skills, type 4): the charge must have gathered this long before
+    // the attack that fires it; a quarter of it is slack for the client's own clock.
+    static constexpr int64_t kChargeMs = 800;
 
     // accounts may be null (then map changes are not saved at once).
     LiveWorld(const World& world, AccountStore* accounts, LiveOptions options = {});
@@ -208,6 +211,8 @@ class LiveWorld {
     // Takes the skill's KI from the player; false (nothing taken) when it has too little.
     bool spendMana(LivePlayer& p, const SkillTemplate& t, const SkillLevel& level);
     void regenerate();
+    void onChargeStart(LivePlayer& p);
+    void onChargeCancel(LivePlayer& p);
     void onPlayerMenu(LivePlayer& p, int32_t targetId);
     void onPlayerMenuLine(LivePlayer& p, int32_t targetId, int line);
 

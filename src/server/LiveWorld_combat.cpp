@@ -58,7 +58,8 @@ void LiveWorld::onAttackMobs(LivePlayer& p, const std::vector<int>& mobs) {
     LiveZone& z = *p.zone;
     const SkillTemplate* t = nullptr;
     const SkillLevel* level = skillLevel(p, p.skillTemplate, &t);
-    if (!level || t->type != 1) {
+    const bool charged = level && t->type == 4;
+    if (!level || (t->type != 1 && !charged)) {
         platform::logf(-1, LogLevel::Debug, "server: #{} attacks without an attacking skill", p.session);
         return;
     }
@@ -88,10 +89,20 @@ void LiveWorld::onAttackMobs(LivePlayer& p, const std::vector<int>& mobs) {
         hits.push_back(id);
     }
     if (hits.empty()) return;
+    if (charged && (p.chargeSince < 0 || now_ - p.chargeSince < kChargeMs - kChargeMs / 4)) {
+        platform::logf(-1, LogLevel::Debug, "server: #{} fires skill {} without its charge", p.session, t->id);
+        return;
+    }
     if (!spendMana(p, *t, *level)) return;
     p.lastSkillUse[t->id] = now_;
     p.lastFightAt = now_;
-    broadcast(z, livemsg::charUseSkill(p.c.id, level->skillId, hits), &p);
+    if (charged) {
+        p.chargeSince = -1;
+        broadcast(z, livemsg::chargeFired(p.c.id, level->skillId, hits), &p);
+        log(p, fmt::format("fires {} on {} monster(s)", t->name, hits.size()));
+    } else {
+        broadcast(z, livemsg::charUseSkill(p.c.id, level->skillId, hits), &p);
+    }
     int64_t damage = std::max<int64_t>(1, p.damage * level->damage / 100);
     for (int id : hits) {
         LiveMob& m = z.mobs[static_cast<size_t>(id)];

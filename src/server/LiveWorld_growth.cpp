@@ -110,6 +110,21 @@ void LiveWorld::regenerate() {
     }
 }
 
+void LiveWorld::onChargeStart(LivePlayer& p) {
+    const SkillTemplate* t = nullptr;
+    const SkillLevel* level = skillLevel(p, p.skillTemplate, &t);
+    if (!level || t->type != 4 || p.dead || !p.zone) return;
+    p.chargeSince = now_;
+    broadcast(*p.zone, livemsg::chargeState(1, p.c.id, level->skillId), &p);
+}
+
+void LiveWorld::onChargeCancel(LivePlayer& p) {
+    if (p.chargeSince < 0) return;
+    p.chargeSince = -1;
+    const SkillLevel* level = skillLevel(p, p.skillTemplate, nullptr);
+    if (p.zone && level) broadcast(*p.zone, livemsg::chargeState(2, p.c.id, level->skillId), &p);
+}
+
 void LiveWorld::onPlayerMenu(LivePlayer& p, int32_t targetId) {
     const LivePlayer* other = findChar(targetId);
     if (!other || other == &p || other->zone != p.zone) return;

@@ -260,3 +260,52 @@ TEST_F(LiveWorldDirectTest, APlayersMenuGreetsTheOtherPlayer) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LiveWorldDirectTest, AChargedSkillFiresOnlyAfterItsChargeAndCostsItsKi) {
+    const kvserver::MapMob& spawn = world->map(0)->mobs.at(0);
+    enter(1, spawn.x);
+    enter(2, spawn.x + 20);
+    ByteWriter select;
+    select.writeShort(4);  // the energy ball, a charged skill
+    request(1, 34, select);
+    received[1].clear();
+    received[2].clear();
+    attack(1, 0);
+    EXPECT_TRUE(only(received[2], -9).empty() && only(received[2], -12).empty()) << "no charge, no blow";
+
+    ByteWriter charge;
+    charge.writeByte(1);
+    request(1, -45, charge);
+    auto begun = only(received[2], -45);
+    ASSERT_EQ(begun.size(), 1u);
+    ByteReader b(begun[0].payload);
+    EXPECT_EQ(b.readByte(), 1);
+    EXPECT_EQ(b.readInt(), 1);
+    EXPECT_EQ(b.readShort(), 10);
+    live->advance(kvserver::LiveWorld::kChargeMs);
+    received[2].clear();
+    attack(1, 0);
+    auto fired = only(received[2], -45);
+    ASSERT_EQ(fired.size(), 1u);
+    ByteReader f(fired[0].payload);
+    EXPECT_EQ(f.readByte(), 3);
+    f.readInt();
+    f.readShort();
+    EXPECT_EQ(f.readByte(), 1);
+    EXPECT_EQ(f.readByte(), 0);
+    EXPECT_FALSE(only(received[2], -9).empty() && only(received[2], -12).empty()) << "the monster is hit";
+    std::vector<std::vector<uint8_t>> keep;
+    auto ki = subs(received[1], 6, keep);
+    ASSERT_FALSE(ki.empty());
+    EXPECT_EQ(ki.back().readLong(), 150 - 150 * 20 / 100) << "a fifth of the full KI";
+
+    // The next one needs a charge of its own.
+    live->advance(5000);
+    received[2].clear();
+    attack(1, 0);
+    EXPECT_TRUE(only(received[2], -45).empty());
+}
+
+}  // namespace

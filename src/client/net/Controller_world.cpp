@@ -727,15 +727,29 @@ void Controller::wishDragonState(Message& msg) {
 // -73: NPC visibility
 void Controller::npcVisibility(Message& /*msg*/) {}
 
-// -45: status byte (0 to 21), character id int, skill id short, then by status (the fields of the
-//      skill animations, not read yet)
+// -45: status byte (0 to 21), character id int, skill id short, then by status:
+//      1 (the character begins charging the skill), 2 (its charge is cancelled): nothing more;
+//      3 (the charged skill goes off): n byte, n x monster index byte;
+//      others: the fields of further skill animations, not read
 void Controller::skillState(Message& msg) {
     myReader& r = msg.reader();
     const int status = r.readByte();
     if (status < 0 || status > 21) return;
-    r.readInt();
+    const int charId = r.readInt();
     const int16_t skillId = r.readShort();
     mSystem::println(fmt::format("id use= {}", skillId));
+    Char* c = GameScr::findCharInMap(charId);
+    Skill* skill = Skills::get(skillId);
+    if (status == Char::kChargeStart || status == Char::kChargeCancel) {
+        if (c) c->SetSkillPaint_STT(status, skill);
+    } else if (status == Char::kChargeFired) {
+        std::vector<int> mobs;
+        for (int i = 0, n = r.readByte(); i < n; ++i) mobs.push_back(r.readByte());
+        if (!c) return;
+        if (!mobs.empty() && mobs[0] >= 0 && static_cast<size_t>(mobs[0]) < GameScr::vMob.size())
+            if (const Mob* m = GameScr::vMob[static_cast<size_t>(mobs[0])].get()) c->cdir = m->getX() >= c->cx ? 1 : -1;
+        c->SetSkillPaint_NEW(skill);
+    }
 }
 
 // -34: magic tree (guards its menu: "Loi MAGIC_TREE ")

@@ -344,6 +344,8 @@ class GameScr : public mScreen, public IChatable {
     static constexpr int kPickUpReachX = 100, kPickUpReachY = 60;
     static constexpr int kAskBeforePicking = 673;  // the item template whose pick-up asks first
     static void attackFocus();
+    // The own character's charge is complete: the charged skill goes off on the target.
+    static void fireChargedSkill();
     // Drops every object of the current map.
     static void resetAllvector();
     static void resetState();

@@ -326,6 +326,7 @@ void GameScr::updateKey() {
     const bool left = keyHeld(23, 4), right = keyHeld(24, 6), up = keyPressedNow(21, 2);
     if (left || right || up) {
         clickMoving = false;
+        if (me.isCharge) me.stopUseChargeSkill();  // moving away cancels a charge
         me.updateKeyMove(left, right, up);
         clearPressed(21, 2);
     }
