@@ -276,6 +276,41 @@ TEST_F(GameScrTest, TappingAnItemPicksItUpAndTappingAMonsterAttacksIt) {
     EXPECT_EQ(sentOf(54).size(), 1u);
 }
 
+// ---- charged skills ----
+
+TEST_F(GameScrTest, AChargedSkillGathersThenGoesOffOnTheTargetAndMovingCancelsIt) {
+    ground(8, 0, 19);
+    Char& me = meAt(100, 192);
+    Skill& ball = skill(4, 5000, 20);
+    const_cast<SkillTemplate*>(ball.template_)->type = 4;  // a special skill charges
+    me.myskill = &ball;
+    Mob& m = mob(130, 192);
+    me.FocusManualTo(&m);
+    main.sent.clear();
+    scr().doFire(false, true);
+    EXPECT_TRUE(me.isCharge);
+    EXPECT_TRUE(me.isStandAndCharge);
+    ASSERT_EQ(sentOf(-45).size(), 1u);
+    EXPECT_EQ(sentOf(-45)[0].payload, "01") << "the charge begins";
+    EXPECT_TRUE(sentOf(54).empty()) << "nothing goes off yet";
+    scr().doFire(false, true);
+    EXPECT_EQ(sentOf(-45).size(), 1u) << "fire again while charging does nothing more";
+    for (int k = 0; k < Char::kChargeTicks; ++k) me.update();
+    EXPECT_FALSE(me.isCharge);
+    EXPECT_EQ(sentOf(54).size(), 1u) << "the complete charge goes off on the target";
+    EXPECT_EQ(sentOf(-45).size(), 1u) << "fired, not cancelled";
+
+    // The next charge is cancelled by walking away.
+    ball.lastTimeUseThisSkill = 0;
+    main.sent.clear();
+    scr().doFire(false, true);
+    ASSERT_TRUE(me.isCharge);
+    me.stopUseChargeSkill();
+    ASSERT_EQ(sentOf(-45).size(), 2u);
+    EXPECT_EQ(sentOf(-45)[1].payload, "02");
+    EXPECT_FALSE(me.isCharge);
+}
+
 // ---- automatic play ----
 
 TEST_F(GameScrTest, AutomaticPlayAttacksTheFirstLivingMonsterWithTheStrongestUsableSkill) {
