@@ -27,6 +27,7 @@ Message chargeFired(int32_t charId, int skillId, const std::vector<int>& mobs);
 Message mobHit(int index, int64_t hp, int64_t damage);                                   // -9
 Message mobDie(int index, int64_t damage, const std::vector<GroundItem>& drops);         // -12
 Message mobRespawn(const LiveMob& mob);                                                  // -13
+Message mapReset(const LiveZone& zone);                                                 // -22
 Message mobAttackMe(int index, int64_t hp, int64_t mp);                                  // -11
 Message mobAttackChar(int index, int32_t charId, int64_t hp, int64_t mp);                // -10
 Message meDie(int x, int y, int64_t power);                                              // -17

@@ -111,6 +111,9 @@ class LiveWorld {
     std::string setTask(const std::string& name, int taskId);
     // Sends the message made for the named player's character id; false when not in the world.
     bool sendToPlayerMade(const std::string& name, const std::function<Message(int32_t charId)>& make);
+    // The map starts over in every zone: monsters stand again at their spawn with full HP and
+    // the items on the ground vanish; the players there are told (-22). The error text, or empty.
+    std::string resetMap(int mapId);
     // Brings the boss of that template into the map's zone now; the error text, or empty.
     std::string spawnBossNow(int templateId, int mapId, int zone);
     // For tests: the bosses standing in a zone.

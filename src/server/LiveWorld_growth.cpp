@@ -110,6 +110,29 @@ void LiveWorld::regenerate() {
     }
 }
 
+std::string LiveWorld::resetMap(int mapId) {
+    std::string error;
+    locked([&] {
+        auto it = zones_.find(mapId);
+        if (it == zones_.end()) {
+            error = fmt::format("no map {} in the world", mapId);
+            return;
+        }
+        for (LiveZone& z : it->second) {
+            for (LiveMob& m : z.mobs) {
+                m.alive = true;
+                m.hp = m.maxHp;
+                m.x = m.spawn->x;
+                m.y = m.spawn->y;
+            }
+            z.items.clear();
+            broadcast(z, livemsg::mapReset(z));
+        }
+        platform::logf(-1, platform::LogLevel::Info, "server: map {} starts over", mapId);
+    });
+    return error;
+}
+
 void LiveWorld::onChargeStart(LivePlayer& p) {
     const SkillTemplate* t = nullptr;
     const SkillLevel* level = skillLevel(p, p.skillTemplate, &t);

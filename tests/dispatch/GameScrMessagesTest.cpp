@@ -124,5 +124,36 @@ TEST_F(GameScrMessagesTest, TheTaskArrowPointsAtTheStepsNpcInItsMap) {
     EXPECT_EQ(GameScr::taskHintNpc, 2) << "the next step is done here";
 }
 
+TEST_F(GameScrMessagesTest, AMapResetStandsTheMonstersAgainAndClearsTheGround) {
+    enterMap(5);
+    ASSERT_EQ(GameScr::vMob.size(), 1u);
+    ASSERT_EQ(GameScr::vItemMap.size(), 1u);
+    Mob& m = *GameScr::vMob[0];
+    m.hp = 0;
+    m.status = Mob::MA_DEADFLY;
+    Char::myCharz().itemFocus = GameScr::vItemMap[0].get();
+    deliver(-22, Payload().b(2).b(0).l(700).s(55).s(66).b(9).l(1).s(0).s(0));  // index 9: none such
+    EXPECT_EQ(m.hp, 700);
+    EXPECT_EQ(m.maxHp, 700);
+    EXPECT_EQ(m.x, 55);
+    EXPECT_EQ(m.status, Mob::MA_WALK);
+    EXPECT_TRUE(GameScr::vItemMap.empty());
+    EXPECT_EQ(Char::myCharz().itemFocus, nullptr);
+}
+
+TEST_F(GameScrMessagesTest, NpcVisibilityAndCharacterNotices) {
+    enterMap(5);
+    ASSERT_EQ(GameScr::vNpc.size(), 1u);
+    Npc& npc = *GameScr::vNpc[0];
+    Char::myCharz().npcFocus = &npc;
+    deliver(-73, Payload().b(npc.templateId).b(0));
+    EXPECT_FALSE(npc.isVisible());
+    EXPECT_EQ(Char::myCharz().npcFocus, nullptr);
+    deliver(-73, Payload().b(npc.templateId).b(1));
+    EXPECT_TRUE(npc.isVisible());
+    deliver(62, Payload().i(12345).t("Lên cấp"));
+    EXPECT_EQ(InfoMe::gI().info.back().s, "Lên cấp");
+}
+
 }  // namespace
 }  // namespace dispatchtest

@@ -308,4 +308,24 @@ TEST_F(LiveWorldDirectTest, AChargedSkillFiresOnlyAfterItsChargeAndCostsItsKi) {
     EXPECT_TRUE(only(received[2], -45).empty());
 }
 
+TEST_F(LiveWorldDirectTest, AMapResetStandsTheMonstersAgainAndClearsTheGround) {
+    const kvserver::MapMob& spawn = world->map(0)->mobs.at(0);
+    enter(1, spawn.x);
+    const int item = killVillageMonster();
+    ASSERT_GE(item, 0);
+    received[1].clear();
+    EXPECT_EQ(live->resetMap(0), "");
+    auto reset = only(received[1], -22);
+    ASSERT_EQ(reset.size(), 1u);
+    ByteReader r(reset[0].payload);
+    EXPECT_GE(r.readUnsignedByte(), 1);
+    EXPECT_EQ(r.readUnsignedByte(), 0);
+    EXPECT_EQ(r.readLong(), world->mobTemplates().at(static_cast<size_t>(spawn.templateId)).hp);
+    pickUp(1, item);
+    EXPECT_TRUE(only(received[1], -20).empty()) << "the drop is gone";
+    live->advance(world->classes().at(0).skills.at(0).levels.at(0).coolDown);
+    attack(1, 0);
+    EXPECT_FALSE(only(received[1], -9).empty() && only(received[1], -12).empty()) << "the monster stands again";
+}
+
 }  // namespace

@@ -16,6 +16,7 @@
 #include "net/Service.h"
 #include "world/Char.h"
 #include "world/GameScr.h"
+#include "world/InfoMe.h"
 #include "world/ItemMap.h"
 #include "world/Mob.h"
 
@@ -724,8 +725,16 @@ void Controller::wishDragonState(Message& msg) {
     }
 }
 
-// -73: NPC visibility
-void Controller::npcVisibility(Message& /*msg*/) {}
+// -73: NPC template id byte, visible bool: that NPC of the map shows or hides
+void Controller::npcVisibility(Message& msg) {
+    myReader& r = msg.reader();
+    const int8_t templateId = r.readByte();
+    const bool visible = r.readBool();
+    for (auto& n : GameScr::vNpc)
+        if (n && n->templateId == templateId) n->isHide = !visible;
+    if (!visible && Char::myCharz().npcFocus && Char::myCharz().npcFocus->templateId == templateId)
+        Char::myCharz().npcFocus = nullptr;
+}
 
 // -45: status byte (0 to 21), character id int, skill id short, then by status:
 //      1 (the character begins charging the skill), 2 (its charge is cancelled): nothing more;
@@ -764,8 +773,17 @@ void Controller::bossFrameData(Message& /*msg*/) {}
 // 20: instance info (phuban_Info)
 void Controller::instanceInfo(Message& /*msg*/) {}
 
-// 62: character information line
-void Controller::charInfoMessage(Message& /*msg*/) {}
+// 62: character id int, text: a notice about that character in the information bubble, with
+//     the character named (a character not in the map, or the own one, gives a plain notice)
+void Controller::charInfoMessage(Message& msg) {
+    myReader& r = msg.reader();
+    const int charId = r.readInt();
+    std::string text = r.readUTF();
+    if (const Char* c = GameScr::findCharInMap(charId))
+        InfoMe::gI().addInfoWithChar(std::move(text), c, false);
+    else
+        GameScr::addInfo(std::move(text));
+}
 
 // 112: special skill
 void Controller::specialSkill(Message& /*msg*/) {}
@@ -773,7 +791,37 @@ void Controller::specialSkill(Message& /*msg*/) {}
 // -81: map object update
 void Controller::mapObjectUpdate(Message& /*msg*/) {}
 
-// -22: map reset
-void Controller::mapReset(Message& /*msg*/) {}
+// -22: n ubyte x [monster index ubyte, hp long, x short, y short]: the map starts over: every
+//      item on the ground vanishes and each listed monster stands again there with that hp
+void Controller::mapReset(Message& msg) {
+    myReader& r = msg.reader();
+    struct Stand {
+        int index;
+        int64_t hp;
+        int x, y;
+    };
+    std::vector<Stand> stands;
+    for (int i = 0, n = r.readUnsignedByte(); i < n; ++i) {
+        Stand s;
+        s.index = r.readUnsignedByte();
+        s.hp = msg.readLong();
+        s.x = r.readShort();
+        s.y = r.readShort();
+        stands.push_back(s);
+    }
+    Char::myCharz().itemFocus = nullptr;
+    GameScr::vItemMap.clear();
+    for (const Stand& s : stands) {
+        if (static_cast<size_t>(s.index) >= GameScr::vMob.size() || !GameScr::vMob[static_cast<size_t>(s.index)])
+            continue;
+        Mob& m = *GameScr::vMob[static_cast<size_t>(s.index)];
+        m.hp = m.maxHp = s.hp;
+        m.x = m.xFirst = s.x;
+        m.y = m.yFirst = s.y;
+        m.status = Mob::MA_WALK;
+        m.p1 = m.p2 = m.p3 = 0;
+        m.injureThenDie = m.isDie = m.isBusyAttackSomeOne = false;
+    }
+}
 
 }  // namespace KV_CLIENT_NS
