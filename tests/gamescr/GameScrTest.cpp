@@ -276,6 +276,34 @@ TEST_F(GameScrTest, TappingAnItemPicksItUpAndTappingAMonsterAttacksIt) {
     EXPECT_EQ(sentOf(54).size(), 1u);
 }
 
+// ---- the yes/no strip ----
+
+TEST_F(GameScrTest, TheYesNoStripIsAcceptedByItsKeyOrATapOnYes) {
+    struct Answer : ::KV_CLIENT_NS::IActionListener {
+        std::vector<int> ids;
+        void perform(int id, std::any) override { ids.push_back(id); }
+    } answer;
+    for (const bool byKey : {true, false}) {
+        SCOPED_TRACE(byKey ? "key" : "tap");
+        answer.ids.clear();
+        scr().startYesNoPopUp("Đồng ý?", std::make_unique<::KV_CLIENT_NS::Command>("Có", &answer, 7, std::any{}),
+                              std::make_unique<::KV_CLIENT_NS::Command>("Không", &answer, 8, std::any{}));
+        ASSERT_TRUE(scr().popUpYesNo->update());
+        if (byKey) {
+            scr().keyPress('y');
+        } else {
+            const auto& yes = *scr().popUpYesNo->cmdYes;
+            GameCanvas::pointerPressed(yes.x + 2, yes.y + 2);
+            GameCanvas::pointerReleased(yes.x + 2, yes.y + 2);
+            scr().updateKey();
+        }
+        EXPECT_EQ(answer.ids, std::vector<int>{7});
+        EXPECT_FALSE(scr().popUpYesNo);
+    }
+    // Without a strip the key is the automation layer's again.
+    EXPECT_FALSE(scr().acceptYesNoPopUp());
+}
+
 // ---- charged skills ----
 
 TEST_F(GameScrTest, AChargedSkillGathersThenGoesOffOnTheTargetAndMovingCancelsIt) {

@@ -94,6 +94,9 @@ class GameScr : public mScreen, public IChatable {
     std::unique_ptr<PopUpYesNo> popUpYesNo;
     void startYesNoPopUp(const std::string& info, std::unique_ptr<Command> cmdYes,
                          std::unique_ptr<Command> cmdNo);
+    // The strip's yes is performed (by its key or a tap on it) and the strip closes; false when
+    // there is no strip.
+    bool acceptYesNoPopUp();
 
     // ---- chat line, message lines and timed messages (GameScr_chat.cpp) ----
     // The chat line's receiver: the automation layer's chat commands first, then the welfare

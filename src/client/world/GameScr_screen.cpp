@@ -181,6 +181,14 @@ void GameScr::startYesNoPopUp(const std::string& info, std::unique_ptr<Command> 
     popUpYesNo->setPopUp(info, std::move(cmdYes), std::move(cmdNo));
 }
 
+bool GameScr::acceptYesNoPopUp() {
+    if (!popUpYesNo || !popUpYesNo->cmdYes) return false;
+    Command yes = *popUpYesNo->cmdYes;
+    popUpYesNo.reset();
+    yes.performAction();
+    return true;
+}
+
 void GameScr::switchToMe() {
     if (GameCanvas::chooseCharScr) GameCanvas::chooseCharScr->noteEnteredGame();
     // A field of the login screens gives up the keyboard: in the map, letters are keys (Q picks up).
@@ -295,6 +303,11 @@ void GameScr::updateKey() {
     if (isBagKeyPressed) {
         isBagKeyPressed = false;
         openMainPanel(Panel::MAIN_BAG);
+        return;
+    }
+    if (popUpYesNo && popUpYesNo->cmdYes && mScreen::getCmdPointerLast(popUpYesNo->cmdYes.get())) {
+        GameCanvas::isPointerJustRelease = false;
+        acceptYesNoPopUp();
         return;
     }
     if (GameCanvas::isPointerJustRelease && GameCanvas::isPointerClick && isPanelButtonTapped()) {
