@@ -104,6 +104,7 @@ void Main::setsizeChange() {
     if (isIPhone || IphoneVersionApp) typeClient = 4;
     g = std::make_unique<mGraphics>();
     midlet = std::make_unique<GameMidlet>();
+    TileMap::loadBg();
     Paint::loadbg();
     GameScr::loadBg();
     CharSpineManager::LoadAllSkeletonsFromResources();
