@@ -83,8 +83,8 @@ bool LiveWorld::spendMana(LivePlayer& p, const SkillTemplate& t, const SkillLeve
     const int64_t cost = manaCost(p, t, level);
     if (cost <= 0) return true;
     if (p.mp < cost) {
-        platform::logf(-1, platform::LogLevel::Debug, "server: #{} has {} KI, skill {} needs {}", p.session, p.mp,
-                       t.id, cost);
+        platform::logf(-1, platform::LogLevel::Debug, "server: #{} has {} KI, skill {} needs {}", p.session,
+                       p.mp, t.id, cost);
         return false;
     }
     p.mp -= cost;

@@ -116,7 +116,23 @@ TEST_F(GameScrMessagesTest, AWishDragonShowsAgainInItsMapAndZoneOnly) {
 TEST_F(GameScrMessagesTest, TheTaskArrowPointsAtTheStepsNpcInItsMap) {
     enterMap(5);
     // Task 1, step 0 at NPC 2 in map 5, step 1 at NPC 2 in map 6.
-    deliver(40, Payload().s(1).b(0).t("Nhiệm vụ").t("").b(2).t("a").b(2).s(5).t("").t("b").b(2).s(6).t("").s(0).s(1).s(1));
+    deliver(40, Payload()
+                    .s(1)
+                    .b(0)
+                    .t("Nhiệm vụ")
+                    .t("")
+                    .b(2)
+                    .t("a")
+                    .b(2)
+                    .s(5)
+                    .t("")
+                    .t("b")
+                    .b(2)
+                    .s(6)
+                    .t("")
+                    .s(0)
+                    .s(1)
+                    .s(1));
     EXPECT_EQ(GameScr::taskHintNpc, 2);
     enterMap(6);
     EXPECT_EQ(GameScr::taskHintNpc, -1) << "the step's map is another";

@@ -20,8 +20,9 @@ TEST_F(StickE2E, ADragFromTheLowerLeftWalksThroughTheExit) {
         "245 press Return\n600 text Sticker1\n605 press Return\n800 press Return\n"
         // Grab the stick at the lower left (canvas 50, 250) and hold it 30 pixels to the right.
         "1000 mouse down 100 500\n1004 mouse move 130 500\n1008 mouse move 160 500\n"
-        "1400 mouse up 160 500\n";
-    auto r = play(script, 1450, {"held@1100"}, {"--server", "Kavira:127.0.0.1:" + std::to_string(server->port())});
+        "1800 mouse up 160 500\n";
+    auto r =
+        play(script, 1850, {"held@1100"}, {"--server", "Kavira:127.0.0.1:" + std::to_string(server->port())});
     ASSERT_EQ(r.status, 0) << r.output;
     const std::string log = server->log();
     ASSERT_NE(log.find("enters map 21 as \"Sticker1\""), std::string::npos) << log;

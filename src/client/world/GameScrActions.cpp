@@ -24,7 +24,9 @@ void GameScr::installHooks() {
         s.lastSingleClick = 0;
         s.isPointerDowning = false;
     };
-    ClientHooks::gameScrActionPerform = [](int idAction, std::any p) { gI().actionPerform(idAction, std::move(p)); };
+    ClientHooks::gameScrActionPerform = [](int idAction, std::any p) {
+        gI().actionPerform(idAction, std::move(p));
+    };
 }
 
 void GameScr::actionPerform(int idAction, std::any p) {
