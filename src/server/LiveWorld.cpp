@@ -314,6 +314,7 @@ void LiveWorld::enter(uint64_t session, const CharacterRecord& c, std::shared_pt
         p.mp = p.mpFull = cls.mp;
         p.damage = cls.damage;
         p.speed = cls.speed;
+        p.potential = kSessionPotential;
         for (const SkillTemplate& t : cls.skills)
             if (t.type == 1 && skillLevel(p, t.id, nullptr)) {
                 p.skillTemplate = t.id;
@@ -424,7 +425,6 @@ bool LiveWorld::handles(int8_t command) {
         case -71:  // world chat
         case -72:  // private chat
         case -45:  // a charged skill begins or is cancelled (LiveWorld_growth.cpp)
-        case -30:  // the player menu of another character and its lines (LiveWorld_growth.cpp)
         case -125: // the answer of an input form
         case -110: // data the client keeps for the server
         case -120: // check answers
@@ -433,6 +433,8 @@ bool LiveWorld::handles(int8_t command) {
         case 99:   // gift codes of the welfare panel
         case -48:  // gift-code screen
         case 116:  // top-up transfer details
+        case -81:  // upgrade an item
+        case -30:  // sub-commands: potential (16 own, 18 pet); the menu of another player (63, 64)
             return true;
         default:
             return false;
@@ -518,19 +520,6 @@ void LiveWorld::request(uint64_t session, const Message& m) {
                     onChargeStart(p);
                 else
                     onChargeCancel(p);
-            });
-        }
-        case -30: {
-            // sub byte; 63: character id int; 64: character id int, line id short; others unserved
-            int sub = r.readByte();
-            if (sub != 63 && sub != 64) return;
-            int32_t target = r.readInt();
-            int line = sub == 64 ? r.readShort() : -1;
-            return with([&](LivePlayer& p) {
-                if (sub == 63)
-                    onPlayerMenu(p, target);
-                else
-                    onPlayerMenuLine(p, target, line);
             });
         }
         case -125: {
@@ -622,6 +611,33 @@ void LiveWorld::request(uint64_t session, const Message& m) {
         case -48:
         case 116:
             return requestService(session, m);
+        case -81: {
+            // action byte; action 1: n byte, n bag slots
+            int action = r.readByte();
+            std::vector<int> slots;
+            if (action == 1)
+                for (int i = 0, n = r.readByte(); i < n && i < 16; ++i) slots.push_back(r.readByte());
+            return with([&](LivePlayer& p) { onCombine(p, action, slots); });
+        }
+        case -30: {
+            // sub byte; 16 / 18: stat type byte, amount short; 63: character id int (its menu);
+            // 64: character id int, line id short (a line of it); others unserved
+            int sub = r.readByte();
+            if (sub == 63 || sub == 64) {
+                int32_t target = r.readInt();
+                int line = sub == 64 ? r.readShort() : -1;
+                return with([&](LivePlayer& p) {
+                    if (sub == 63)
+                        onPlayerMenu(p, target);
+                    else
+                        onPlayerMenuLine(p, target, line);
+                });
+            }
+            if (sub != 16 && sub != 18) return;
+            int type = r.readByte();
+            int amount = r.readShort();
+            return with([&](LivePlayer& p) { onUpPotential(p, sub == 18, type, amount); });
+        }
         default:
             return;
     }

@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -199,6 +200,20 @@ class LiveWorld {
     // Chat beyond the zone (Chat.cpp).
     void onWorldChat(LivePlayer& p, const std::string& text);
     void onPrivateChat(LivePlayer& p, int32_t toCharId, const std::string& text);
+
+    // What the client's automations use (LiveWorld_upgrades.cpp): the lucky wheel and its
+    // chest, the intrinsic master (NPC 5), the crystal smith (NPC 21 on map 5), potential.
+    static constexpr int kIntrinsicNpc = 5, kCrystalNpc = 21, kCrystalMap = 5;
+    // Potential points each character enters the world with (not kept between sessions).
+    static constexpr int64_t kSessionPotential = 1'000'000;
+    void spinWheel(LivePlayer& p);
+    void openWheelChest(LivePlayer& p);
+    void takeWheelChest(LivePlayer& p);
+    void onIntrinsicMenu(LivePlayer& p, int line);
+    void onCombine(LivePlayer& p, int action, const std::vector<int>& slots);
+    void onCrystalConfirm(LivePlayer& p, int line);
+    void onUpPotential(LivePlayer& p, bool forPet, int type, int amount);
+    std::minstd_rand upgradeRng_{20261225};  // wheel prizes, intrinsic rolls, crystal chances
 
     // Combat and monsters.
     const SkillLevel* skillLevel(const LivePlayer& p, int templateId, const SkillTemplate** tmpl) const;

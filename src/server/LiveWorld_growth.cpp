@@ -58,6 +58,7 @@ void LiveWorld::gainPower(LivePlayer& p, int64_t amount) {
     std::vector<const SkillLevel*> before;
     for (const SkillTemplate& t : skills) before.push_back(skillLevel(p, t.id, nullptr));
     p.c.power = std::min<int64_t>(p.c.power, INT64_MAX - amount) + amount;
+    p.potential = std::min<int64_t>(p.potential, INT64_MAX - amount) + amount;  // kind 2: both
     sendTo(p, powerGain(amount));
     for (size_t i = 0; i < skills.size(); ++i) {
         const SkillLevel* now = skillLevel(p, skills[i].id, nullptr);

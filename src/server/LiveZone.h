@@ -97,6 +97,14 @@ struct LivePlayer {
     int64_t enteredAt = 0;        // world time of entering (online minutes of the welfare panel)
     int64_t chargeSince = -1;  // world time a charged skill began gathering, -1: none
     int64_t lastFightAt = INT64_MIN / 2;  // world time of the last blow given or taken (no HP comes back in a fight)
+    // The automations' services (LiveWorld_upgrades.cpp).
+    std::vector<int> wheelChest;  // prize templates waiting in the lucky wheel's chest
+    bool wheelChestOpen = false;
+    bool intrinsicOpen = false;   // the roll was opened: the next line 0 rolls
+    std::string intrinsic;        // the intrinsic rolled last
+    int crystalSlot = -1;         // the bag slot the crystal smith was asked to upgrade
+    int64_t defence = 0, critical = 0;
+    int64_t potential = 0;        // points to spend on the base stats
 };
 
 }  // namespace kvserver

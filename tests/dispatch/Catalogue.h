@@ -190,7 +190,7 @@ inline constexpr CatalogueRow kCatalogue[] = {
     {100, "Controller2", "itemDetail", nullptr},
     {101, "Controller2", "bigBoss", nullptr},
     {102, "Controller2", "bossActions", nullptr},
-    {112, "Controller", "specialSkill", "characters (issue #10)"},
+    {112, "Controller", "specialSkill", nullptr},
     {113, "Controller2", "mapEffect", nullptr},
     {114, "Controller2", "purchaseCounters", nullptr},
     {116, "Controller", "transferQr", nullptr},

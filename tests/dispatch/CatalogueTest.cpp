@@ -210,6 +210,7 @@ std::vector<BuiltCase> builtCases() {
         {"back to login", 48, Payload().b(1), "Controller2"},
         {"login wait", 122, Payload().s(30), "Controller2"},
         {"yes/no question", -98, Payload().b(0).t("Vào?").t("co"), stopped},
+        {"special skill", 112, Payload().s(5).t("Tăng HP +5%"), stopped},
         {"activity points", -97, Payload().i(5), stopped},
         {"skill cool-downs", -94, Payload().s(1).i(500).s(2).i(10), nullptr},
         {"client type", -92, Payload().b(4), stopped},

@@ -49,6 +49,10 @@ class Panel : public IActionListener {
     static std::vector<std::vector<std::string>> defaultTabs(int kind);
     static bool hasServerTabs(int kind);
 
+    // The last intrinsic shown by the server (112): its image and text.
+    static inline int16_t spearcialImage = 0;
+    static inline std::string specialInfo;
+
     // ---- framework fields ----
     bool isShow = false;
     int X = 0, Y = 0, W = 0, H = 0;
