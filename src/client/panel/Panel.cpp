@@ -657,12 +657,14 @@ void Panel::SetTabModFunc() {
 }
 
 void Panel::setTabListBosses() {
+    if (fillBossRows) fillBossRows();
     rows_ = bossRows;
     currentListLength = static_cast<int>(rows_.size());
     ITEM_HEIGHT = 24;
 }
 
 void Panel::setTabBossInfo() {
+    if (fillBossInfoRows) fillBossInfoRows(currentBossName);
     currentListLength = static_cast<int>(bossInfoRows.size());
     ITEM_HEIGHT = 50;
 }

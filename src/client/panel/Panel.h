@@ -110,6 +110,9 @@ class Panel : public IActionListener {
     // transport row chosen (true when it took the choice itself).
     static inline std::function<void(int, int)> onFireModFunc;
     static inline std::function<void(int)> onFireBossList;
+    // Fill bossRows / bossInfoRows (for the boss named) from the history as the tab is built.
+    static inline std::function<void()> fillBossRows;
+    static inline std::function<void(const std::string&)> fillBossInfoRows;
     static inline std::function<bool(int)> onSelectMapTrans;
 
     // ---- geometry and kinds ----
