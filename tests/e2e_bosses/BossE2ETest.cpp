@@ -4,6 +4,7 @@
 // speech and the server's data store reach the client as it enters. Screenshots looked at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,7 +15,11 @@ namespace {
 
 class BossE2E : public e2elogin::ClientRunFixture {
   protected:
-    BossE2E() : ClientRunFixture("e2e_bosses") {}
+    explicit BossE2E(
+        std::string name = "e2e_bosses",
+        std::string bosses = R"({"bosses": [{"template": 1, "name": "Kuro", "maps": [21], "interval": 600,
+                   "firstSpawn": 17, "hp": 100000, "damage": 0, "head": 30, "body": 57, "leg": 58}]})")
+        : ClientRunFixture(std::move(name)), bosses_(std::move(bosses)) {}
     std::vector<std::string> serverArgs() override {
         namespace fs = std::filesystem;
         const std::string world = dir + "/world";
@@ -22,11 +27,10 @@ class BossE2E : public e2elogin::ClientRunFixture {
         for (const auto& e : fs::directory_iterator(std::string(KAVIRA_SOURCE_DIR) + "/data/world"))
             if (e.path().extension() == ".json")
                 fs::copy_file(e.path(), world + "/" + e.path().filename().string());
-        std::ofstream(world + "/bosses.json", std::ios::trunc)
-            << R"({"bosses": [{"template": 1, "name": "Kuro", "maps": [21], "interval": 600, "firstSpawn": 17,
-                   "hp": 100000, "damage": 0, "head": 30, "body": 57, "leg": 58}]})";
+        std::ofstream(world + "/bosses.json", std::ios::trunc) << bosses_;
         return {"--world-dir", world};
     }
+    std::string bosses_;
 };
 
 const char* kToTheFirstMap =
@@ -62,6 +66,113 @@ TEST_F(BossE2E, TheAppearanceIsAnnouncedAndShownAsANotice) {
     };
     const int w = notice->width;
     EXPECT_GT(reddish(*notice, w / 2, 76, w, 98), 20) << "no red notice text at the top right";
+}
+
+}  // namespace
+
+namespace {
+
+// Counts of pixels by colour in a window rectangle of a screenshot.
+int pixels(const platform::PixelImage& p, int x0, int y0, int x1, int y1, bool (*pred)(int r, int g, int b)) {
+    int n = 0;
+    for (int y = std::max(0, y0); y < std::min(p.height, y1); ++y)
+        for (int x = std::max(0, x0); x < std::min(p.width, x1); ++x) {
+            const uint32_t c = p.rgb(x, y);
+            n += pred((c >> 16) & 255, (c >> 8) & 255, c & 255);
+        }
+    return n;
+}
+bool isRed(int r, int g, int b) {
+    return r > 180 && g < 110 && b < 110;
+}
+bool isYellow(int r, int g, int b) {
+    return r > 200 && g > 180 && b < 90;
+}
+bool isDark(int r, int g, int b) {
+    return r < 120 && g < 110 && b < 100;
+}
+bool has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// Both tabs log in into the boss's map; the boss shows up once both stand there, with one hit
+// point so that tab 2's first blow kills it. Both tabs show the notice and the kill banner, the
+// banner leaves after its time, and tab 1's panel shows the boss list and the boss's history.
+class TwoTabBossE2E : public BossE2E {
+  protected:
+    TwoTabBossE2E()
+        : BossE2E("e2e_bosses_two_tabs",
+                  R"({"bosses": [{"template": 1, "name": "Kuro", "maps": [21], "interval": 600,
+                      "firstSpawn": 30, "hp": 1, "damage": 0, "head": 30, "body": 57, "leg": 58}]})") {}
+};
+
+const char* kBothTabsIn =
+    "200 tap 512 250\n225 text tabmot\n230 press Tab\n235 text matkhau1\n240 press Return\n"
+    "520 text Tabmot1\n525 press Return\n700 press Return\n"
+    "800 tap 170 20\n815 tap 500 340\n"
+    "1010 tap 512 250\n1035 text tabhai\n1040 press Tab\n1045 text matkhau2\n1050 press Return\n"
+    "1330 text Tabhai2\n1335 press Return\n1510 press Return\n";
+
+TEST_F(TwoTabBossE2E, BothTabsSeeTheBossTabTwoKillsItAndTheHistoryShowsTheKill) {
+    std::string script = kBothTabsIn;
+    // Tab 2 (shown) has the boss in focus and strikes until it falls.
+    for (int f = 1910; f <= 2200; f += 15) script += std::to_string(f) + " press Return\n";
+    // Tab 1 looks, then opens the panel's tools and the boss list, and the boss's history.
+    script +=
+        "2300 tap 170 20\n2315 tap 500 292\n"
+        "3700 press i\n3720 press Right\n3725 press Right\n3730 press Right\n"
+        "3760 tap 120 294\n"
+        "3820 tap 120 194\n3826 tap 120 194\n";
+    auto r = play(script, 3900,
+                  {"tab2notice@1890", "tab2banner@2260", "tab1banner@2340", "tab1gone@3650", "list@3810",
+                   "history@3890"},
+                  {"--server", "Kavira:127.0.0.1:" + std::to_string(server->port())});
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::string log = server->log();
+    ASSERT_TRUE(has(log, "enters map 21 as \"Tabhai2\"")) << log;
+    ASSERT_TRUE(has(log, "boss Kuro appears in map 21 zone 0")) << log;
+    ASSERT_TRUE(has(log, "\"Tabhai2\" kills boss Kuro in map 21 zone 0")) << log;
+    EXPECT_LT(log.find("enters map 21 as \"Tabhai2\""), log.find("boss Kuro appears")) << "both tabs see it";
+    auto notice = shot("tab2notice"), banner2 = shot("tab2banner"), banner1 = shot("tab1banner"),
+         gone = shot("tab1gone"), list = shot("list"), history = shot("history");
+    ASSERT_TRUE(notice && banner2 && banner1 && gone && list && history);
+    const int w = notice->width;
+    EXPECT_GT(pixels(*notice, w / 2, 76, w, 98, isRed), 20) << "tab 2's notice, red in the boss's map";
+    // The kill banner: the killer's name in yellow at the left, y 65 + 12 (logical, zoom 2).
+    EXPECT_GT(pixels(*banner2, 0, 150, 220, 180, isYellow), 20) << "tab 2's banner";
+    EXPECT_GT(pixels(*banner1, 0, 150, 220, 180, isYellow), 20) << "tab 1's banner";
+    EXPECT_LT(pixels(*gone, 0, 150, 220, 180, isYellow), 5) << "the banner left after its time";
+    // The panel's boss list: one row (logical y 80 to 104) with its text; nothing below it.
+    EXPECT_GT(pixels(*list, 8, 160, 350, 206, isDark), 300) << "the row of Kuro";
+    EXPECT_LT(pixels(*list, 8, 214, 350, 400, isDark), 10) << "one boss, one row";
+    // Its history: the chosen record's row (50 high) selected, with its four lines.
+    EXPECT_GT(pixels(*history, 8, 162, 350, 256, isYellow), 15000) << "the record's row";
+    EXPECT_GT(pixels(*history, 8, 162, 350, 256, isDark), 800) << "its four label/value lines";
+}
+
+// The boss shows up in the next map to the right; a tap on its notice offers the run, "Đi tới"
+// starts it and the character arrives in the boss's map.
+class BossRouteE2E : public BossE2E {
+  protected:
+    BossRouteE2E()
+        : BossE2E("e2e_bosses_route",
+                  R"({"bosses": [{"template": 1, "name": "Kuro", "maps": [0], "interval": 600,
+                      "firstSpawn": 17, "hp": 100000, "damage": 0, "head": 30, "body": 57, "leg": 58}]})") {}
+};
+
+TEST_F(BossRouteE2E, GoOnANoticeRunsTheCharacterToTheBossMap) {
+    std::string script = kToTheFirstMap;
+    script += "1300 tap 1000 86\n1360 tap 455 535\n";
+    auto r = play(script, 2200, {"notice@1290", "menu@1350", "arrived@2190"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::string log = server->log();
+    ASSERT_TRUE(has(log, "boss Kuro appears in map 0 zone 0")) << log;
+    EXPECT_TRUE(has(log, "\"Hunter1\" goes from map 21 to map 0")) << log;
+    auto notice = shot("notice"), arrived = shot("arrived");
+    ASSERT_TRUE(notice && arrived);
+    const int w = notice->width;
+    EXPECT_GT(pixels(*notice, w / 2, 76, w, 98, isYellow), 20) << "yellow away from the boss's map";
+    EXPECT_GT(pixels(*arrived, w / 2, 76, w, 98, isRed), 20) << "red once the character stands there";
 }
 
 }  // namespace
