@@ -428,6 +428,10 @@ bool LiveWorld::handles(int8_t command) {
         case 99:   // gift codes of the welfare panel
         case -48:  // gift-code screen
         case 116:  // top-up transfer details
+        case -103: // PK flags (LiveWorld_extended.cpp)
+        case -127: // a round of the crack-ball wheel
+        case 127:  // the radar cards
+        case -100: // consignment pages
             return true;
         default:
             return false;
@@ -516,7 +520,8 @@ void LiveWorld::request(uint64_t session, const Message& m) {
             size_t bytes = 0;
             if (action == 1 && r.available() >= 2) {
                 int length = r.readShort();
-                if (length < 0 || length > r.available()) throw ReadError("stored data longer than the message");
+                if (length < 0 || static_cast<size_t>(length) > r.available())
+                    throw ReadError("stored data longer than the message");
                 bytes = static_cast<size_t>(length);
             }
             return with([&](LivePlayer& p) { onStoredData(p, id, bytes); });
@@ -592,6 +597,11 @@ void LiveWorld::request(uint64_t session, const Message& m) {
         case -48:
         case 116:
             return requestService(session, m);
+        case -103:
+        case -127:
+        case 127:
+        case -100:
+            return requestExtended(session, m);
         default:
             return;
     }

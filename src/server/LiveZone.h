@@ -95,6 +95,9 @@ struct LivePlayer {
     std::string formReply;
     size_t formFields = 0;
     int64_t enteredAt = 0;        // world time of entering (online minutes of the welfare panel)
+    int flag = 0;                 // the PK flag worn (0 none)
+    std::vector<int> radarInUse;  // the radar cards switched on
+    int64_t nextCrackAt = 0;      // world time before which another round is refused
 };
 
 }  // namespace kvserver

@@ -13,6 +13,7 @@
 #include "gfx/mResources.h"
 #include "net/Service.h"
 #include "net/SkillTemplates.h"
+#include "panel/ExtendedPanels.h"
 #include "panel/PanelGrid.h"
 #include "world/Char.h"
 #include "world/GameScr.h"
@@ -934,6 +935,9 @@ void Panel::doFire() {
         case TYPE_BOSSLIST:
             doFireBossList();
             break;
+        case TYPE_FLAG:
+            ExtendedPanels::fireFlag(selected);
+            break;
         default:
             break;
     }
@@ -962,6 +966,11 @@ void Panel::doFireTool() {
     if (kind == TYPE_ZONE) {
         // The zone list comes with the server's answer, which opens the zone panel.
         Service::gI().openUIZone();
+        return;
+    }
+    if (kind == TYPE_FLAG) {
+        // Likewise the flags: the server's list opens the flag panel.
+        Service::gI().getFlag(ExtendedPanels::kFlagList, 0);
         return;
     }
     lastTabIndex[TYPE_MAIN] = currentTabIndex;
