@@ -19,8 +19,8 @@ constexpr int kFlags = 8;                // flags 0 (none) to 7
 constexpr int kFlagImage = 2320;         // the image of flag i is kFlagImage + i
 constexpr int kMaxBalls = 7;             // balls of the wheel
 constexpr int64_t kCrackEveryMs = 1000;  // one round a second at most
-// The wheel's prizes (item icons), drawn in turn.
-constexpr int kPrizes[] = {2000, 2001, 2002, 2003, 2004, 2005, 2006};
+// The wheel's prizes (item icons of the world), drawn in turn.
+constexpr int kPrizes[] = {6, 8, 7, 12, 9, 10, 0};
 
 // The radar cards of the world: id, icon, count, maximum, level, name, text, options.
 struct RadarCard {
@@ -31,9 +31,9 @@ struct RadarCard {
 };
 const std::vector<RadarCard>& radarCards() {
     static const std::vector<RadarCard> cards = {
-        {1, 2010, 3, 10, 1, "Thẻ Kuro", "Tăng sức đánh khi săn boss", {{0, 5}}},
-        {2, 2011, 10, 10, 2, "Thẻ Zarbon", "Tăng máu tối đa", {{6, 100}}},
-        {3, 2012, 0, 5, 1, "Thẻ Ông Aru", "Tăng tốc chạy", {{0, 2}}},
+        {1, 12, 3, 10, 1, "Thẻ Kuro", "Tăng sức đánh khi săn boss", {{0, 5}}},
+        {2, 10, 10, 10, 2, "Thẻ Zarbon", "Tăng máu tối đa", {{6, 100}}},
+        {3, 6, 0, 5, 1, "Thẻ Ông Aru", "Tăng tốc chạy", {{0, 2}}},
     };
     return cards;
 }

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "e2e_login/ClientRunFixture.h"
 
@@ -173,6 +176,96 @@ TEST_F(BossRouteE2E, GoOnANoticeRunsTheCharacterToTheBossMap) {
     const int w = notice->width;
     EXPECT_GT(pixels(*notice, w / 2, 76, w, 98, isYellow), 20) << "yellow away from the boss's map";
     EXPECT_GT(pixels(*arrived, w / 2, 76, w, 98, isRed), 20) << "red once the character stands there";
+}
+
+}  // namespace
+
+namespace {
+
+// The screens of the extended messages, sent by the server's control console once the player
+// stands in the map: the crack-ball wheel (picks, a round, its prizes), the radar cards (one
+// switched on), a consignment page; and the flag panel through the panel's tools, a flag worn.
+class ExtendedScreensE2E : public BossE2E {
+  protected:
+    ExtendedScreensE2E() : BossE2E("e2e_extended_screens") {}
+    std::vector<std::string> serverArgs() override {
+        auto args = BossE2E::serverArgs();
+        args.push_back("--control");
+        return args;
+    }
+    struct Cue {
+        int afterMs;  // after the player entered the map
+        std::string command;
+    };
+    // Plays the script while the cues go to the console at their times.
+    testsupport::ProcessResult playWithCues(const std::string& script, int frames,
+                                            const std::vector<std::string>& shots,
+                                            const std::vector<Cue>& cues) {
+        std::atomic<bool> over{false};
+        std::thread console([&] {
+            using clock = std::chrono::steady_clock;
+            const auto giveUp = clock::now() + std::chrono::seconds(120);
+            while (!over && clock::now() < giveUp && !has(server->log(), "\"Hunter1\" enters map 21 zone 0"))
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            const auto entered = clock::now();
+            for (const Cue& c : cues) {
+                while (!over && clock::now() < entered + std::chrono::milliseconds(c.afterMs))
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                if (over) return;
+                server->command(c.command);
+            }
+        });
+        auto r = play(script, frames, shots);
+        over = true;
+        console.join();
+        return r;
+    }
+};
+
+TEST_F(ExtendedScreensE2E, TheWheelTheRadarAConsignmentPageAndTheFlagsOpenAndAnswer) {
+    std::string script = kToTheFirstMap;
+    script +=
+        // The wheel: balls 1 and 3, a round, its prizes; F2 closes it.
+        "1040 press 1\n1050 press 3\n1100 press Return\n1200 press F2\n"
+        // The radar: the second card chosen and switched on; F2 closes it.
+        "1400 press Down\n1440 press Return\n1520 press F2\n"
+        // The consignment page in the panel; F2 closes it.
+        "1800 press F2\n"
+        // The flags through the panel's tools (row 7 of the tools tab), then the third flag.
+        "1900 press i\n1920 press Right\n1925 press Right\n1930 press Right\n"
+        "1960 tap 120 494\n2040 tap 120 294\n";
+    auto r = playWithCues(
+        script, 2150,
+        {"wheel@1080", "prizes@1160", "radar@1420", "radarOn@1490", "consign@1760", "flags@2020",
+         "worn@2100"},
+        {{2000, "ext Hunter1 lucky"}, {8000, "ext Hunter1 radar"}, {14000, "ext Hunter1 consign"}});
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::string log = server->log();
+    EXPECT_TRUE(has(log, "\"Hunter1\" cracks 2 balls of round type 0")) << log;
+    EXPECT_TRUE(has(log, "\"Hunter1\" switches radar card 2 on")) << log;
+    EXPECT_TRUE(has(log, "\"Hunter1\" wears flag 2")) << log;
+    auto wheel = shot("wheel"), prizes = shot("prizes"), radar = shot("radar"), radarOn = shot("radarOn"),
+         consign = shot("consign"), flags = shot("flags"), worn = shot("worn");
+    ASSERT_TRUE(wheel && prizes && radar && radarOn && consign && flags && worn);
+    auto white = [](int r, int g, int b) { return r == 255 && g == 255 && b == 255; };
+    auto prizeBox = [](int r, int g, int b) { return r == 0xF4 && g == 0xE3 && b == 0xB5; };
+    auto selectedRow = [](int r, int g, int b) { return r == 0xF9 && g == 0xFF && b == 0x4A; };
+    auto green = [](int r, int g, int b) { return g > r + 30 && g > b; };
+    // Balls 1 and 3 picked (a white ring), ball 2 not: balls at logical x 76, 136, 196.
+    const int ring1 = pixels(*wheel, 112, 274, 192, 354, white),
+              ring2 = pixels(*wheel, 232, 244, 312, 324, white);
+    const int ring3 = pixels(*wheel, 352, 226, 432, 306, white);
+    EXPECT_GT(ring1, ring2 + 500) << "ball 1 picked";
+    EXPECT_GT(ring3, ring2 + 500) << "ball 3 picked";
+    EXPECT_EQ(pixels(*wheel, 400, 380, 624, 470, prizeBox), 0) << "no prizes before the round";
+    EXPECT_GT(pixels(*prizes, 400, 380, 624, 470, prizeBox), 500) << "the two prizes";
+    // The radar: the second card chosen (yellow row) and, once switched on, still chosen.
+    EXPECT_GT(pixels(*radar, 16, 160, 504, 218, selectedRow), 10000);
+    EXPECT_GT(pixels(*radarOn, 16, 160, 504, 218, selectedRow), 10000);
+    // The consignment page: the bean's icon in the first row.
+    EXPECT_GT(pixels(*consign, 8, 160, 56, 208, green), 200);
+    // The flags: the third row chosen (logical y 135 to 160).
+    EXPECT_GT(pixels(*worn, 8, 262, 350, 308, selectedRow), 10000);
 }
 
 }  // namespace

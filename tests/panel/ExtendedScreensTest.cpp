@@ -59,7 +59,7 @@ TEST_F(ExtendedScreensTest, TheFlagListOpensThePanelAndAChosenRowAsksToWearIt) {
     deliverServer(ext::pkFlagList({{0, 2320}, {1, 2321}, {2, 2322}}));
     ASSERT_TRUE(p.isShow);
     ASSERT_EQ(p.type, Panel::TYPE_FLAG);
-    EXPECT_EQ(p.rows(), (std::vector<std::string>{"Không cờ (đang dùng)", "Cờ đỏ", "Cờ xanh lá"}));
+    EXPECT_EQ(p.rows(), (std::vector<std::string>{"» Không cờ", "Cờ đỏ", "Cờ xanh lá"}));
     deliverServer(ext::pkFlagDetail(1, {{0, 5}}));
     EXPECT_EQ(p.rows()[1], "Cờ đỏ: +5") << "no option names loaded: the value alone";
     p.selected = 2;
@@ -68,7 +68,7 @@ TEST_F(ExtendedScreensTest, TheFlagListOpensThePanelAndAChosenRowAsksToWearIt) {
     // The server's answer: the own character wears it, the rows follow.
     deliverServer(ext::pkFlagOf(77, 2));
     EXPECT_EQ(Char::myCharz().cFlag, 2);
-    EXPECT_EQ(p.rows()[2], "Cờ xanh lá (đang dùng)");
+    EXPECT_EQ(p.rows()[2], "» Cờ xanh lá");
     EXPECT_EQ(p.rows()[0], "Không cờ");
     EXPECT_EQ(p.selected, 2);
 }

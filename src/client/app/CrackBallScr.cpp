@@ -82,8 +82,10 @@ void CrackBallScr::switchToMe() {
     ClientHooks::isCrackBallScrCurrent = [] {
         return instance_ && GameCanvas::currentScreen == instance_.get();
     };
-    center = std::make_unique<Command>("Quay", this, A_SPIN, std::any{});
-    right = std::make_unique<Command>(mResources::CLOSE, this, A_CLOSE, std::any{});
+    // Below the playing field: "Quay" in the middle, "Đóng" at the right.
+    const int y = GameCanvas::h - 36;
+    center = std::make_unique<Command>("Quay", this, A_SPIN, std::any{}, GameCanvas::w / 2 - 38, y);
+    right = std::make_unique<Command>(mResources::CLOSE, this, A_CLOSE, std::any{}, GameCanvas::w - 88, y);
     mScreen::switchToMe();
 }
 

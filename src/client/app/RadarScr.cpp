@@ -61,12 +61,15 @@ void RadarScr::refresh() {
 
 void RadarScr::setCommands() {
     const auto& list = ExtendedState::radar;
+    // Below the lists: the switch in the middle, "Đóng" at the right.
+    const int y = GameCanvas::h - 34;
     if (selected >= 0 && static_cast<size_t>(selected) < list.size())
-        center = std::make_unique<Command>(
-            list[static_cast<size_t>(selected)].state == 1 ? "Bỏ dùng" : "Dùng", this, A_USE, std::any{});
+        center =
+            std::make_unique<Command>(list[static_cast<size_t>(selected)].state == 1 ? "Bỏ dùng" : "Dùng",
+                                      this, A_USE, std::any{}, GameCanvas::w / 2 - 38, y);
     else
         center.reset();
-    right = std::make_unique<Command>(mResources::CLOSE, this, A_CLOSE, std::any{});
+    right = std::make_unique<Command>(mResources::CLOSE, this, A_CLOSE, std::any{}, GameCanvas::w - 88, y);
 }
 
 void RadarScr::switchToMe() {

@@ -34,8 +34,8 @@ std::vector<std::string> ExtendedPanels::flagRows() {
     std::vector<std::string> rows;
     const int own = Char::myCharz().cFlag;
     for (const auto& f : ExtendedState::pkFlags) {
-        std::string row = flagName(f.id);
-        if (f.id == own) row += " (đang dùng)";
+        // The worn flag is marked in front, so that its details keep the rest of the row.
+        std::string row = (f.id == own ? "» " : "") + flagName(f.id);
         if (f.id == ExtendedState::pkFlagDetailId && !ExtendedState::pkFlagDetail.empty()) {
             std::string detail;
             for (const ShortOption& o : ExtendedState::pkFlagDetail)

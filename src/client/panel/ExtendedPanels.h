@@ -18,7 +18,7 @@ class ExtendedPanels {
     static constexpr int kMaxConsignTabs = 16;
 
     static std::string flagName(int flagId);
-    // One row per selectable flag: its name, the own flag marked, the details when known.
+    // One row per selectable flag: its name, the worn one marked "» ", the details when known.
     static std::vector<std::string> flagRows();
     // -103 kind 0: fills and shows the flag panel; kind 1: its rows follow the details.
     static void openFlags();
