@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "e2e_login/ClientRunFixture.h"
+#include "server/ExtendedMessages.h"
 
 namespace {
 
@@ -266,6 +267,45 @@ TEST_F(ExtendedScreensE2E, TheWheelTheRadarAConsignmentPageAndTheFlagsOpenAndAns
     EXPECT_GT(pixels(*consign, 8, 160, 56, 208, green), 200);
     // The flags: the third row chosen (logical y 135 to 160).
     EXPECT_GT(pixels(*worn, 8, 262, 350, 308, selectedRow), 10000);
+}
+
+}  // namespace
+
+namespace {
+
+// Every extended message the console knows goes to the player in the map: the client reads
+// each one without a handler error, and the round trips (the data store asked back, the map and
+// controller checks) come back to the server.
+TEST_F(ExtendedScreensE2E, EveryConsoleSentExtendedMessageIsReadAndTheRoundTripsAnswer) {
+    std::vector<Cue> cues;
+    std::vector<int> commands;
+    int at = 1500;
+    for (const std::string& name : kvserver::extmsg::sampleNames()) {
+        kvserver::Message m;
+        ASSERT_TRUE(kvserver::extmsg::sample(name, 1, m)) << name;
+        commands.push_back(m.command);
+        cues.push_back({at, "ext Hunter1 " + name});
+        at += 150;
+    }
+    for (const char* verb :
+         {"timer Hunter1 6 30", "vip BOSS Kuro vừa xuất hiện tại Làng Aru khu vực 0",
+          "tick Hunter1 An vừa vào game", "store Hunter1 42 0102", "load Hunter1 42", "check Hunter1 map",
+          "check Hunter1 controller", "bubble Hunter1 0 Chào cháu", "autoplay Hunter1 0"}) {
+        cues.push_back({at, verb});
+        at += 150;
+    }
+    const int frames = 800 + at * 60 / 1000 + 200;
+    auto r = playWithCues(kToTheFirstMap, frames, {}, cues);
+    ASSERT_EQ(r.status, 0) << r.output;
+    for (int command : commands)
+        EXPECT_TRUE(has(r.output, "<<<Read cmd= " + std::to_string(command))) << "command " << command;
+    EXPECT_FALSE(has(r.output, "=====> Controller2")) << r.output;
+    const std::string log = server->log();
+    EXPECT_TRUE(has(log, "\"Hunter1\" keeps 2 bytes under data id 42")) << log;
+    EXPECT_TRUE(has(log, "<- -121")) << "the map check answered";
+    EXPECT_TRUE(has(log, "<- -120")) << "the controller check answered";
+    for (const Cue& c : cues)
+        EXPECT_TRUE(has(log, "console \"" + c.command + "\": ok")) << c.command << "\n" << log;
 }
 
 }  // namespace
