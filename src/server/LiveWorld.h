@@ -224,6 +224,8 @@ class LiveWorld {
     void onCrackBall(LivePlayer& p, int type, int count);
     void onRadar(LivePlayer& p, int action, int id);
     void onConsignment(LivePlayer& p, int action, int tab, int page);
+    // An NPC line opens the wheel, the radar or the consignment's first page.
+    void openScreen(LivePlayer& p, const std::string& screen);
     uint32_t prizeTurn_ = 0;
     int64_t nextBubbleAt_ = 0;
     size_t bubbleTurn_ = 0;

@@ -19,6 +19,7 @@ constexpr int kFlags = 8;                // flags 0 (none) to 7
 constexpr int kFlagImage = 2320;         // the image of flag i is kFlagImage + i
 constexpr int kMaxBalls = 7;             // balls of the wheel
 constexpr int64_t kCrackEveryMs = 1000;  // one round a second at most
+constexpr int kWheelRounds = 10, kBallPrice = 5;
 // The wheel's prizes (item icons of the world), drawn in turn.
 constexpr int kPrizes[] = {6, 8, 7, 12, 9, 10, 0};
 
@@ -102,6 +103,15 @@ void LiveWorld::requestExtended(uint64_t session, const Message& m) {
         default:
             return;
     }
+}
+
+void LiveWorld::openScreen(LivePlayer& p, const std::string& screen) {
+    if (screen == "wheel")
+        sendTo(p, extmsg::luckyRoundSetUp(0, kPrizes[0], kWheelRounds, kBallPrice, 6));
+    else if (screen == "radar")
+        onRadar(p, 0, -1);
+    else if (screen == "consign")
+        onConsignment(p, 4, 0, 0);
 }
 
 void LiveWorld::onFlag(LivePlayer& p, int action, int flag) {

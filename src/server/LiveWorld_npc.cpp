@@ -142,6 +142,9 @@ void LiveWorld::onConfirmMenu(LivePlayer& p, int npcId, int line) {
         case NpcAnswer::Kind::Travel:
             travel(p, npcId, a);
             break;
+        case NpcAnswer::Kind::Screen:
+            openScreen(p, a.text);
+            break;
         case NpcAnswer::Kind::Menu:
         case NpcAnswer::Kind::None:
             break;

@@ -145,6 +145,7 @@ TEST_F(TwoTabBossE2E, BothTabsSeeTheBossTabTwoKillsItAndTheHistoryShowsTheKill) 
     // The kill banner: the killer's name in yellow at the left, y 65 + 12 (logical, zoom 2).
     EXPECT_GT(pixels(*banner2, 0, 150, 220, 180, isYellow), 20) << "tab 2's banner";
     EXPECT_GT(pixels(*banner1, 0, 150, 220, 180, isYellow), 20) << "tab 1's banner";
+    EXPECT_GT(pixels(*banner1, w / 2, 76, w, 98, isRed), 20) << "tab 1's notice, red in the boss's map";
     EXPECT_LT(pixels(*gone, 0, 150, 220, 180, isYellow), 5) << "the banner left after its time";
     // The panel's boss list: one row (logical y 80 to 104) with its text; nothing below it.
     EXPECT_GT(pixels(*list, 8, 160, 350, 206, isDark), 300) << "the row of Kuro";

@@ -303,4 +303,25 @@ TEST_F(LiveBossTest, FlagsWheelRoundsRadarCardsAndConsignmentPagesAreAnswered) {
     EXPECT_TRUE(take(1, -100).empty());
 }
 
+TEST_F(LiveBossTest, NpcLinesOpenTheWheelTheRadarAndTheConsignment) {
+    enter(1, 7, 300);
+    struct Line {
+        int line;
+        int8_t command;
+        int firstByte;  // the kind of the answer: the wheel's set-up, the whole radar list, tab 0
+    };
+    for (const Line& l : {Line{3, -127, 1}, Line{4, 127, 0}, Line{5, -100, 0}}) {
+        ByteWriter open;
+        open.writeShort(2);
+        request(1, 33, open);
+        ByteWriter line;
+        line.writeShort(2), line.writeByte(l.line);
+        received[1].clear();
+        request(1, 32, line);
+        auto answer = only(received[1], l.command);
+        ASSERT_EQ(answer.size(), 1u) << l.line;
+        EXPECT_EQ(ByteReader(answer[0].payload).readByte(), l.firstByte) << l.line;
+    }
+}
+
 }  // namespace
