@@ -32,9 +32,42 @@ class BossE2E : public e2elogin::ClientRunFixture {
             if (e.path().extension() == ".json")
                 fs::copy_file(e.path(), world + "/" + e.path().filename().string());
         std::ofstream(world + "/bosses.json", std::ios::trunc) << bosses_;
+        if (control_) return {"--world-dir", world, "--control"};
         return {"--world-dir", world};
     }
+
+    // Console commands at their times after the server logged `trigger` (a server started
+    // with the control console).
+    struct Cue {
+        int afterMs;
+        std::string command;
+    };
+    testsupport::ProcessResult playWithCues(const std::string& script, int frames,
+                                            const std::vector<std::string>& shots, const std::string& trigger,
+                                            const std::vector<Cue>& cues,
+                                            std::vector<std::string> extra = {}) {
+        std::atomic<bool> over{false};
+        std::thread console([&] {
+            using clock = std::chrono::steady_clock;
+            const auto giveUp = clock::now() + std::chrono::seconds(120);
+            while (!over && clock::now() < giveUp && server->log().find(trigger) == std::string::npos)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            const auto seen = clock::now();
+            for (const Cue& c : cues) {
+                while (!over && clock::now() < seen + std::chrono::milliseconds(c.afterMs))
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                if (over) return;
+                server->command(c.command);
+            }
+        });
+        auto r = play(script, frames, shots, std::move(extra));
+        over = true;
+        console.join();
+        return r;
+    }
+
     std::string bosses_;
+    bool control_ = false;
 };
 
 const char* kToTheFirstMap =
@@ -107,7 +140,9 @@ class TwoTabBossE2E : public BossE2E {
     TwoTabBossE2E()
         : BossE2E("e2e_bosses_two_tabs",
                   R"({"bosses": [{"template": 1, "name": "Kuro", "maps": [21], "interval": 600,
-                      "firstSpawn": 30, "hp": 1, "damage": 0, "head": 30, "body": 57, "leg": 58}]})") {}
+                      "firstSpawn": 3000, "hp": 1, "damage": 0, "head": 30, "body": 57, "leg": 58}]})") {
+        control_ = true;
+    }
 };
 
 const char* kBothTabsIn =
@@ -119,18 +154,21 @@ const char* kBothTabsIn =
 
 TEST_F(TwoTabBossE2E, BothTabsSeeTheBossTabTwoKillsItAndTheHistoryShowsTheKill) {
     std::string script = kBothTabsIn;
-    // Tab 2 (shown) has the boss in focus and strikes until it falls.
-    for (int f = 1910; f <= 2200; f += 15) script += std::to_string(f) + " press Return\n";
+    // Tab 2 (shown) steps up to the boss and strikes until it falls.
+    script += "1800 key down Right\n1812 key up Right\n";
+    for (int f = 1830; f <= 2200; f += 15) script += std::to_string(f) + " press Return\n";
     // Tab 1 looks, then opens the panel's tools and the boss list, and the boss's history.
     script +=
         "2300 tap 170 20\n2315 tap 500 292\n"
         "3700 press i\n3720 press Right\n3725 press Right\n3730 press Right\n"
         "3760 tap 120 294\n"
         "3820 tap 120 194\n3826 tap 120 194\n";
-    auto r = play(script, 3900,
-                  {"tab2notice@1890", "tab2banner@2260", "tab1banner@2340", "tab1gone@3650", "list@3810",
-                   "history@3890"},
-                  {"--server", "Kavira:127.0.0.1:" + std::to_string(server->port())});
+    // The boss shows up once both tabs stand in the map.
+    auto r = playWithCues(script, 3900,
+                          {"tab2notice@1790", "tab2banner@2260", "tab1banner@2340", "tab1gone@3650",
+                           "list@3810", "history@3890"},
+                          "\"Tabhai2\" enters map 21 zone 0", {{2500, "boss 1 21 0"}},
+                          {"--server", "Kavira:127.0.0.1:" + std::to_string(server->port())});
     ASSERT_EQ(r.status, 0) << r.output;
     const std::string log = server->log();
     ASSERT_TRUE(has(log, "enters map 21 as \"Tabhai2\"")) << log;
@@ -189,39 +227,8 @@ namespace {
 // switched on), a consignment page; and the flag panel through the panel's tools, a flag worn.
 class ExtendedScreensE2E : public BossE2E {
   protected:
-    ExtendedScreensE2E() : BossE2E("e2e_extended_screens") {}
-    std::vector<std::string> serverArgs() override {
-        auto args = BossE2E::serverArgs();
-        args.push_back("--control");
-        return args;
-    }
-    struct Cue {
-        int afterMs;  // after the player entered the map
-        std::string command;
-    };
-    // Plays the script while the cues go to the console at their times.
-    testsupport::ProcessResult playWithCues(const std::string& script, int frames,
-                                            const std::vector<std::string>& shots,
-                                            const std::vector<Cue>& cues) {
-        std::atomic<bool> over{false};
-        std::thread console([&] {
-            using clock = std::chrono::steady_clock;
-            const auto giveUp = clock::now() + std::chrono::seconds(120);
-            while (!over && clock::now() < giveUp && !has(server->log(), "\"Hunter1\" enters map 21 zone 0"))
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            const auto entered = clock::now();
-            for (const Cue& c : cues) {
-                while (!over && clock::now() < entered + std::chrono::milliseconds(c.afterMs))
-                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                if (over) return;
-                server->command(c.command);
-            }
-        });
-        auto r = play(script, frames, shots);
-        over = true;
-        console.join();
-        return r;
-    }
+    ExtendedScreensE2E() : BossE2E("e2e_extended_screens") { control_ = true; }
+    static constexpr const char* kEntered = "\"Hunter1\" enters map 21 zone 0";
 };
 
 TEST_F(ExtendedScreensE2E, TheWheelTheRadarAConsignmentPageAndTheFlagsOpenAndAnswer) {
@@ -240,7 +247,7 @@ TEST_F(ExtendedScreensE2E, TheWheelTheRadarAConsignmentPageAndTheFlagsOpenAndAns
         script, 2150,
         {"wheel@1080", "prizes@1160", "radar@1420", "radarOn@1490", "consign@1760", "flags@2020",
          "worn@2100"},
-        {{2000, "ext Hunter1 lucky"}, {8000, "ext Hunter1 radar"}, {14000, "ext Hunter1 consign"}});
+        kEntered, {{2000, "ext Hunter1 lucky"}, {8000, "ext Hunter1 radar"}, {14000, "ext Hunter1 consign"}});
     ASSERT_EQ(r.status, 0) << r.output;
     const std::string log = server->log();
     EXPECT_TRUE(has(log, "\"Hunter1\" cracks 2 balls of round type 0")) << log;
@@ -296,7 +303,7 @@ TEST_F(ExtendedScreensE2E, EveryConsoleSentExtendedMessageIsReadAndTheRoundTrips
         at += 150;
     }
     const int frames = 800 + at * 60 / 1000 + 200;
-    auto r = playWithCues(kToTheFirstMap, frames, {}, cues);
+    auto r = playWithCues(kToTheFirstMap, frames, {}, kEntered, cues);
     ASSERT_EQ(r.status, 0) << r.output;
     for (int command : commands)
         EXPECT_TRUE(has(r.output, "<<<Read cmd= " + std::to_string(command))) << "command " << command;
