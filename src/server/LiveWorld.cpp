@@ -465,6 +465,10 @@ bool LiveWorld::handles(int8_t command) {
         case -49:  // a join request answered
         case -55:  // leave the clan
         case -46:  // emblems, making a clan, its emblem and slogan
+        case -103: // PK flags (LiveWorld_extended.cpp)
+        case -127: // a round of the crack-ball wheel
+        case 127:  // the radar cards
+        case -100: // consignment pages
             return true;
         default:
             return false;
@@ -565,7 +569,8 @@ void LiveWorld::request(uint64_t session, const Message& m) {
             size_t bytes = 0;
             if (action == 1 && r.available() >= 2) {
                 int length = r.readShort();
-                if (length < 0 || length > r.available()) throw ReadError("stored data longer than the message");
+                if (length < 0 || static_cast<size_t>(length) > r.available())
+                    throw ReadError("stored data longer than the message");
                 bytes = static_cast<size_t>(length);
             }
             return with([&](LivePlayer& p) { onStoredData(p, id, bytes); });
@@ -682,6 +687,11 @@ void LiveWorld::request(uint64_t session, const Message& m) {
         case -55:
         case -46:
             return onSocial(session, m);
+        case -103:
+        case -127:
+        case 127:
+        case -100:
+            return requestExtended(session, m);
         default:
             return;
     }

@@ -284,6 +284,16 @@ class LiveWorld {
     void welcome(LivePlayer& p);  // once, on entering the world
     void onStoredData(LivePlayer& p, int32_t id, size_t bytes);
     void onFormAnswer(LivePlayer& p, const std::vector<std::string>& texts);
+    // The flags, the crack-ball wheel, the radar cards and the consignment pages
+    // (LiveWorld_extended.cpp).
+    void requestExtended(uint64_t session, const Message& m);
+    void onFlag(LivePlayer& p, int action, int flag);
+    void onCrackBall(LivePlayer& p, int type, int count);
+    void onRadar(LivePlayer& p, int action, int id);
+    void onConsignment(LivePlayer& p, int action, int tab, int page);
+    // An NPC line opens the wheel, the radar or the consignment's first page.
+    void openScreen(LivePlayer& p, const std::string& screen);
+    uint32_t prizeTurn_ = 0;
     int64_t nextBubbleAt_ = 0;
     size_t bubbleTurn_ = 0;
     std::map<int, BossSchedule> bossSchedule_;  // boss template -> its schedule

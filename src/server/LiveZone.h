@@ -116,6 +116,9 @@ struct LivePlayer {
         int64_t money = 0;
         bool locked = false, accepted = false;
     } offer;
+    int flag = 0;                 // the PK flag worn (0 none)
+    std::vector<int> radarInUse;  // the radar cards switched on
+    int64_t nextCrackAt = 0;      // world time before which another round is refused
 };
 
 }  // namespace kvserver
