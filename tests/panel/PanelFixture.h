@@ -34,6 +34,10 @@ class PanelTest : public DispatchTest {
         GameCanvas::keyPressed = {};
         GameCanvas::isPointerJustRelease = GameCanvas::isPointerClick = false;
         Panel::resetState();
+        // Hooks the running client installs once at start; a test that installed them leaves none.
+        Panel::fillBossRows = nullptr;
+        Panel::fillBossInfoRows = nullptr;
+        Panel::onFireBossList = nullptr;
         ModFunc::resetInstance();
         DispatchTest::TearDown();
     }
