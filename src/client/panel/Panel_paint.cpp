@@ -258,11 +258,16 @@ void Panel::paintInventoryCustom(mGraphics& g) {
     const int ih = ITEM_HEIGHT;
     const int bodyCount = static_cast<int>(me.arrItemBody.size());
     const PanelGrid grid(xScroll, yScroll, wScroll, ih, bodyCount, static_cast<int>(me.arrItemBag.size()));
-    // The own character between the body columns, facing the screen centre.
+    // The own character between the body columns, facing the screen centre; on the main panel a
+    // character with a skeleton stands there in its skeleton's idle pose.
     const int dir = position == 0 ? 1 : -1;
     g.setColor(0x000000, 0.3f);
     g.fillRect(grid.charX() - 10, grid.charY() + 2 - cmy, 20, 3);
-    me.paintCharBody(g, grid.charX(), grid.charY() - cmy, dir, 0, true);
+    // The skeleton is placed on the screen, past the slide's translation; its origin sits 10
+    // pixels under the feet, as in the map.
+    if (type != TYPE_MAIN || !me.paintSpinePreview(g, grid.charX() + g.getTranslateX(),
+                                                   grid.charY() + 10 - cmy + g.getTranslateY()))
+        me.paintCharBody(g, grid.charX(), grid.charY() - cmy, dir, 0, true);
     // The rules under the body area.
     g.setColor(0x6F5E36);
     g.fillRect(xScroll + 20, grid.ruleY() - cmy, wScroll - 40, 1);
