@@ -86,6 +86,11 @@ TEST(ControlConsole, RefusesMalformedLinesWithAReason) {
         {"check Nobody room", "error: usage: check"},
         {"check Nobody map", "error: no player Nobody in the world"},
         {"effect Nobody 5", "error: usage: effect"},
+        {"announce", "error: usage: announce TEXT"},
+        {"announce   ", "error: usage: announce TEXT"},
+        {"announce the shop opens", "ok: announced to 0 players"},
+        {"popup Nobody", "error: usage: popup PLAYER TEXT"},
+        {"popup Nobody Xin chào", "error: no player Nobody in the world"},
         {std::string(kvserver::ControlConsole::kMaxLine + 1, 'x'), "error: line too long"},
         {"help", "ok: say PLAYER TEXT"},
     };

@@ -105,6 +105,7 @@ void Panel::resetState() {
     for (auto& rows : modFuncRows) rows.clear();
     bossRows.clear();
     bossInfoRows.clear();
+    chatLog.clear();
     vFriend.clear();
     vEnemy.clear();
     topName.clear();
@@ -466,6 +467,9 @@ void Panel::setTab() {
             return;
         case TYPE_BOSSLIST:
             setTabListBosses();
+            break;
+        case TYPE_MESS:
+            setTabMessage();
             break;
         case TYPE_BOSSINFO:
             setTabBossInfo();
@@ -931,6 +935,9 @@ void Panel::doFire() {
             break;
         case TYPE_BOSSLIST:
             doFireBossList();
+            break;
+        case TYPE_MESS:
+            doFireMessage();
             break;
         default:
             break;

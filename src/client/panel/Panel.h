@@ -100,6 +100,16 @@ class Panel : public IActionListener {
     static inline std::string topName;
     // Rows of the kinds shown in plain rows, per kind and tab, as their messages fill them.
     static inline std::array<std::vector<std::vector<std::string>>, kKinds> plainRows;
+    // The chat log (kind 8): the server's message log lines, the newest first. Its first row
+    // opens the world chat line; a private line opens the line back to its speaker.
+    static constexpr size_t kChatLogLines = 50;
+    struct ChatLogEntry {
+        int kind = 0;  // 0 world, 1 private, 2 announcement, 3 pop-up
+        int speakerId = -1;
+        std::string speaker, line;
+    };
+    static inline std::vector<ChatLogEntry> chatLog;
+    static void addChatLog(ChatLogEntry entry);
     // The automation layer's rows: mod settings per tab, the boss list, the boss history (four
     // label/value lines a record) and the boss the history shows.
     static inline std::array<std::vector<std::string>, 4> modFuncRows;
@@ -155,6 +165,7 @@ class Panel : public IActionListener {
     void setTabListBosses();
     void setTabBossInfo();
     void setTabPlain();
+    void setTabMessage();
     // Switches to tab i, keeping the scroll and selection of the tab left.
     void changeTab(int i);
 
@@ -182,6 +193,7 @@ class Panel : public IActionListener {
     void doFireTool();
     void DoFireModFunc();
     void doFireBossList();
+    void doFireMessage();
 
     // ---- the bag ----
     // The main bag tab and the chest's bag tab are shown as a grid (ModFunc.isInventory).

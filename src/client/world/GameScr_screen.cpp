@@ -298,6 +298,12 @@ void GameScr::updateKey() {
         openMainPanel(-1);
         return;
     }
+    // A touch screen opens the chat line by its button beside the bag button.
+    if (GameCanvas::isPointerJustRelease && GameCanvas::isPointerClick && isChatButtonTapped()) {
+        GameCanvas::isPointerJustRelease = false;
+        ChatTextField::gI().startChat(this, "");
+        return;
+    }
     if (isOwnCharDead()) {
         // Lying dead: the fire key or a tap brings the choices back; nothing else moves.
         const bool tapped = GameCanvas::isPointerJustRelease && GameCanvas::isPointerClick;
@@ -576,6 +582,7 @@ void GameScr::paint(mGraphics& g) {
     step("hud");
     paintHud(g);
     paintPanelButton(g);
+    paintChatButton(g);
     paintDeathTitle(g);
     // The chat input, over the rest of the display.
     ChatTextField::gI().paint(g);
