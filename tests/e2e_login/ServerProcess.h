@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <regex>
@@ -42,10 +43,19 @@ class ServerProcess {
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
         posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+        // With --control the test writes console lines into the server's standard input.
+        int controlFds[2] = {-1, -1};
+        const bool control = std::find(extraArgs.begin(), extraArgs.end(), "--control") != extraArgs.end();
+        if (control && ::pipe(controlFds) == 0) {
+            posix_spawn_file_actions_adddup2(&actions, controlFds[0], 0);
+            posix_spawn_file_actions_addclose(&actions, controlFds[1]);
+        }
         posix_spawn_file_actions_addopen(&actions, 2, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (::posix_spawn(&pid_, KAVIRA_SERVER_BIN, &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
         ::close(pipeFds[1]);
+        if (controlFds[0] >= 0) ::close(controlFds[0]);
+        control_ = controlFds[1];
         // "kavira-server listening on 127.0.0.1:<port>"
         std::string line;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -57,7 +67,11 @@ class ServerProcess {
             if (n <= 0) break;
             line.append(buf, static_cast<size_t>(n));
         }
-        ::close(pipeFds[0]);
+        // The console answers on standard output: a server with a console keeps it open.
+        if (control_ >= 0)
+            out_ = pipeFds[0];
+        else
+            ::close(pipeFds[0]);
         std::smatch m;
         if (std::regex_search(line, m, std::regex(":(\\d+)\\s*$"))) port_ = std::stoi(m[1]);
     }
@@ -67,8 +81,40 @@ class ServerProcess {
 
     int port() const { return port_; }
 
+    // One console line to a server started with --control, and its answer line (empty when
+    // none came within 5 s).
+    std::string command(const std::string& line) {
+        if (control_ < 0 || out_ < 0) return {};
+        const std::string all = line + "\n";
+        size_t done = 0;
+        while (done < all.size()) {
+            const ssize_t n = ::write(control_, all.data() + done, all.size() - done);
+            if (n <= 0) return {};
+            done += static_cast<size_t>(n);
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (answers_.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+            pollfd p{out_, POLLIN, 0};
+            if (::poll(&p, 1, 100) <= 0) continue;
+            char buf[256];
+            const ssize_t n = ::read(out_, buf, sizeof buf);
+            if (n <= 0) break;
+            answers_.append(buf, static_cast<size_t>(n));
+        }
+        const size_t nl = answers_.find('\n');
+        if (nl == std::string::npos) return {};
+        std::string answer = answers_.substr(0, nl);
+        answers_.erase(0, nl + 1);
+        return answer;
+    }
+
     // SIGTERM, then the exit status (-1 when it had to be killed).
     int stop() {
+        for (int* fd : {&control_, &out_})
+            if (*fd >= 0) {
+                ::close(*fd);
+                *fd = -1;
+            }
         if (pid_ <= 0) return status_;
         ::kill(pid_, SIGTERM);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -106,6 +152,9 @@ class ServerProcess {
 
   private:
     std::string logFile_;
+    int control_ = -1;  // the write end of the server's standard input (with --control)
+    int out_ = -1;      // and the read end of its standard output, where the console answers
+    std::string answers_;
     pid_t pid_ = -1;
     int port_ = 0;
     int status_ = -1;

@@ -51,7 +51,8 @@ void ChatPopup::place() {
     const int titleH = avatar < 0 && !title.empty() ? lh + 2 : 0;
     h = std::max(avatar >= 0 ? kFace + 2 * kPad : 0, titleH + static_cast<int>(lines.size()) * lh + 2 * kPad);
     x = (GameCanvas::w - w) / 2;
-    y = std::max(2, GameCanvas::h - Paint::hTab - 8 - h);
+    // Over the middle of the map, clear of the own character (who stands near the bottom).
+    y = std::max(2, GameCanvas::h / 2 - h / 2 - 20);
 }
 
 void ChatPopup::addChatPopup(std::string title, std::string text, int avatar) {

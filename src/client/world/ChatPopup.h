@@ -36,7 +36,7 @@ class ChatPopup {
     void update() { ++ticks; }
     void paint(mGraphics& g) const;
 
-    // The box on the screen, at the bottom centre.
+    // The box on the screen, over the middle of the map.
     int x = 0, y = 0, w = 0, h = 0;
     std::string title;
     std::vector<std::string> lines;
