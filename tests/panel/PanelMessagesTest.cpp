@@ -299,6 +299,11 @@ TEST_F(PanelTest, TaskNextAndTaskUpdate) {
     EXPECT_EQ(me.taskMaint->count, 0);
     EXPECT_TRUE(logged("TASK NEXT"));
     EXPECT_EQ(p.rows().at(2), "[x] Đánh khủng long");
+    // The task ends (-28/17): the shown task tab has none.
+    const std::vector<std::string> before = p.rows();
+    deliver(-28, Payload().b(17));
+    EXPECT_FALSE(me.taskMaint);
+    EXPECT_NE(p.rows(), before);
 }
 
 TEST_F(PanelTest, ABrokenTaskIsLoggedAndKeepsTheOldTask) {
