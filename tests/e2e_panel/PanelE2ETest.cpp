@@ -108,7 +108,7 @@ TEST_F(PanelE2E, TheBagShowsTheBeansInAGridCellAndUsesThem) {
     EXPECT_TRUE(panelShown(*button)) << "the bag button opens it again";
 }
 
-TEST_F(PanelE2E, TheShopOpensBesideTheWornItemsAndSellsABean) {
+TEST_F(PanelE2E, TheShopOpensBesideTheWornItemsAndBuysABean) {
     std::string script = kToTheFirstMap;
     script +=
         // Right through the exit into map 0, then left to the shop keeper at x 300.
@@ -132,6 +132,33 @@ TEST_F(PanelE2E, TheShopOpensBesideTheWornItemsAndSellsABean) {
     // The bean row's icon in the shop's first row.
     EXPECT_GT(green(*shop, 8, 162, 46, 46), 200);
     EXPECT_GT(count(*bought, 120, 170, 200, 30, 0xF9FF4A), 1000) << "the bought row is selected";
+}
+
+TEST_F(PanelE2E, TheShopsBagTabSellsTheBeansAfterItsQuestion) {
+    std::string script = kToTheFirstMap;
+    script +=
+        // To the shop keeper in map 0, as above; her shop opens.
+        "1000 key down Right\n1150 key up Right\n"
+        "1260 key down Left\n1292 key up Left\n"
+        "1310 press Return\n"
+        "1370 tap 455 535\n"
+        // The shop's last tab, the bag (three tabs of 40 centred: the third at logical 111-151).
+        "1440 tap 262 130\n"
+        // Its first row, the beans: its menu beside the panel, "Bán" first.
+        "1470 tap 150 185\n"
+        "1510 tap 428 500\n"
+        // The shop's question; "Có" sells.
+        "1560 tap 440 524\n";
+    auto r = play(script, 1640, {"bagtab@1460", "question@1550", "sold@1630"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::string log = server->log();
+    ASSERT_TRUE(has(log, "\"Hunter1\" opens the shop of NPC 3")) << log;
+    EXPECT_TRUE(std::regex_search(log, std::regex("\"Hunter1\" sells Đậu thần x5 for \\d+ gold"))) << log;
+    EXPECT_TRUE(has(r.output, "Read cmd= 7")) << r.output;
+    auto bagtab = shot("bagtab"), question = shot("question"), sold = shot("sold");
+    ASSERT_TRUE(bagtab && question && sold);
+    EXPECT_GT(green(*bagtab, 8, 162, 46, 46), 100) << "the beans' icon in the bag tab's first row";
+    EXPECT_LT(green(*sold, 8, 162, 46, 46), 20) << "sold: the row is empty";
 }
 
 TEST_F(PanelE2E, TheTaskTakenFromTheElderShowsOnThePanelsFirstTab) {

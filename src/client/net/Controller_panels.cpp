@@ -1,6 +1,7 @@
 // Messages that feed screens and panels built elsewhere (pets, welfare, top-up, skeletons, login).
 // Each handler is routed already and reads nothing yet; the feature that owns its objects fills it.
 #include "app/GameCanvas.h"
+#include "gfx/mResources.h"
 #include "net/Controller.h"
 #include "panel/Panel.h"
 #include "world/Char.h"
@@ -61,8 +62,21 @@ void Controller::playerDuel(Message& /*msg*/) {}
 // -43: item request
 void Controller::itemRequest(Message& /*msg*/) {}
 
-// 7: sale request
-void Controller::saleRequest(Message& /*msg*/) {}
+// 7: action byte (0: the shop asks), bag type byte, slot short, price int, question text
+void Controller::saleRequest(Message& msg) {
+    myReader& r = msg.reader();
+    if (r.readByte() != 0) return;
+    const int type = r.readByte();
+    const int slot = r.readShort();
+    r.readInt();
+    const std::string question = r.readUTF();
+    Panel* panel = GameCanvas::panel.get();
+    if (!panel) return;
+    // Yes sells: the panel sends the same bag type and slot back.
+    GameCanvas::startYesNoDlg(
+        question, Command(mResources::YES, panel, Panel::A_SALE_CONFIRM, std::any(std::pair{type, slot})),
+        Command(mResources::NO, GameCanvas::actions(), 888396, std::any{}));
+}
 
 // 24: option list
 void Controller::optionList(Message& /*msg*/) {}

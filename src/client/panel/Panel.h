@@ -33,8 +33,8 @@ class Panel : public IActionListener {
     static constexpr int MAIN_TASK = 0, MAIN_BAG = 1, MAIN_SKILL = 2, MAIN_CLAN = 3, MAIN_TOOL = 4;
     // The panel's own action ids (item pop-up, shop, consignment, tools).
     static constexpr int A_USE = 2000, A_THROW = 2001, A_SALE = 2002, A_GETOUT = 2003, A_BUY_COIN = 2010,
-                         A_BUY_GOLD = 2011, A_BUY_SPEC = 2012, A_KIGUI_BUY = 2020, A_KIGUI_CANCEL = 2021,
-                         A_KIGUI_MONEY = 2022;
+                         A_BUY_GOLD = 2011, A_BUY_SPEC = 2012, A_SALE_CONFIRM = 2013, A_KIGUI_BUY = 2020,
+                         A_KIGUI_CANCEL = 2021, A_KIGUI_MONEY = 2022;
     // The cell height and gaps of the grid bag.
     static constexpr int kCellW = 34;
 
@@ -198,6 +198,11 @@ class Panel : public IActionListener {
     // ---- the bag ----
     // The main bag tab and the chest's bag tab are shown as a grid (ModFunc.isInventory).
     bool isGridBag() const;
+    // The shop's last tab is the own bag, whose items can be sold there.
+    bool isShopBagTab() const {
+        return type == TYPE_SHOP && shopServerType != 2 &&
+               currentTabIndex == static_cast<int>(currentTabName.size()) - 1;
+    }
     // The rows of a list kind for the current tab (what the list painter draws).
     const std::vector<std::string>& rows() const { return rows_; }
     // The selected item of the bag list, body items first (index < body count).

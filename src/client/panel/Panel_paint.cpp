@@ -146,7 +146,7 @@ void Panel::paintList(mGraphics& g) {
     g.setClip(xScroll, yScroll, wScroll, hScroll);
     if (isGridBag())
         paintInventoryCustom(g);
-    else if (type == TYPE_SHOP || type == TYPE_KIGUI)
+    else if ((type == TYPE_SHOP || type == TYPE_KIGUI) && !isShopBagTab())
         paintShop(g);
     else if (type == TYPE_BOSSINFO)
         paintBossInfo(g);
@@ -158,7 +158,8 @@ void Panel::paintRows(mGraphics& g) {
     const int ih = ITEM_HEIGHT;
     if (ih <= 0) return;
     const Char& me = Char::myCharz();
-    const bool isBagRows = type == TYPE_MAIN && currentTabIndex == MAIN_BAG;
+    const bool isShopBag = isShopBagTab();
+    const bool isBagRows = (type == TYPE_MAIN && currentTabIndex == MAIN_BAG) || isShopBag;
     const int first = std::max(0, cmy / ih), last = std::min(currentListLength, (cmy + hScroll) / ih + 1);
     for (int i = first; i < last; ++i) {
         const int y = yScroll + i * ih - cmy;
@@ -170,7 +171,10 @@ void Panel::paintRows(mGraphics& g) {
         if (isBagRows || type == TYPE_BODY) {
             const int bodyCount = static_cast<int>(me.arrItemBody.size());
             const std::optional<Item>* it = nullptr;
-            if (type == TYPE_BODY || i < bodyCount) {
+            if (isShopBag) {
+                if (static_cast<size_t>(i) < me.arrItemBag.size())
+                    it = &me.arrItemBag[static_cast<size_t>(i)];
+            } else if (type == TYPE_BODY || i < bodyCount) {
                 if (static_cast<size_t>(i) < me.arrItemBody.size())
                     it = &me.arrItemBody[static_cast<size_t>(i)];
             } else if (static_cast<size_t>(i - bodyCount) < me.arrItemBag.size()) {
