@@ -4,11 +4,13 @@
 
 #include <algorithm>
 
+#include "app/GameCanvas.h"
 #include "app/TabManager.h"
 #include "app/mSystem.h"
 #include "net/Controller.h"
 #include "net/ItemTemplates.h"
 #include "net/Service.h"
+#include "panel/Panel.h"
 #include "platform/Clock.h"
 #include "shared/TabObject.h"
 #include "world/Char.h"
@@ -514,12 +516,22 @@ void Controller::updateSkill(Message& /*msg*/) {}
 // 63: n byte x [caption text, text, id short]
 void Controller::playerMenu(Message& msg) {
     myReader& r = msg.reader();
+    std::vector<Panel::PlayerMenuEntry> entries;
     for (int i = 0, n = r.readByte(); i < n; ++i) {
-        r.readUTF();
-        r.readUTF();
-        r.readShort();
+        Panel::PlayerMenuEntry e;
+        e.caption = r.readUTF();
+        e.text = r.readUTF();
+        e.id = r.readShort();
+        entries.push_back(std::move(e));
     }
-    // The player-menu tab of the panel builds its commands from these entries.
+    // The menu is for the player in focus (whose menu was asked for).
+    const Char* focus = Char::myCharz().charFocus;
+    Panel::playerMenu = std::move(entries);
+    Panel::charMenuId = focus ? focus->charID : -1;
+    if (Panel* p = GameCanvas::panel.get()) {
+        p->setTypePlayerMenu();
+        p->show();
+    }
 }
 
 }  // namespace KV_CLIENT_NS

@@ -106,6 +106,8 @@ void Panel::resetState() {
     bossRows.clear();
     bossInfoRows.clear();
     chatLog.clear();
+    playerMenu.clear();
+    charMenuId = -1;
     vFriend.clear();
     vEnemy.clear();
     topName.clear();
@@ -471,6 +473,9 @@ void Panel::setTab() {
             break;
         case TYPE_MESS:
             setTabMessage();
+            break;
+        case TYPE_PLAYER_MENU:
+            setTabPlayerMenu();
             break;
         case TYPE_BOSSINFO:
             setTabBossInfo();
@@ -944,6 +949,9 @@ void Panel::doFire() {
             break;
         case TYPE_MESS:
             doFireMessage();
+            break;
+        case TYPE_PLAYER_MENU:
+            doFirePlayerMenu();
             break;
         default:
             break;

@@ -110,6 +110,13 @@ class Panel : public IActionListener {
     };
     static inline std::vector<ChatLogEntry> chatLog;
     static void addChatLog(ChatLogEntry entry);
+    // The menu of another player (kind 10) as the server lists it, and the player it is for.
+    struct PlayerMenuEntry {
+        std::string caption, text;
+        int16_t id = 0;
+    };
+    static inline std::vector<PlayerMenuEntry> playerMenu;
+    static inline int charMenuId = -1;
     // The automation layer's rows: mod settings per tab, the boss list, the boss history (four
     // label/value lines a record) and the boss the history shows.
     static inline std::array<std::vector<std::string>, 4> modFuncRows;
@@ -166,6 +173,7 @@ class Panel : public IActionListener {
     void setTabBossInfo();
     void setTabPlain();
     void setTabMessage();
+    void setTabPlayerMenu();
     // Switches to tab i, keeping the scroll and selection of the tab left.
     void changeTab(int i);
 
@@ -194,6 +202,7 @@ class Panel : public IActionListener {
     void DoFireModFunc();
     void doFireBossList();
     void doFireMessage();
+    void doFirePlayerMenu();
 
     // ---- the bag ----
     // The main bag tab and the chest's bag tab are shown as a grid (ModFunc.isInventory).
