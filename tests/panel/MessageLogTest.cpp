@@ -187,8 +187,6 @@ TEST_F(PanelTest, AnotherPlayersMenuOpensAsRowsAndSendsTheChosenId) {
     Panel& p = panel();
     ASSERT_TRUE(p.isShow);
     EXPECT_EQ(p.type, Panel::TYPE_PLAYER_MENU);
-    EXPECT_EQ(Panel::playerMenu.size(), 2u);
-    p.setTab();
     EXPECT_EQ(p.currentListLength, 2);
     EXPECT_EQ(p.rows(), (std::vector<std::string>{"Kết bạn", "Giao dịch: Banbe1"}));
     settle();
