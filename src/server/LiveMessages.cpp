@@ -62,12 +62,12 @@ Message ownStats(const LivePlayer& p) {
     w.writeByte(20);
     w.writeByte(1);
     w.writeLong(p.damage);
-    w.writeInt(0);
-    w.writeByte(0);
-    w.writeLong(0);
+    w.writeInt(static_cast<int32_t>(std::min<int64_t>(p.defence, INT32_MAX)));
+    w.writeByte(static_cast<int>(std::min<int64_t>(p.critical, 127)));
+    w.writeLong(p.potential);
     w.writeShort(1);
-    w.writeShort(0);
-    w.writeByte(0);
+    w.writeShort(static_cast<int>(std::min<int64_t>(p.defence, 32767)));
+    w.writeByte(static_cast<int>(std::min<int64_t>(p.critical, 127)));
     for (int i = 0; i < 7; ++i) w.writeInt(0);
     for (int i = 0; i < 4; ++i) w.writeBool(false);
     return make(-42, w);

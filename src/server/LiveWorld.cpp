@@ -40,7 +40,7 @@ std::string LiveWorld::cleanChat(const std::string& raw) {
 }
 
 LiveWorld::LiveWorld(const World& world, AccountStore* accounts, LiveOptions options)
-    : world_(world), accounts_(accounts), options_(options) {
+    : world_(world), accounts_(accounts), options_(options), social_(SocialStore::open(":memory:")) {
     options_.zonesPerMap = std::clamp(options_.zonesPerMap, 1, 100);
     options_.maxPlayersPerZone = std::clamp(options_.maxPlayersPerZone, 1, 127);
     options_.tickMs = std::max(options_.tickMs, 1);
@@ -187,6 +187,7 @@ void LiveWorld::place(LivePlayer& p, LiveZone& z, int x, int y) {
 }
 
 void LiveWorld::unplace(LivePlayer& p) {
+    cancelTrade(p, "leaves the map");
     if (!p.zone) return;
     LiveZone& z = *p.zone;
     z.players.erase(std::remove(z.players.begin(), z.players.end(), &p), z.players.end());
@@ -200,6 +201,7 @@ void LiveWorld::removePlayer(uint64_t session) {
     if (it == players_.end()) return;
     unplace(*it->second);
     const int32_t charId = it->second->c.id;
+    tellPresence(*it->second, false);
     players_.erase(it);
     // With a store the saved holding is the true one: it is let go once nobody plays it.
     if (store_ && !findChar(charId)) {
@@ -260,6 +262,19 @@ void LiveWorld::saveHolding(const LivePlayer& p) {
     if (store_ && it != holdings_.end()) store_->save(p.c.id, it->second);
 }
 
+bool LiveWorld::openSocialStore(const std::string& path) {
+    auto store = SocialStore::open(path);
+    if (!store) return false;
+    std::lock_guard lock(mutex_);
+    social_ = std::move(store);
+    return true;
+}
+
+bool LiveWorld::openWelfareStore(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    return welfare_.persistTo(path);
+}
+
 bool LiveWorld::openBagStore(const std::string& path) {
     auto store = BagStore::open(path);
     if (!store) return false;
@@ -311,6 +326,7 @@ void LiveWorld::enter(uint64_t session, const CharacterRecord& c, std::shared_pt
         p.mp = p.mpFull = cls.mp;
         p.damage = cls.damage;
         p.speed = cls.speed;
+        p.potential = kSessionPotential;
         for (const SkillTemplate& t : cls.skills)
             if (t.type == 1 && skillLevel(p, t.id, nullptr)) {
                 p.skillTemplate = t.id;
@@ -330,6 +346,8 @@ void LiveWorld::enter(uint64_t session, const CharacterRecord& c, std::shared_pt
         // ends what entering sends).
         if (!p.skeleton.empty()) sendTo(p, skelmsg::charSkeleton(p.c.id, p.skeleton));
         welcome(p);  // before the bag too
+        tellPresence(p, true);
+        if (social_) sendOwnClan(p);
         sendTo(p, livemsg::bag(h.bag));
         log(p, fmt::format("enters map {} zone {}", z->map->id, z->id));
     });
@@ -428,6 +446,21 @@ bool LiveWorld::handles(int8_t command) {
         case 99:   // gift codes of the welfare panel
         case -48:  // gift-code screen
         case 116:  // top-up transfer details
+        case -81:  // upgrade an item
+        case -30:  // sub-commands: potential (16 own, 18 pet)
+        case 53:   // befriend by name (LiveWorld_social.cpp)
+        case -80:  // friends
+        case -99:  // enemies
+        case -96:  // ranking
+        case -86:  // trade (LiveWorld_trade.cpp)
+        case 37:   // a trade invitation accepted
+        case 50:   // a trade invitation refused
+        case -47:  // clans: search
+        case -50:  // members of a clan
+        case -51:  // a board message
+        case -49:  // a join request answered
+        case -55:  // leave the clan
+        case -46:  // emblems, making a clan, its emblem and slogan
             return true;
         default:
             return false;
@@ -592,6 +625,36 @@ void LiveWorld::request(uint64_t session, const Message& m) {
         case -48:
         case 116:
             return requestService(session, m);
+        case -81: {
+            // action byte; action 1: n byte, n bag slots
+            int action = r.readByte();
+            std::vector<int> slots;
+            if (action == 1)
+                for (int i = 0, n = r.readByte(); i < n && i < 16; ++i) slots.push_back(r.readByte());
+            return with([&](LivePlayer& p) { onCombine(p, action, slots); });
+        }
+        case -30: {
+            // sub byte; 16 / 18: stat type byte, amount short
+            int sub = r.readByte();
+            if (sub != 16 && sub != 18) return;
+            int type = r.readByte();
+            int amount = r.readShort();
+            return with([&](LivePlayer& p) { onUpPotential(p, sub == 18, type, amount); });
+        }
+        case 53:
+        case -80:
+        case -99:
+        case -96:
+        case -86:
+        case 37:
+        case 50:
+        case -47:
+        case -50:
+        case -51:
+        case -49:
+        case -55:
+        case -46:
+            return onSocial(session, m);
         default:
             return;
     }

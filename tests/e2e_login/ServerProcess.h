@@ -72,6 +72,8 @@ class ServerProcess {
             out_ = pipeFds[0];
         else
             ::close(pipeFds[0]);
+        // Only the first line: more may have come in the same read (the QR service's address).
+        line = line.substr(0, line.find('\n'));
         std::smatch m;
         if (std::regex_search(line, m, std::regex(":(\\d+)\\s*$"))) port_ = std::stoi(m[1]);
     }
@@ -93,7 +95,13 @@ class ServerProcess {
             done += static_cast<size_t>(n);
         }
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (answers_.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        // A whole line that starts as an answer.
+        auto answered = [this] {
+            for (size_t at = 0, nl; (nl = answers_.find('\n', at)) != std::string::npos; at = nl + 1)
+                if (answers_.compare(at, 3, "ok:") == 0 || answers_.compare(at, 6, "error:") == 0) return true;
+            return false;
+        };
+        while (!answered() && std::chrono::steady_clock::now() < deadline) {
             pollfd p{out_, POLLIN, 0};
             if (::poll(&p, 1, 100) <= 0) continue;
             char buf[256];
@@ -101,11 +109,13 @@ class ServerProcess {
             if (n <= 0) break;
             answers_.append(buf, static_cast<size_t>(n));
         }
-        const size_t nl = answers_.find('\n');
-        if (nl == std::string::npos) return {};
-        std::string answer = answers_.substr(0, nl);
-        answers_.erase(0, nl + 1);
-        return answer;
+        // Other lines of standard output (the QR service's address) are no answers.
+        for (size_t nl; (nl = answers_.find('\n')) != std::string::npos;) {
+            std::string answer = answers_.substr(0, nl);
+            answers_.erase(0, nl + 1);
+            if (answer.starts_with("ok:") || answer.starts_with("error:")) return answer;
+        }
+        return {};
     }
 
     // SIGTERM, then the exit status (-1 when it had to be killed).

@@ -13,6 +13,7 @@
 #include "gfx/mResources.h"
 #include "net/Service.h"
 #include "net/SkillTemplates.h"
+#include "panel/ChatTextField.h"
 #include "panel/PanelGrid.h"
 #include "world/Char.h"
 #include "world/GameScr.h"
@@ -110,7 +111,16 @@ void Panel::resetState() {
     charMenuId = -1;
     vFriend.clear();
     vEnemy.clear();
+    vTop.clear();
     topName.clear();
+    myClan.reset();
+    myRole = -1;
+    vMyMember.clear();
+    vMember.clear();
+    vClans.clear();
+    isViewMember = isSearchClan = isChooseEmblem = false;
+    ClanMessage::vMessage.clear();
+    ClanImage::vClanImage.clear();
 }
 
 Panel::Panel() {
@@ -480,6 +490,17 @@ void Panel::setTab() {
         case TYPE_BOSSINFO:
             setTabBossInfo();
             break;
+        case TYPE_FRIEND:
+        case TYPE_ENEMY:
+            setTabFriend();
+            break;
+        case TYPE_TOP:
+            setTabTop();
+            break;
+        case TYPE_ACCOUNT:
+            rows_ = {kLogOut};
+            currentListLength = 1;
+            break;
         case TYPE_BODY: {
             const Char& me = Char::myCharz();
             for (const auto& it : me.arrItemBody) rows_.push_back(it ? itemName(*it) : std::string());
@@ -497,6 +518,10 @@ void Panel::setTab() {
                                      static_cast<int>(me.arrItemBag.size()));
                 cmyLim = std::max(0, grid.contentHeight() - hScroll);
                 return;
+            }
+            if (type == TYPE_GIAODICH && currentTabIndex == 0) {
+                setTabGiaoDich();
+                break;
             }
             if (currentTabIndex == 1 || type == TYPE_BOX) {
                 const Char& me = Char::myCharz();
@@ -516,13 +541,6 @@ void Panel::setTab() {
 
 void Panel::setTabPlain() {
     rows_.clear();
-    if (type == TYPE_FRIEND || type == TYPE_ENEMY) {
-        for (const InfoItem& f : type == TYPE_FRIEND ? vFriend : vEnemy)
-            rows_.push_back(fmt::format("{} ({}) {}", f.name,
-                                        f.isOnline ? mResources::is_online : mResources::is_offline, f.text));
-        currentListLength = static_cast<int>(rows_.size());
-        return;
-    }
     const auto& byTab = plainRows[static_cast<size_t>(std::clamp(type, 0, kKinds - 1))];
     if (currentTabIndex >= 0 && static_cast<size_t>(currentTabIndex) < byTab.size())
         rows_ = byTab[static_cast<size_t>(currentTabIndex)];
@@ -574,7 +592,7 @@ void Panel::setTabMain() {
                         fmt::format("{} ({} {})", s->template_->name, mResources::level, s->point));
             break;
         case MAIN_CLAN:
-            rows_.push_back(me.clanID < 0 ? mResources::not_join_clan : mResources::clan_list);
+            setTabClan();
             break;
         case MAIN_TOOL:
             rows_ = {mResources::option,
@@ -730,7 +748,12 @@ void Panel::hideNow() {
         me.legTemp = partsBeforeShop[2];
         me.bagTemp = partsBeforeShop[3];
     }
-    if (type == TYPE_GIAODICH && !isAccept) Service::gI().giaodich(3, -1, -1, -1);
+    if (type == TYPE_GIAODICH) {
+        if (!isAccept) Service::gI().giaodich(3, -1, -1, -1);
+        if (ChatTextField::gI().isShow && ChatTextField::gI().parentScreen == this)
+            ChatTextField::gI().close();
+        tradePartnerId = -1;
+    }
     TileMap::lastPlanetId = -1;
     isClanOption = false;
     isDoneCombine = false;
@@ -867,6 +890,8 @@ bool Panel::updateScroolMouse(int a) {
 
 void Panel::updateKey() {
     if (!isShow) return;
+    // The chat line takes the keys while it is open (it may be asking for one of the panel's inputs).
+    if (ChatTextField::gI().isShow) return;
     // The close button, the right soft key.
     if (GameCanvas::keyPressed[13]) {
         GameCanvas::keyPressed[13] = false;
@@ -929,8 +954,10 @@ void Panel::doFire() {
         case TYPE_BOX:
         case TYPE_BODY:
         case TYPE_COMBINE:
-        case TYPE_GIAODICH:
             doFireBag();
+            break;
+        case TYPE_GIAODICH:
+            doFireGiaoDich();
             break;
         case TYPE_ZONE:
             doFireZone();
@@ -953,6 +980,22 @@ void Panel::doFire() {
         case TYPE_PLAYER_MENU:
             doFirePlayerMenu();
             break;
+        case TYPE_FRIEND:
+            doFireFriend();
+            break;
+        case TYPE_ENEMY:
+            doFireEnemy();
+            break;
+        case TYPE_TOP:
+            doFireTop();
+            break;
+        case TYPE_ACCOUNT:
+            // Back to the login: the connection closes and the server lets the character go.
+            if (selected == 0 && GameCanvas::gI()) {
+                hideNow();
+                GameCanvas::gI()->resetToLoginScrz();
+            }
+            break;
         default:
             break;
     }
@@ -966,6 +1009,9 @@ void Panel::doFireMain() {
         case MAIN_TOOL:
             doFireTool();
             break;
+        case MAIN_CLAN:
+            doFireClan();
+            break;
         default:
             break;
     }
@@ -978,9 +1024,21 @@ void Panel::doFireTool() {
                                          TYPE_SPEACIALSKILL, TYPE_PET_MAIN, TYPE_AUTO,        TYPE_MAP};
     if (selected < 0 || static_cast<size_t>(selected) >= std::size(kKindOfRow)) return;
     const int kind = kKindOfRow[selected];
+    // These lists come with the server's answer, which opens their panel.
     if (kind == TYPE_ZONE) {
-        // The zone list comes with the server's answer, which opens the zone panel.
         Service::gI().openUIZone();
+        return;
+    }
+    if (kind == TYPE_FRIEND) {
+        Service::gI().friend_(0, -1);
+        return;
+    }
+    if (kind == TYPE_ENEMY) {
+        Service::gI().enemy(0, -1);
+        return;
+    }
+    if (kind == TYPE_TOP) {
+        Service::gI().sendTop(mResources::power, 0);
         return;
     }
     lastTabIndex[TYPE_MAIN] = currentTabIndex;
