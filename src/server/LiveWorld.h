@@ -51,6 +51,11 @@ class LiveWorld {
     // A pick-up is accepted this far from the item, across and up or down. The client's
     // pick-up key searches the same reach; it walks the last stretch before it asks.
     static constexpr int kPickUpReachX = 100, kPickUpReachY = 60;
+    // Out of a fight, HP and KI come back by a twentieth every this many milliseconds.
+    static constexpr int64_t kRegenMs = 5000;
+    // Charged skills (special skills, type 4): the charge must have gathered this long before
+    // the attack that fires it; a quarter of it is slack for the client's own clock.
+    static constexpr int64_t kChargeMs = 800;
 
     // accounts may be null (then map changes are not saved at once).
     LiveWorld(const World& world, AccountStore* accounts, LiveOptions options = {});
@@ -117,6 +122,9 @@ class LiveWorld {
     std::string setTask(const std::string& name, int taskId);
     // Sends the message made for the named player's character id; false when not in the world.
     bool sendToPlayerMade(const std::string& name, const std::function<Message(int32_t charId)>& make);
+    // The map starts over in every zone: monsters stand again at their spawn with full HP and
+    // the items on the ground vanish; the players there are told (-22). The error text, or empty.
+    std::string resetMap(int mapId);
     // Brings the boss of that template into the map's zone now; the error text, or empty.
     std::string spawnBossNow(int templateId, int mapId, int zone);
     // For tests: the bosses standing in a zone.
@@ -245,6 +253,18 @@ class LiveWorld {
     void hurtPlayer(LiveZone& z, LiveMob& mob, LivePlayer& victim);
     void tick();
     void tickZone(LiveZone& z);
+    // Growth (LiveWorld_growth.cpp): power for kills (with the skill levels it opens), the KI a
+    // skill costs, HP and KI coming back with time, and the menu of another player.
+    int64_t nextRegenAt_ = kRegenMs;
+    void gainPower(LivePlayer& p, int64_t amount);
+    static int64_t manaCost(const LivePlayer& p, const SkillTemplate& t, const SkillLevel& level);
+    // Takes the skill's KI from the player; false (nothing taken) when it has too little.
+    bool spendMana(LivePlayer& p, const SkillTemplate& t, const SkillLevel& level);
+    void regenerate();
+    void onChargeStart(LivePlayer& p);
+    void onChargeCancel(LivePlayer& p);
+    void onPlayerMenu(LivePlayer& p, int32_t targetId);
+    void onPlayerMenuLine(LivePlayer& p, int32_t targetId, int line);
 
     // Bosses (LiveWorld_bosses.cpp).
     struct BossSchedule {

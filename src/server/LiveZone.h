@@ -95,6 +95,8 @@ struct LivePlayer {
     std::string formReply;
     size_t formFields = 0;
     int64_t enteredAt = 0;        // world time of entering (online minutes of the welfare panel)
+    int64_t chargeSince = -1;  // world time a charged skill began gathering, -1: none
+    int64_t lastFightAt = INT64_MIN / 2;  // world time of the last blow given or taken (no HP comes back in a fight)
     // The automations' services (LiveWorld_upgrades.cpp).
     std::vector<int> wheelChest;  // prize templates waiting in the lucky wheel's chest
     bool wheelChestOpen = false;

@@ -32,7 +32,6 @@ void resetLayer() {
     ModFunc::indexAutoPoint = -1;
     ModFunc::pointIncrease = 0;
     ModFunc::isItemTimerActive = nullptr;
-    ModFunc::updateTouch = nullptr;
     GameCanvas::menu = std::make_unique<Menu>();
     GameCanvas::isPointerClick = GameCanvas::isPointerJustRelease = false;
     GameCanvas::keyAsciiPress = 0;

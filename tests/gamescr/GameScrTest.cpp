@@ -9,10 +9,12 @@
 #include "app/Command.h"
 #include "app/GameCanvas.h"
 #include "app/mSystem.h"
+#include "automation/ModFunc.h"
 #include "gfx/mGraphics.h"
 #include "gfx/mResources.h"
 #include "net/ItemTemplates.h"
 #include "net/SkillTemplates.h"
+#include "world/Part.h"
 #include "world/WorldFixture.h"
 
 namespace worldtest {
@@ -181,6 +183,7 @@ TEST_F(GameScrTest, APaintDrawsTheMapThenTheWorldThenTheDisplay) {
                                             "signs",
                                             "mobs",
                                             "fly-texts",
+                                            "task-arrow",
                                             "hud"};
     EXPECT_EQ(steps, expected);
     ASSERT_FALSE(drawn.empty());
@@ -188,6 +191,69 @@ TEST_F(GameScrTest, APaintDrawsTheMapThenTheWorldThenTheDisplay) {
     // The translation is undone for the display: the painter ends where it began.
     EXPECT_EQ(g.getTranslateX(), 0);
     EXPECT_EQ(g.getTranslateY(), 0);
+}
+
+TEST_F(GameScrTest, HideSwitchesLeaveTheirKindOutButNeverTheOwnCharacter) {
+    using ::KV_CLIENT_NS::ItemTemplate;
+    using ::KV_CLIENT_NS::ItemTemplates;
+    using ::KV_CLIENT_NS::ModFunc;
+    using ::KV_CLIENT_NS::Part;
+    using ::KV_CLIENT_NS::PartImage;
+    // Looks made of one picture per part, so that every character draws something.
+    auto part = [](int type) {
+        Part p;
+        p.type = type;
+        for (int k = 0; k < Part::imageCount(type); ++k) p.pi.push_back(PartImage{1, 0, 0});
+        return p;
+    };
+    GameScr::parts = {part(Part::HEAD), part(Part::LEG), part(Part::BODY)};
+    const auto dress = [](Char& c) {
+        c.head = 0;
+        c.leg = 1;
+        c.body = 2;
+    };
+    ItemTemplate stone;
+    stone.id = 0;
+    stone.iconID = 5;
+    ItemTemplates::add(stone);
+    ground(8, 0, 19);
+    dress(meAt(100, 192));
+    dress(other(2, 140, 192));
+    mob(180, 192);
+    dress(npc(60, 192, 0));
+    GameScr::vItemMap.push_back(ItemMap::lying(-1, 7, 0, 120, 192, 0));
+    std::string step;
+    GameScr::onPaintStep = [&](const char* s) { step = s; };
+    std::vector<std::string> drawn;
+    GameScr::drawMobFrame = [&](mGraphics&, const Mob&, int, int, int) { drawn.push_back("mob"); };
+    GameScr::drawSmallImage = [&](mGraphics&, int, int, int, int, int) { drawn.push_back(step); };
+    GameScr::loadCamera(false, -1, -1);
+    const auto has = [&](const std::string& what) {
+        return std::find(drawn.begin(), drawn.end(), what) != drawn.end();
+    };
+    struct Case {
+        bool* flag;
+        const char* hidden;
+    };
+    const Case cases[] = {{&ModFunc::AnPlayer, "chars"},
+                          {&ModFunc::AnNpc, "npcs"},
+                          {&ModFunc::AnItem, "items"},
+                          {&ModFunc::AnQuai, "mob"}};
+    for (const Case& c : cases) {
+        drawn.clear();
+        mGraphics g;
+        scr().paint(g);
+        EXPECT_TRUE(has(c.hidden)) << c.hidden << " drawn while shown";
+        *c.flag = true;
+        drawn.clear();
+        scr().paint(g);
+        EXPECT_FALSE(has(c.hidden)) << c.hidden << " hidden";
+        EXPECT_TRUE(has("me")) << "the own character with " << c.hidden << " hidden";
+        *c.flag = false;
+    }
+    ModFunc::resetInstance();
+    GameScr::parts.clear();
+    ItemTemplates::itemTemplates.clear();
 }
 
 // ---- taps in the map ----
@@ -273,6 +339,69 @@ TEST_F(GameScrTest, TappingAnItemPicksItUpAndTappingAMonsterAttacksIt) {
     scr().onMapTap(m.getX() - GameScr::cmx, m.getY() - 10 - GameScr::cmy);
     EXPECT_EQ(me.mobFocus, &m);
     EXPECT_EQ(sentOf(54).size(), 1u);
+}
+
+// ---- the yes/no strip ----
+
+TEST_F(GameScrTest, TheYesNoStripIsAcceptedByItsKeyOrATapOnYes) {
+    struct Answer : ::KV_CLIENT_NS::IActionListener {
+        std::vector<int> ids;
+        void perform(int id, std::any) override { ids.push_back(id); }
+    } answer;
+    for (const bool byKey : {true, false}) {
+        SCOPED_TRACE(byKey ? "key" : "tap");
+        answer.ids.clear();
+        scr().startYesNoPopUp("Đồng ý?", std::make_unique<::KV_CLIENT_NS::Command>("Có", &answer, 7, std::any{}),
+                              std::make_unique<::KV_CLIENT_NS::Command>("Không", &answer, 8, std::any{}));
+        ASSERT_TRUE(scr().popUpYesNo->update());
+        if (byKey) {
+            scr().keyPress('y');
+        } else {
+            const auto& yes = *scr().popUpYesNo->cmdYes;
+            GameCanvas::pointerPressed(yes.x + 2, yes.y + 2);
+            GameCanvas::pointerReleased(yes.x + 2, yes.y + 2);
+            scr().updateKey();
+        }
+        EXPECT_EQ(answer.ids, std::vector<int>{7});
+        EXPECT_FALSE(scr().popUpYesNo);
+    }
+    // Without a strip the key is the automation layer's again.
+    EXPECT_FALSE(scr().acceptYesNoPopUp());
+}
+
+// ---- charged skills ----
+
+TEST_F(GameScrTest, AChargedSkillGathersThenGoesOffOnTheTargetAndMovingCancelsIt) {
+    ground(8, 0, 19);
+    Char& me = meAt(100, 192);
+    Skill& ball = skill(4, 5000, 20);
+    const_cast<SkillTemplate*>(ball.template_)->type = 4;  // a special skill charges
+    me.myskill = &ball;
+    Mob& m = mob(130, 192);
+    me.FocusManualTo(&m);
+    main.sent.clear();
+    scr().doFire(false, true);
+    EXPECT_TRUE(me.isCharge);
+    EXPECT_TRUE(me.isStandAndCharge);
+    ASSERT_EQ(sentOf(-45).size(), 1u);
+    EXPECT_EQ(sentOf(-45)[0].payload, "01") << "the charge begins";
+    EXPECT_TRUE(sentOf(54).empty()) << "nothing goes off yet";
+    scr().doFire(false, true);
+    EXPECT_EQ(sentOf(-45).size(), 1u) << "fire again while charging does nothing more";
+    for (int k = 0; k < Char::kChargeTicks; ++k) me.update();
+    EXPECT_FALSE(me.isCharge);
+    EXPECT_EQ(sentOf(54).size(), 1u) << "the complete charge goes off on the target";
+    EXPECT_EQ(sentOf(-45).size(), 1u) << "fired, not cancelled";
+
+    // The next charge is cancelled by walking away.
+    ball.lastTimeUseThisSkill = 0;
+    main.sent.clear();
+    scr().doFire(false, true);
+    ASSERT_TRUE(me.isCharge);
+    me.stopUseChargeSkill();
+    ASSERT_EQ(sentOf(-45).size(), 2u);
+    EXPECT_EQ(sentOf(-45)[1].payload, "02");
+    EXPECT_FALSE(me.isCharge);
 }
 
 // ---- automatic play ----

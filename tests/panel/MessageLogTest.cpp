@@ -175,28 +175,3 @@ TEST_F(MessageLogTest, NpcWordsWithNothingToChooseWaitInAPopUp) {
 
 }  // namespace
 }  // namespace paneltest
-
-namespace paneltest {
-namespace {
-
-TEST_F(PanelTest, AnotherPlayersMenuOpensAsRowsAndSendsTheChosenId) {
-    auto other = std::make_unique<Char>();
-    other->charID = 42;
-    Char::myCharz().charFocus = other.get();
-    deliver(-30, Payload().b(63).b(2).t("Kết bạn").t("").s(7).t("Giao dịch").t("Banbe1").s(9));
-    Panel& p = panel();
-    ASSERT_TRUE(p.isShow);
-    EXPECT_EQ(p.type, Panel::TYPE_PLAYER_MENU);
-    EXPECT_EQ(p.currentListLength, 2);
-    EXPECT_EQ(p.rows(), (std::vector<std::string>{"Kết bạn", "Giao dịch: Banbe1"}));
-    settle();
-    p.selected = 1;
-    p.doFire();
-    ASSERT_FALSE(main.sent.empty());
-    EXPECT_EQ(main.sent.back().command, -30);
-    EXPECT_EQ(main.sent.back().payload, "40 00 00 00 2A 00 09") << "sub 64, the player, the entry's id";
-    Char::myCharz().charFocus = nullptr;
-}
-
-}  // namespace
-}  // namespace paneltest

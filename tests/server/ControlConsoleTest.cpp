@@ -91,6 +91,9 @@ TEST(ControlConsole, RefusesMalformedLinesWithAReason) {
         {"announce the shop opens", "ok: announced to 0 players"},
         {"popup Nobody", "error: usage: popup PLAYER TEXT"},
         {"popup Nobody Xin chào", "error: no player Nobody in the world"},
+        {"reset 0", "ok: map 0 starts over"},
+        {"reset 254", "error: no map 254 in the world"},
+        {"reset", "error: usage: reset MAP"},
         {std::string(kvserver::ControlConsole::kMaxLine + 1, 'x'), "error: line too long"},
         {"help", "ok: say PLAYER TEXT"},
     };

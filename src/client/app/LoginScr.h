@@ -31,10 +31,13 @@ class LoginScr : public mScreen, public IActionListener {
     static inline int16_t timeLogin = 0;
     static inline int64_t lastTimeLogin = 0, currTimeLogin = 0;
     static inline bool isLoggingIn = false;
+    // The server deletes the account on request (69); it said so with message 69.
+    static inline bool canDeleteAccount = false;
     static inline bool isUpdateAll = false;
 
     // The popup box the fields sit in.
     int xLog = 0, yLog = 0, wLog = 0, hLog = 0;
+    int logoH = 0;  // the logo's height inside the box, 0 without one
 
     void switchToMe() override;
     void setUserPass();

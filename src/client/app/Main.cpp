@@ -84,8 +84,9 @@ void Main::fixedUpdate() {
     if (count < 10) return;
     setsizeChange();
     ++updateCount;
-    if (GameMidlet::gameCanvas) GameMidlet::gameCanvas->update();
+    // A confirmed keyboard hands over its text before the canvas steps, so the step sees it.
     ipKeyboard::update();
+    if (GameMidlet::gameCanvas) GameMidlet::gameCanvas->update();
     Image::update();
     DataInputStream::update();
     if (++f > 8) f = 0;
@@ -103,6 +104,7 @@ void Main::setsizeChange() {
     if (isIPhone || IphoneVersionApp) typeClient = 4;
     g = std::make_unique<mGraphics>();
     midlet = std::make_unique<GameMidlet>();
+    TileMap::loadBg();
     Paint::loadbg();
     GameScr::loadBg();
     CharSpineManager::LoadAllSkeletonsFromResources();
@@ -200,6 +202,7 @@ void Main::onApplicationQuit() {
     GameCanvas::bRun = false;
     Session_ME::gI().close();
     Session_ME2::gI().close();
+    ModFunc::StopMusic();  // the clips go before the audio device closes
     if (isPC) host().quit();
 }
 

@@ -82,7 +82,7 @@ void ModFunc::Update() {
     const int64_t t = now();
     Char& me = Char::myCharz();
     // 1. The on-screen controls.
-    if (updateTouch) updateTouch();
+    UpdateTouch();
     // 2. Beans for the pet (the time is taken whether or not one is eaten).
     if (isPeanPet && Every(lastPeanPet, 3000, t)) {
         const Char& pet = Char::myPetz();

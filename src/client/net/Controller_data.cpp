@@ -5,9 +5,11 @@
 #include <algorithm>
 
 #include "app/GameCanvas.h"
+#include "app/InputDlg.h"
 #include "app/LoginScr.h"
 #include "app/Rms.h"
 #include "app/mSystem.h"
+#include "automation/ModFunc.h"
 #include "gfx/ImgByName.h"
 #include "gfx/SmallImage.h"
 #include "gfx/mGraphics.h"
@@ -419,6 +421,9 @@ void Controller::messageNotMapSub(Message& msg) {
                 const int value = r.readInt();
                 // The canvas's input dialog takes the value as its command's argument.
                 inputDialogValue = value;
+                GameCanvas::endDlg();
+                if (GameCanvas::inputDlg && GameCanvas::inputDlg->center)
+                    GameCanvas::inputDlg->center->p = std::any(value);
                 break;
             }
             case 20: {
@@ -426,9 +431,13 @@ void Controller::messageNotMapSub(Message& msg) {
                 GameScr::addInfo(fmt::format("PK: {}", Char::myCharz().cPk));
                 break;
             }
-            case 35:
-                GameScr::addInfo(r.readUTF());
+            case 35: {
+                const std::string text = r.readUTF();
+                GameCanvas::endDlg();
+                GameScr::resetButton();
+                GameScr::addInfo(text);
                 break;
+            }
             case 36:
                 GameScr::flag36 = r.readByte();
                 break;
@@ -467,6 +476,7 @@ void Controller::resourceDownload(Message& msg) {
         case 1: {
             resourceTotal = r.readShort();
             resourceReceived = 0;
+            musicReceived = 0;  // a new download brings its clips again
             Service::gI().getResource(2);
             break;
         }
@@ -487,15 +497,24 @@ void Controller::resourceDownload(Message& msg) {
         case 3: {
             const int version = r.readInt();
             Rms::saveRMSInt("musicSize", musicReceived);
+            ModFunc::GI().InitMusic();  // the player reads the clips just stored
             Rms::saveRMSString("ResVersion", std::to_string(version));
             Service::gI().getResource(3);
             isResourceDone = true;
+            // The files just stored replace the packaged pictures.
+            GameCanvas::endDlg();
+            SmallImage::loadBigImage();
+            GameScr::loadBg();
             break;
         }
         case 4: {
+            // Kept by its place in the download, not by the name the server gives, so the
+            // player finds clip i under "music_" + i + ".ogg" (the one-byte count caps them).
             const std::string name = r.readUTF();
             auto data = readByteArray(r);
-            Rms::saveRMS("music_" + name, data.value_or(Rms::Bytes{}));
+            if (!data || musicReceived >= kMaxMusicClips) break;
+            Rms::saveRMS(ModFunc::MusicRecordName(musicReceived), *data);
+            mSystem::println("music " + name + " stored");
             ++musicReceived;
             break;
         }

@@ -3,6 +3,7 @@
 #include "app/GameCanvas.h"
 #include "gfx/mResources.h"
 #include "net/Controller.h"
+#include "app/LoginScr.h"
 #include "panel/Panel.h"
 #include "world/Char.h"
 #include "world/ChatPopup.h"
@@ -91,8 +92,10 @@ void Controller::resetButtons(Message& /*msg*/) {}
 void Controller::gameInfoList(Message& /*msg*/) {}
 
 
-// 69: account-deletion flag
-void Controller::accountDeletionFlag(Message& /*msg*/) {}
+// 69: flag byte (1: the server deletes this account when asked with request 69, 0: it does not)
+void Controller::accountDeletionFlag(Message& msg) {
+    LoginScr::canDeleteAccount = msg.reader().readByte() != 0;
+}
 
 // 90: another player's items
 void Controller::otherPlayerItems(Message& /*msg*/) {}

@@ -107,8 +107,6 @@ void Panel::resetState() {
     bossRows.clear();
     bossInfoRows.clear();
     chatLog.clear();
-    playerMenu.clear();
-    charMenuId = -1;
     vFriend.clear();
     vEnemy.clear();
     vTop.clear();
@@ -484,9 +482,6 @@ void Panel::setTab() {
         case TYPE_MESS:
             setTabMessage();
             break;
-        case TYPE_PLAYER_MENU:
-            setTabPlayerMenu();
-            break;
         case TYPE_BOSSINFO:
             setTabBossInfo();
             break;
@@ -680,6 +675,7 @@ void Panel::setTabOption() {
 }
 
 void Panel::SetTabModFunc() {
+    if (onBuildModFuncRows) onBuildModFuncRows();
     const size_t t = static_cast<size_t>(std::clamp(currentTabIndex, 0, 3));
     rows_ = modFuncRows[t];
     currentListLength = static_cast<int>(rows_.size());
@@ -977,9 +973,6 @@ void Panel::doFire() {
         case TYPE_MESS:
             doFireMessage();
             break;
-        case TYPE_PLAYER_MENU:
-            doFirePlayerMenu();
-            break;
         case TYPE_FRIEND:
             doFireFriend();
             break;
@@ -1086,8 +1079,13 @@ void Panel::doFireOption() {
 }
 
 void Panel::DoFireModFunc() {
+    // The row stays selected: the list is rebuilt under it with the new box.
+    const int keep = selected;
+    const int keepTab = currentTabIndex;
     if (onFireModFunc) onFireModFunc(currentTabIndex, selected);
+    if (type != TYPE_MODFUNC || currentTabIndex != keepTab) return;  // the row closed the panel
     SetTabModFunc();
+    selected = keep;
 }
 
 void Panel::doFireBossList() {

@@ -152,13 +152,6 @@ class Panel : public IActionListener, public IChatable {
     };
     static inline std::vector<ChatLogEntry> chatLog;
     static void addChatLog(ChatLogEntry entry);
-    // The menu of another player (kind 10) as the server lists it, and the player it is for.
-    struct PlayerMenuEntry {
-        std::string caption, text;
-        int16_t id = 0;
-    };
-    static inline std::vector<PlayerMenuEntry> playerMenu;
-    static inline int charMenuId = -1;
     // The automation layer's rows: mod settings per tab, the boss list, the boss history (four
     // label/value lines a record) and the boss the history shows.
     static inline std::array<std::vector<std::string>, 4> modFuncRows;
@@ -168,6 +161,8 @@ class Panel : public IActionListener, public IChatable {
     // Handlers the automation layer sets: a mod-settings row chosen (tab, row), a boss chosen, a
     // transport row chosen (true when it took the choice itself).
     static inline std::function<void(int, int)> onFireModFunc;
+    // Rebuilds modFuncRows from the switches before the mod settings list is filled.
+    static inline std::function<void()> onBuildModFuncRows;
     static inline std::function<void(int)> onFireBossList;
     static inline std::function<bool(int)> onSelectMapTrans;
 
@@ -215,7 +210,6 @@ class Panel : public IActionListener, public IChatable {
     void setTabBossInfo();
     void setTabPlain();
     void setTabMessage();
-    void setTabPlayerMenu();
     void setTabFriend();
     void setTabTop();
     void setTabGiaoDich();
@@ -250,7 +244,6 @@ class Panel : public IActionListener, public IChatable {
     void DoFireModFunc();
     void doFireBossList();
     void doFireMessage();
-    void doFirePlayerMenu();
     void doFireFriend();
     void doFireEnemy();
     void doFireTop();

@@ -1,8 +1,6 @@
 // The chat log (kind 8): the lines of the server's message log, the newest first, under a first
 // row that opens the world chat line. Choosing a private line opens the line back to its speaker.
-// And another player's menu (kind 10): the server's entries, each chosen by its id.
 #include "app/GameCanvas.h"
-#include "net/Service.h"
 #include "panel/ChatReceivers.h"
 #include "panel/Panel.h"
 #include "world/Char.h"
@@ -42,19 +40,6 @@ void Panel::doFireMessage() {
     const std::string name = e.speaker;
     hideNow();
     PrivateChatReceiver::open(id, name);
-}
-
-void Panel::setTabPlayerMenu() {
-    rows_.clear();
-    for (const PlayerMenuEntry& e : playerMenu)
-        rows_.push_back(e.text.empty() ? e.caption : e.caption + ": " + e.text);
-    currentListLength = static_cast<int>(rows_.size());
-}
-
-void Panel::doFirePlayerMenu() {
-    if (selected < 0 || static_cast<size_t>(selected) >= playerMenu.size() || charMenuId < 0) return;
-    Service::gI().playerMenuAction(charMenuId, playerMenu[static_cast<size_t>(selected)].id);
-    hide();
 }
 
 }  // namespace KV_CLIENT_NS

@@ -8,11 +8,13 @@
 #include "app/ChooseCharScr.h"
 #include "app/ClientHooks.h"
 #include "app/GameCanvas.h"
+#include "app/Main.h"
 #include "panel/Panel.h"
 #include "app/Menu.h"
 #include "app/PopUp.h"
 #include "app/TField.h"
 #include "app/mSystem.h"
+#include "automation/ModFunc.h"
 #include "gfx/SmallImage.h"
 #include "gfx/mFont.h"
 #include "gfx/mGraphics.h"
@@ -170,12 +172,22 @@ void GameScr::loadGameScr() {
     if (!keySkill[0]) loadDefaultKeySkill();
     if (!onScreenSkill[0]) loadDefaultonScreenSkill();
     if (!me.myskill && keySkill[0]) doSelectSkill(keySkill[0], false);
+    // The stick's zone follows the canvas size.
+    gamePad = std::make_unique<GamePad>();
 }
 
 void GameScr::startYesNoPopUp(const std::string& info, std::unique_ptr<Command> cmdYes,
                               std::unique_ptr<Command> cmdNo) {
     popUpYesNo = std::make_unique<PopUpYesNo>();
     popUpYesNo->setPopUp(info, std::move(cmdYes), std::move(cmdNo));
+}
+
+bool GameScr::acceptYesNoPopUp() {
+    if (!popUpYesNo || !popUpYesNo->cmdYes) return false;
+    Command yes = *popUpYesNo->cmdYes;
+    popUpYesNo.reset();
+    yes.performAction();
+    return true;
 }
 
 void GameScr::switchToMe() {
@@ -236,6 +248,7 @@ void GameScr::update() {
     updateWorld();
     // 8.-9.
     if (shock_scr > 0) --shock_scr;
+    if (flashTicks > 0) --flashTicks;
     PopUp::updateAll();
     for (const EffectStart& e : serverEffects) ServerEffect::addServerEffect(e.id, e.x, e.y, e.loop);
     serverEffects.clear();
@@ -293,6 +306,11 @@ void GameScr::updateKey() {
         openMainPanel(Panel::MAIN_BAG);
         return;
     }
+    if (popUpYesNo && popUpYesNo->cmdYes && mScreen::getCmdPointerLast(popUpYesNo->cmdYes.get())) {
+        GameCanvas::isPointerJustRelease = false;
+        acceptYesNoPopUp();
+        return;
+    }
     if (GameCanvas::isPointerJustRelease && GameCanvas::isPointerClick && isPanelButtonTapped()) {
         GameCanvas::isPointerJustRelease = false;
         openMainPanel(-1);
@@ -323,9 +341,12 @@ void GameScr::updateKey() {
             doSelectSkill(keySkill[static_cast<size_t>(k)], true);
         }
     }
+    // The stick turns a drag from the lower left into the direction keys read below.
+    if (gamePad) gamePad->update();
     const bool left = keyHeld(23, 4), right = keyHeld(24, 6), up = keyPressedNow(21, 2);
     if (left || right || up) {
         clickMoving = false;
+        if (me.isCharge) me.stopUseChargeSkill();  // moving away cancels a charge
         me.updateKeyMove(left, right, up);
         clearPressed(21, 2);
     }
@@ -376,6 +397,17 @@ void GameScr::onMapTap(int sx, int sy) {
         }
     for (auto& c : vCharInMap)
         if (c && near(c->cx, c->cy, 14, c->ch + 6)) {
+            // A second tap on the character looked at: attack it where that is allowed, else
+            // ask the server for its menu.
+            if (me.charFocus == c.get()) {
+                if (me.canAttackChar(c.get())) {
+                    doFire(false, true);
+                } else {
+                    playerMenuCharId = c->charID;
+                    Service::gI().messagePlayerMenu(c->charID);
+                }
+                return;
+            }
             me.FocusManualTo(c.get());
             return;
         }
@@ -386,6 +418,10 @@ void GameScr::checkClickMoveTo(int x, int y) {
     if (GameScrHooks::ask(GameScrHooks::isShowMenuChat) ||
         GameScrHooks::ask(GameScrHooks::isShowFilterList) || GameScrHooks::ask(GameScrHooks::isEditButton) ||
         GameScrHooks::ask(GameScrHooks::padBlocksTapMove) || ClientHooks::ask(ClientHooks::isChatFieldShown))
+        return;
+    // A touch in the stick's zone belongs to the stick; a mouse click (never dragged) is a
+    // precise tap and still walks.
+    if (!Main::isPC && gamePad && gamePad->disableClickMove())
         return;
     Char& me = Char::myCharz();
     me.skillPaint = nullptr;  // the attack is cancelled
@@ -499,11 +535,17 @@ void GameScr::paint(mGraphics& g) {
     Char& me = Char::myCharz();
     // 1. Sky and scenery.
     step("background");
-    TileMap::paintBackground(g, cmx, cmy, gW, gH);
+    if (isBlackSky()) {
+        g.setColor(0x000000);
+        g.fillRect(0, 0, gW, gH);
+    } else {
+        TileMap::paintBackground(g, cmx, cmy, gW, gH);
+    }
     // 2. Into the map.
     const int shake = shock_scr > 0 ? (shock_scr % 2 == 0 ? 2 : -2) : 0;
     g.translate(-cmx + shake, -cmy);
     // 3.
+    paintWyrmThan(g);
     step("effects-behind-tiles");
     EffecMn::paintLayer1(g);
     step("tiles");
@@ -511,18 +553,22 @@ void GameScr::paint(mGraphics& g) {
     // 4.
     step("bg-items-2");
     TileMap::paintBgItem(g, 2);
+    // The automation layer's hide switches (the own character always shows).
+    const bool hideEffects = ModFunc::AnHieuUng || ModFunc::GiamDungLuong;
     step("effects");
-    ServerEffect::paintAll(g);
+    if (!hideEffects) ServerEffect::paintAll(g);
     // 5.
     step("npcs");
-    for (auto& n : vNpc)
-        if (n) n->paint(g);
+    if (!ModFunc::AnNpc)
+        for (auto& n : vNpc)
+            if (n) n->paint(g);
     step("shadows");
-    for (auto& c : vCharInMap)
-        if (c) {
-            g.setColor(0x000000, 0.3f);
-            g.fillRect(c->cx - 8, c->cy - 2, 16, 3);
-        }
+    if (!ModFunc::AnPlayer)
+        for (auto& c : vCharInMap)
+            if (c) {
+                g.setColor(0x000000, 0.3f);
+                g.fillRect(c->cx - 8, c->cy - 2, 16, 3);
+            }
     g.setColor(0x000000, 0.3f);
     g.fillRect(me.cx - 8, me.cy - 2, 16, 3);
     step("effects-layer-2");
@@ -532,7 +578,7 @@ void GameScr::paint(mGraphics& g) {
     // 6.
     step("chars");
     for (auto& c : vCharInMap) {
-        if (!c) continue;
+        if (!c || ModFunc::AnPlayer) continue;
         try {
             c->paint(g);
         } catch (const std::exception& e) {
@@ -542,14 +588,16 @@ void GameScr::paint(mGraphics& g) {
     step("me");
     me.paint(g);
     step("items");
-    for (auto& it : vItemMap)
-        if (it) it->paint(g);
+    if (!ModFunc::AnItem)
+        for (auto& it : vItemMap)
+            if (it) it->paint(g);
     // 7.
     step("bg-items-3");
     TileMap::paintBgItem(g, 3);
     step("npc-names");
-    for (auto& n : vNpc)
-        if (n) n->paintName(g);
+    if (!ModFunc::AnNpc)
+        for (auto& n : vNpc)
+            if (n) n->paintName(g);
     step("effects-layer-3");
     EffecMn::paintLayer3(g);
     step("front");
@@ -577,12 +625,21 @@ void GameScr::paint(mGraphics& g) {
                              .get();
         if (f) f->drawStringBorder(g, t.text, t.x, t.y, 2);
     }
+    step("task-arrow");
+    paintTaskHint(g);
     // 8. The heads-up display, on the screen.
     g.translate(cmx - shake, cmy);
+    if (flashTicks > 0) {
+        // The flash fades over its ticks.
+        g.setColor(0xFFFFFF, static_cast<float>(flashTicks) / kFlashTicks);
+        g.fillRect(0, 0, gW, gH);
+    }
     step("hud");
     paintHud(g);
     paintPanelButton(g);
     paintChatButton(g);
+    // The stick is drawn while it is held (a mouse needs no resting target on the screen).
+    if (isAnalog && gamePad && gamePad->isGamePad) gamePad->paint(g);
     paintDeathTitle(g);
     // The chat input, over the rest of the display.
     ChatTextField::gI().paint(g);

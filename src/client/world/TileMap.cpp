@@ -7,6 +7,7 @@
 #include "app/GameCanvas.h"
 #include "app/Rms.h"
 #include "app/mSystem.h"
+#include "automation/ModFunc.h"
 #include "gfx/mGraphics.h"
 #include "net/ReadError.h"
 #include "net/myReader.h"
@@ -106,6 +107,14 @@ void TileMap::loadMap(int tileId) {
     mSystem::println("load tile ID= " + std::to_string(tileId));
     types.assign(maps.size(), 0);
     const size_t set = static_cast<size_t>(tileId - 1);
+    // A tile set the table (once it came) does not hold leaves the map without ground: the
+    // client gives the map up and starts over at the server list.
+    if (!tileType.empty() && (tileId < 1 || set >= tileType.size() || set >= tileIndex.size())) {
+        mSystem::println("Error Load Map");
+        groundTop = pxh;
+        if (GameCanvas::instance) GameCanvas::instance->resetToLoginScrz();
+        return;
+    }
     if (tileId >= 1 && set < tileType.size() && set < tileIndex.size()) {
         const auto& t = tileType[set];
         const auto& idx = tileIndex[set];
@@ -223,6 +232,7 @@ void TileMap::setVisibleRange(int cmx, int cmy, int w, int h) {
 }
 
 void TileMap::paintBgItem(mGraphics& g, int layer) {
+    if (ModFunc::AnCayCoiDa) return;  // trees, rocks and the rest of the scenery objects
     const bool cull = GameScr::gW > 0 && GameScr::gH > 0;
     for (const BgItem& b : vCurrItem)
         if (b.layer == layer && (!cull || b.isVisible(GameScr::cmx, GameScr::cmy, GameScr::gW, GameScr::gH)))
