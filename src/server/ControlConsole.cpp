@@ -13,6 +13,7 @@
 #include "server/ByteWriter.h"
 #include "server/DialogMessages.h"
 #include "server/ExtendedMessages.h"
+#include "server/ServerMessages.h"
 
 namespace kvserver {
 namespace {
@@ -97,7 +98,8 @@ std::string ControlConsole::handle(std::string_view line) {
                "give PLAYER TEMPLATE N | task PLAYER ID | boss TEMPLATE MAP ZONE | ext PLAYER NAME | "
                "autoplay PLAYER 0|1 | bubble PLAYER NPC TEXT | tick PLAYER TEXT | form PLAYER TITLE | "
                "store PLAYER ID [HEX] | load PLAYER ID | check PLAYER map|controller | "
-               "effect PLAYER EFFECT SECONDS | topup PLAYER TOTAL | kill KILLER VICTIM | reset MAP";
+               "effect PLAYER EFFECT SECONDS | topup PLAYER TOTAL | kill KILLER VICTIM | reset MAP | "
+               "announce TEXT | popup PLAYER TEXT";
     if (*cmd == "say") {
         auto player = word(rest);
         std::string_view text = trimmed(rest);
@@ -111,6 +113,21 @@ std::string ControlConsole::handle(std::string_view line) {
         if (text.empty()) return error("usage: vip TEXT");
         int n = live_.sendToAll(livemsg::vipChat(std::string(text)));
         return fmt::format("ok: vip line to {} players", n);
+    }
+    if (*cmd == "announce") {
+        std::string_view text = trimmed(rest);
+        if (text.empty()) return error("usage: announce TEXT");
+        int n = live_.sendToAll(msg::messageLog(msg::LogKind::Announcement, -1, "", std::string(text)));
+        return fmt::format("ok: announced to {} players", n);
+    }
+    if (*cmd == "popup") {
+        auto player = word(rest);
+        std::string_view text = trimmed(rest);
+        if (!player || text.empty()) return error("usage: popup PLAYER TEXT");
+        if (!live_.sendToPlayer(std::string(*player),
+                                msg::messageLog(msg::LogKind::PopUp, -1, "", std::string(text))))
+            return error("no player " + std::string(*player) + " in the world");
+        return "ok: pop-up to " + std::string(*player);
     }
     if (*cmd == "send") {
         auto player = word(rest);

@@ -21,6 +21,8 @@
 //   load PLAYER ID                asks that data back (-110 action 1)
 //   check PLAYER map|controller   a round-trip check (-121, -120)
 //   effect PLAYER EFFECT SECONDS  a timed effect on the player's character (-128)
+//   announce TEXT                 an announcement on every player's ticker (92 kind 2)
+//   popup PLAYER TEXT             a server pop-up the player dismisses (92 kind 3)
 #include <atomic>
 #include <optional>
 #include <string>

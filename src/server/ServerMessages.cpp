@@ -58,6 +58,15 @@ Message infoText(const std::string& text) {
     return make(cmd::kInfoText, w);
 }
 
+Message messageLog(LogKind kind, int32_t speakerId, const std::string& speaker, const std::string& text) {
+    ByteWriter w;
+    w.writeByte(static_cast<int8_t>(kind));
+    w.writeInt(speakerId);
+    w.writeUTF(speaker);
+    w.writeUTF(text);
+    return make(cmd::kMessageLog, w);
+}
+
 Message newGuestAccount(const std::string& name) {
     ByteWriter w;
     w.writeUTF(name);

@@ -29,6 +29,7 @@ constexpr int8_t kGeneralData = -87;
 constexpr int8_t kNewAccount = -101;
 constexpr int8_t kIcon = -67;
 constexpr int8_t kImageByName = 66;
+constexpr int8_t kMessageLog = 92;
 }  // namespace cmd
 
 namespace msg {
@@ -36,6 +37,9 @@ namespace msg {
 Message loginFailed(const std::string& text);                           // 1: false, text
 Message serverDialog(const std::string& text);                          // -26: text
 Message infoText(const std::string& text);                              // -25: text
+// 92: kind byte, speaker id int (-1: the server), speaker name text, text
+enum class LogKind : int8_t { World = 0, Private = 1, Announcement = 2, PopUp = 3 };
+Message messageLog(LogKind kind, int32_t speakerId, const std::string& speaker, const std::string& text);
 Message newGuestAccount(const std::string& name);                       // -101: account name
 Message versionAnnouncement(const GameData& data);                      // -28/4
 Message generalData(const GameData& data);                              // -87

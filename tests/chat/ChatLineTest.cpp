@@ -241,7 +241,49 @@ TEST_F(GameScrChatTest, PrivateAndWorldReceiversSendTheirRequests) {
     EXPECT_EQ(main.sent[0].payload, "00 00 00 2A 00 02 68 69");
     EXPECT_EQ(main.sent[1].command, -71);
     EXPECT_EQ(main.sent[1].payload, "00 03 61 6C 6C");
-    EXPECT_TRUE(GameScr::info2.isShown());
+    EXPECT_FALSE(GameScr::info2.isShown()) << "the server's echo shows the line, not the sender";
+}
+
+TEST_F(GameScrChatTest, TouchButtonsOpenSendDeleteAndClose) {
+    Main::isPC = false;
+    ChatTextField::resetInstance();
+    GameScr& scr = GameScr::gI();
+    auto tap = [](int x, int y) {
+        GameCanvas::px = x;
+        GameCanvas::py = y;
+        GameCanvas::isPointerJustRelease = GameCanvas::isPointerClick = true;
+    };
+    auto tapOn = [&](const Command& c) { tap(c.x + c.w / 2, c.y + c.h / 2); };
+    int x, y, w, h;
+    GameScr::chatButtonRect(x, y, w, h);
+    tap(x + w / 2, y + h / 2);
+    scr.updateKey();
+    ASSERT_TRUE(line().isShow) << "the chat button opens the line";
+    // The two buttons stand right of the field, inside the canvas.
+    const Command& sendButton = *line().cmdChat;
+    const Command& delButton = *line().cmdChat2;
+    EXPECT_GE(sendButton.x, line().tfChat.x + line().tfChat.width);
+    EXPECT_LE(delButton.x + delButton.w, GameCanvas::w);
+    type("alo");
+    line().update();
+    EXPECT_EQ(delButton.caption, mResources::DELETE);
+    tapOn(sendButton);
+    line().update();
+    ASSERT_EQ(main.sent.size(), 1u);
+    EXPECT_EQ(main.sent[0].command, 44);
+    EXPECT_FALSE(GameCanvas::isPointerJustRelease) << "the tap is used up";
+    type("x");
+    tapOn(delButton);
+    line().update();
+    EXPECT_EQ(text(), "");
+    EXPECT_TRUE(line().isShow);
+    tapOn(delButton);
+    line().update();
+    EXPECT_FALSE(line().isShow) << "delete on an empty line closes it";
+    // The desktop has no chat button: "r" opens the line there.
+    Main::isPC = true;
+    tap(x + w / 2, y + h / 2);
+    EXPECT_FALSE(GameScr::isChatButtonTapped());
 }
 
 }  // namespace

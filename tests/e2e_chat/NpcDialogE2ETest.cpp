@@ -1,6 +1,7 @@
 // The blacksmith's dialogs against kavira-server: its question answered yes, its input answered
 // with a typed text, and its timed message shown at the top of the screen.
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <string>
 
@@ -57,6 +58,36 @@ TEST_F(NpcDialogE2E, InputAnsweredAndTimedMessageShown) {
     };
     EXPECT_GT(count(*timer, 50, 90, yellow), 100) << "the timed message";
     EXPECT_EQ(count(*input, 50, 90, yellow), 0) << "no timed message before";
+}
+
+TEST_F(NpcDialogE2E, QuestionAnsweredYes) {
+    std::string script = kToMapZero;
+    script +=
+        // The first line of the blacksmith's menu asks whether to pay for an upgrade.
+        "1345 tap 550 510\n1430 press Return\n"
+        // A tap on its "Có" button answers yes.
+        "1490 tap 440 524\n";
+    auto r = play(script, 1560, {"menu@1420", "question@1480", "answered@1550"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::string log = server->log();
+    EXPECT_TRUE(has(log, "\"Smith1\" chooses line 0 of NPC 4")) << log;
+    EXPECT_TRUE(has(r.output, "Read cmd= -98")) << r.output;
+    EXPECT_TRUE(has(log, "\"Smith1\" answers yes to NPC 4")) << log;
+    EXPECT_TRUE(has(r.output, "Read cmd= 38")) << "the blacksmith's reply\n" << r.output;
+    auto menu = shot("menu"), question = shot("question"), answered = shot("answered");
+    ASSERT_TRUE(menu && question && answered);
+    // The dialog's box: the light frame in the middle of the screen, there only while it asks.
+    auto light = [](const platform::PixelImage& p) {
+        int n = 0;
+        for (int y = p.height / 4; y < p.height * 3 / 4; ++y)
+            for (int x = p.width / 4; x < p.width * 3 / 4; ++x) {
+                const uint32_t c = p.rgb(x, y);
+                n += ((c >> 16) & 255) > 200 && ((c >> 8) & 255) > 180 && (c & 255) > 120 && (c & 255) < 235;
+            }
+        return n;
+    };
+    EXPECT_GT(light(*question), light(*menu) + 2000) << "the question's box";
+    EXPECT_LT(light(*answered), light(*question) - 2000) << "gone once answered";
 }
 
 }  // namespace

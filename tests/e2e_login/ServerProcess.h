@@ -34,11 +34,6 @@ class ServerProcess {
         : logFile_(logFile) {
         int pipeFds[2];
         if (::pipe(pipeFds) != 0) return;
-        // With --control the console reads a pipe of ours (command()) and answers on standard
-        // output, which stays open for it.
-        const bool control = std::find(extraArgs.begin(), extraArgs.end(), "--control") != extraArgs.end();
-        int inFds[2] = {-1, -1};
-        if (control && ::pipe(inFds) != 0) return;
         std::vector<std::string> args{KAVIRA_SERVER_BIN, "--port", "0", "--data-dir", dataDir, "--verbose"};
         args.insert(args.end(), extraArgs.begin(), extraArgs.end());
         std::vector<char*> argv;
@@ -48,18 +43,19 @@ class ServerProcess {
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
         posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-        if (control) {
-            posix_spawn_file_actions_adddup2(&actions, inFds[0], 0);
-            posix_spawn_file_actions_addclose(&actions, inFds[1]);
+        // With --control the test writes console lines into the server's standard input.
+        int controlFds[2] = {-1, -1};
+        const bool control = std::find(extraArgs.begin(), extraArgs.end(), "--control") != extraArgs.end();
+        if (control && ::pipe(controlFds) == 0) {
+            posix_spawn_file_actions_adddup2(&actions, controlFds[0], 0);
+            posix_spawn_file_actions_addclose(&actions, controlFds[1]);
         }
         posix_spawn_file_actions_addopen(&actions, 2, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (::posix_spawn(&pid_, KAVIRA_SERVER_BIN, &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
         ::close(pipeFds[1]);
-        if (control) {
-            ::close(inFds[0]);
-            controlFd_ = inFds[1];
-        }
+        if (controlFds[0] >= 0) ::close(controlFds[0]);
+        control_ = controlFds[1];
         // "kavira-server listening on 127.0.0.1:<port>"
         std::string line;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -71,8 +67,9 @@ class ServerProcess {
             if (n <= 0) break;
             line.append(buf, static_cast<size_t>(n));
         }
-        if (control)
-            outFd_ = pipeFds[0];
+        // The console answers on standard output: a server with a console keeps it open.
+        if (control_ >= 0)
+            out_ = pipeFds[0];
         else
             ::close(pipeFds[0]);
         // Only the first line: more may have come in the same read (the QR service's address).
@@ -86,20 +83,49 @@ class ServerProcess {
 
     int port() const { return port_; }
 
-    // One line to the control console (a server started with --control).
-    bool command(const std::string& line) {
-        if (controlFd_ < 0) return false;
-        const std::string text = line + "\n";
-        return ::write(controlFd_, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    // One console line to a server started with --control, and its answer line (empty when
+    // none came within 5 s).
+    std::string command(const std::string& line) {
+        if (control_ < 0 || out_ < 0) return {};
+        const std::string all = line + "\n";
+        size_t done = 0;
+        while (done < all.size()) {
+            const ssize_t n = ::write(control_, all.data() + done, all.size() - done);
+            if (n <= 0) return {};
+            done += static_cast<size_t>(n);
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        // A whole line that starts as an answer.
+        auto answered = [this] {
+            for (size_t at = 0, nl; (nl = answers_.find('\n', at)) != std::string::npos; at = nl + 1)
+                if (answers_.compare(at, 3, "ok:") == 0 || answers_.compare(at, 6, "error:") == 0) return true;
+            return false;
+        };
+        while (!answered() && std::chrono::steady_clock::now() < deadline) {
+            pollfd p{out_, POLLIN, 0};
+            if (::poll(&p, 1, 100) <= 0) continue;
+            char buf[256];
+            const ssize_t n = ::read(out_, buf, sizeof buf);
+            if (n <= 0) break;
+            answers_.append(buf, static_cast<size_t>(n));
+        }
+        // Other lines of standard output (the QR service's address) are no answers.
+        for (size_t nl; (nl = answers_.find('\n')) != std::string::npos;) {
+            std::string answer = answers_.substr(0, nl);
+            answers_.erase(0, nl + 1);
+            if (answer.starts_with("ok:") || answer.starts_with("error:")) return answer;
+        }
+        return {};
     }
 
     // SIGTERM, then the exit status (-1 when it had to be killed).
     int stop() {
-        if (controlFd_ >= 0) ::close(controlFd_), controlFd_ = -1;
-        if (pid_ <= 0) {
-            if (outFd_ >= 0) ::close(outFd_), outFd_ = -1;
-            return status_;
-        }
+        for (int* fd : {&control_, &out_})
+            if (*fd >= 0) {
+                ::close(*fd);
+                *fd = -1;
+            }
+        if (pid_ <= 0) return status_;
         ::kill(pid_, SIGTERM);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         int status = 0;
@@ -136,8 +162,10 @@ class ServerProcess {
 
   private:
     std::string logFile_;
+    int control_ = -1;  // the write end of the server's standard input (with --control)
+    int out_ = -1;      // and the read end of its standard output, where the console answers
+    std::string answers_;
     pid_t pid_ = -1;
-    int controlFd_ = -1, outFd_ = -1;
     int port_ = 0;
     int status_ = -1;
 };

@@ -113,6 +113,26 @@ TEST_F(SkeletonE2E, WarriorIsDrawnFromItsSkeletonRunsAndIsKeptAcrossARestart) {
     EXPECT_GT(colour(shot("again"), kWarriorMagenta).count, 300) << again.output;
 }
 
+// Pixels of one colour in a window rectangle.
+int countIn(const platform::PixelImage& p, uint32_t rgb, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < std::min(p.height, y1); ++y)
+        for (int x = x0; x < std::min(p.width, x1); ++x) n += p.rgb(x, y) == rgb;
+    return n;
+}
+
+TEST_F(SkeletonE2E, TheBagShowsTheWarriorInItsSkeletonBetweenTheBodyColumns) {
+    // "i" opens the main panel on the bag; the panel takes the left 352 window pixels (zoom 2).
+    auto r = play("data", toTheFirstMap("bagwarrior", "Chienbinh2", 1) + "1000 press i\n", 1080,
+                  {"map@990", "bag@1070"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    const platform::PixelImage map = shot("map"), bag = shot("bag");
+    EXPECT_EQ(countIn(map, kWarriorMagenta, 0, 150, 352, 450), 0) << "the warrior stands mid-screen";
+    // Between the body columns, around the character's feet at logical (94, 181).
+    EXPECT_GT(countIn(bag, kWarriorMagenta, 80, 200, 300, 420), 150) << "the skeleton in the bag";
+    EXPECT_EQ(countIn(bag, kPartOutline, 150, 300, 230, 370), 0) << "not the classic parts";
+}
+
 TEST_F(SkeletonE2E, UnknownSkeletonFallsBackToTheClassicParts) {
     auto r = play("data", toTheFirstMap("ghost", "Bongma1", 2), 1000, {"ghost@990"});
     ASSERT_EQ(r.status, 0) << r.output;

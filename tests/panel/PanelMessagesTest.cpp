@@ -46,7 +46,8 @@ TEST_F(PanelTest, ShopOfPricesOpensBesideTheWornItems) {
     EXPECT_TRUE(shop.isShow);
     EXPECT_EQ(shop.type, Panel::TYPE_SHOP);
     EXPECT_EQ(shop.typeShop, 0);
-    EXPECT_EQ(shop.currentTabName.size(), 2u);
+    ASSERT_EQ(shop.currentTabName.size(), 3u) << "the server's two tabs, then the bag";
+    EXPECT_EQ(shop.currentTabName.back(), mResources::inventory);
     EXPECT_EQ(shop.currentListLength, 2);
     ASSERT_TRUE(GameCanvas::panel2);
     EXPECT_TRUE(GameCanvas::panel2->isShow);
@@ -176,6 +177,41 @@ TEST_F(PanelTest, BuyingFromTheShopSendsTheRequestOfThePrice) {
     }
 }
 
+TEST_F(PanelTest, TheShopsBagTabSellsAfterTheShopsQuestion) {
+    Char& me = Char::myCharz();
+    me.arrItemBag = {item(6, 5), std::nullopt, item(7)};
+    deliver(-44, Payload().b(0).b(1).t("Tab").b(1).s(5).i(1000).i(0).add(tail()));
+    Panel& shop = panel();
+    shop.changeTab(1);
+    ASSERT_TRUE(shop.isShopBagTab());
+    EXPECT_EQ(shop.currentListLength, 3) << "every bag slot, the empty one too";
+    shop.selected = 2;
+    shop.doFire();
+    ASSERT_TRUE(GameCanvas::menu->showMenu);
+    Command sell = GameCanvas::menu->menuItems.at(0);
+    EXPECT_EQ(sell.caption, mResources::SALE) << "selling comes first in the shop";
+    sell.performAction();
+    EXPECT_EQ(main.sent.back().command, 7);
+    EXPECT_EQ(main.sent.back().payload, "00 01 00 02") << "ask the price of slot 2";
+    // The shop's question: yes sells that slot, no sends nothing.
+    deliver(7, Payload().b(0).b(1).s(2).i(40).t("Bán Áo x1 với giá 40 vàng?"));
+    ASSERT_EQ(GameCanvas::currentDialog, GameCanvas::msgdlg.get());
+    EXPECT_EQ(GameCanvas::msgdlg->text, "Bán Áo x1 với giá 40 vàng?");
+    const size_t sent = main.sent.size();
+    Command no = *GameCanvas::msgdlg->right;
+    no.performAction();
+    EXPECT_EQ(main.sent.size(), sent);
+    EXPECT_FALSE(GameCanvas::currentDialog);
+    deliver(7, Payload().b(0).b(1).s(2).i(40).t("Bán?"));
+    Command yes = *GameCanvas::msgdlg->left;
+    yes.performAction();
+    EXPECT_EQ(main.sent.back().payload, "01 01 00 02");
+    EXPECT_FALSE(GameCanvas::currentDialog);
+    // The bag comes back without the item: the rows follow.
+    deliver(-36, Payload().b(0).b(0));
+    EXPECT_EQ(shop.currentListLength, 0);
+}
+
 TEST_F(PanelTest, BagAndBodyItemActionsSendTheirRequests) {
     Char& me = Char::myCharz();
     me.arrItemBody = {item(1)};
@@ -299,6 +335,11 @@ TEST_F(PanelTest, TaskNextAndTaskUpdate) {
     EXPECT_EQ(me.taskMaint->count, 0);
     EXPECT_TRUE(logged("TASK NEXT"));
     EXPECT_EQ(p.rows().at(2), "[x] Đánh khủng long");
+    // The task ends (-28/17): the shown task tab has none.
+    const std::vector<std::string> before = p.rows();
+    deliver(-28, Payload().b(17));
+    EXPECT_FALSE(me.taskMaint);
+    EXPECT_NE(p.rows(), before);
 }
 
 TEST_F(PanelTest, ABrokenTaskIsLoggedAndKeepsTheOldTask) {

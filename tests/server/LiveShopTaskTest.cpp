@@ -101,6 +101,20 @@ std::vector<std::string> texts(const std::vector<Message>& all, int8_t command) 
     return out;
 }
 
+// Lines of the message log (92: kind byte, speaker id int, speaker name text, text) as
+// "kind name: text".
+std::vector<std::string> logLines(const std::vector<Message>& all) {
+    std::vector<std::string> out;
+    for (const Message& m : only(all, 92)) {
+        ByteReader r(m.payload);
+        const int kind = r.readByte();
+        r.readInt();
+        const std::string name = r.readUTF();
+        out.push_back(std::to_string(kind) + " " + name + ": " + r.readUTF());
+    }
+    return out;
+}
+
 // What NPCs said (38: NPC id short, text).
 std::vector<std::string> npcSaid(const std::vector<Message>& all, int npcId) {
     std::vector<std::string> out;
@@ -472,9 +486,9 @@ TEST_F(LiveShopTaskTest, WorldChatReachesEveryZoneAndPrivateChatOnePlayer) {
     c.sync();
 
     ASSERT_TRUE(sendText(a, -71, "  chào cả thế giới \x01 "));
-    const std::string line = "[Thế giới] Caller01: chào cả thế giới";
+    const std::string line = "0 Caller01: chào cả thế giới";
     for (WorldPlayer* p : {&a, &b, &c})
-        EXPECT_EQ(texts(p->sync(), -25), std::vector<std::string>{line}) << p->name;
+        EXPECT_EQ(logLines(p->sync()), std::vector<std::string>{line}) << p->name;
 
     // A second line at once is refused; after the pause it goes out.
     ASSERT_TRUE(sendText(a, -71, "lần nữa"));
@@ -483,15 +497,15 @@ TEST_F(LiveShopTaskTest, WorldChatReachesEveryZoneAndPrivateChatOnePlayer) {
     advance(3000);
     ASSERT_TRUE(sendText(a, -71, "lần nữa"));
     a.sync();  // handled: what it sent is queued for the others
-    EXPECT_EQ(texts(b.sync(), -25), std::vector<std::string>{"[Thế giới] Caller01: lần nữa"});
+    EXPECT_EQ(logLines(b.sync()), std::vector<std::string>{"0 Caller01: lần nữa"});
     c.sync();
 
     ByteWriter w;
     w.writeInt(b.id);
     w.writeUTF("chỉ mình bạn");
     ASSERT_TRUE(a.c.send(-72, w.bytes()));
-    EXPECT_EQ(texts(a.sync(), -25), std::vector<std::string>{"[Riêng] Bạn nói với Farbee01: chỉ mình bạn"});
-    EXPECT_EQ(texts(b.sync(), -25), std::vector<std::string>{"[Riêng] Caller01: chỉ mình bạn"});
+    EXPECT_EQ(logLines(a.sync()), std::vector<std::string>{"1 Bạn nói với Farbee01: chỉ mình bạn"});
+    EXPECT_EQ(logLines(b.sync()), std::vector<std::string>{"1 Caller01: chỉ mình bạn"});
     EXPECT_TRUE(c.sync().empty());
 
     ByteWriter nobody;

@@ -5,18 +5,18 @@
 #include "app/ChooseCharScr.h"
 #include "app/ClientHooks.h"
 #include "app/CreateCharScr.h"
-#include "app/LoginScr.h"
-#include "app/RegisterScreen.h"
-#include "app/ServerListScreen.h"
-#include "app/ServerScr.h"
 #include "app/GameMidlet.h"
 #include "app/InfoDlg.h"
+#include "app/LoginScr.h"
 #include "app/Main.h"
 #include "app/PopUp.h"
+#include "app/RegisterScreen.h"
 #include "app/Rms.h"
+#include "app/ServerListScreen.h"
+#include "app/ServerScr.h"
 #include "app/TField.h"
-#include "app/ipKeyboard.h"
 #include "app/TabManager.h"
+#include "app/ipKeyboard.h"
 #include "app/mScreen.h"
 #include "app/mSystem.h"
 #include "gfx/MotherCanvas.h"
@@ -29,6 +29,7 @@
 #include "platform/Host.h"
 #include "services/NapThe.h"
 #include "world/Char.h"
+#include "world/ChatPopup.h"
 #include "world/GameScr.h"
 
 namespace KV_CLIENT_NS {
@@ -175,7 +176,9 @@ void GameCanvas::update() {
         if (currentScreen) {
             const bool topUpShown = kIsTab1 && NapThe::isShow;
             const bool panelShown = panel && panel->isShow;
-            if (currentDialog) {
+            if (ChatPopup::updateModal()) {
+                // The server's pop-up, else the current one, took the input.
+            } else if (currentDialog) {
                 currentDialog->update();
             } else if (topUpShown) {
                 NapThe::updateKey();
@@ -186,7 +189,8 @@ void GameCanvas::update() {
                 updatePanels();
             }
             if (!isLoading) currentScreen->update();
-            if (!(panel && panel->isShow) && !panelShown && !topUpShown) currentScreen->updateKey();
+            if (!(panel && panel->isShow) && !panelShown && !topUpShown && !ChatPopup::serverChatPopUp)
+                currentScreen->updateKey();
         }
     }
     // 11.
@@ -268,6 +272,8 @@ void GameCanvas::paint(mGraphics& g) {
     g.setClip(0, 0, w, h);
     // 7.
     if (ClientHooks::ask(ClientHooks::isGameScrCurrent)) GameScr::paintInfoLines(g);
+    ChatPopup::paintCurrent(g);
+    ChatPopup::paintServer(g);
     g.reset();
     g.setClip(0, 0, w, h);
     // 8.

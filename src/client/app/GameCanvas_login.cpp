@@ -21,6 +21,7 @@
 #include "net/Session_ME2.h"
 #include "panel/ChatTextField.h"
 #include "world/Char.h"
+#include "world/ChatPopup.h"
 #include "world/EffecMn.h"
 #include "world/GameScr.h"
 #include "world/ServerEffect.h"
@@ -58,8 +59,9 @@ void GameCanvas::doResetToLoginScr(mScreen* screen) {
         GameScr::textTime.clear();
         thongBaoTest.reset();
         messageServer.clear();
-        // The chat line belongs to the game that ended.
+        // The chat line and the pop-ups belong to the game that ended.
         ChatTextField::gI().close();
+        ChatPopup::resetState();
         Controller::isStopReadMessage = false;
         Controller::isLoadingData = false;
         GameScr::cmx = GameScr::cmy = 0;

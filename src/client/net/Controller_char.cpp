@@ -4,12 +4,14 @@
 
 #include <algorithm>
 
+#include "app/GameCanvas.h"
 #include "app/TabManager.h"
 #include "app/mSystem.h"
 #include "gfx/mResources.h"
 #include "net/Controller.h"
 #include "net/ItemTemplates.h"
 #include "net/Service.h"
+#include "panel/Panel.h"
 #include "platform/Clock.h"
 #include "shared/TabObject.h"
 #include "world/Char.h"

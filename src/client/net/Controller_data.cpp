@@ -16,10 +16,11 @@
 #include "net/Controller.h"
 #include "net/ItemTemplates.h"
 #include "net/Service.h"
-#include "services/MoneyCharge.h"
-#include "services/PhucLoiPanel.h"
+#include "panel/Panel.h"
 #include "platform/Files.h"
 #include "platform/SkeletonBundle.h"
+#include "services/MoneyCharge.h"
+#include "services/PhucLoiPanel.h"
 #include "skeleton/CharSpineManager.h"
 #include "world/Char.h"
 #include "world/Effect.h"
@@ -406,9 +407,16 @@ void Controller::messageNotMapSub(Message& msg) {
             case 16:
                 MoneyCharge::gI().switchToMe();
                 break;
-            case 17:
-                Char::myCharz().ctaskId = -1;
+            case 17: {
+                // The task is over: the task tab shows none.
+                Char& me = Char::myCharz();
+                me.ctaskId = -1;
+                me.taskMaint.reset();
+                if (Panel* p = GameCanvas::panel.get();
+                    p && p->isShow && p->type == Panel::TYPE_MAIN && p->currentTabIndex == Panel::MAIN_TASK)
+                    p->setTab();
                 break;
+            }
             case 18: {
                 const int value = r.readInt();
                 // The canvas's input dialog takes the value as its command's argument.

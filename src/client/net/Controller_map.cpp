@@ -5,14 +5,16 @@
 #include <random>
 
 #include "app/GameCanvas.h"
-#include "automation/AutoXmap.h"
-#include "automation/ModFunc.h"
 #include "app/IActionListener.h"
 #include "app/Menu.h"
 #include "app/mSystem.h"
+#include "automation/AutoXmap.h"
+#include "automation/ModFunc.h"
 #include "net/Controller.h"
+#include "net/NpcTemplate.h"
 #include "net/Service.h"
 #include "world/Char.h"
+#include "world/ChatPopup.h"
 #include "world/GameScr.h"
 #include "world/MagicTree.h"
 #include "world/ServerEffect.h"
@@ -348,7 +350,15 @@ void Controller::npcDialog(Message& msg) {
     std::vector<Command> lines;
     for (size_t i = 0; i < captions.size(); ++i)
         lines.emplace_back(captions[i], &npcMenuAnswer(), static_cast<int>(i) + 1, std::any(npcId));
-    if (!lines.empty()) GameCanvas::menu->startAt(std::move(lines), 0);
+    if (!lines.empty()) {
+        GameCanvas::menu->startAt(std::move(lines), 0);
+        return;
+    }
+    // Words with nothing to choose wait in a pop-up with the NPC's face until dismissed.
+    const NpcTemplate* t = npc->getTemplate();
+    if (!npc->chat.empty())
+        ChatPopup::addChatPopup(t ? t->name : std::string(), npc->chat,
+                                npc->avatar > 0 ? npc->avatar : (t ? t->headId : -1));
 }
 
 // 38: npcID short, text

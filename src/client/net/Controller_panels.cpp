@@ -1,8 +1,12 @@
 // Messages that feed screens and panels built elsewhere (pets, welfare, top-up, skeletons, login).
 // Each handler is routed already and reads nothing yet; the feature that owns its objects fills it.
+#include "app/GameCanvas.h"
+#include "gfx/mResources.h"
 #include "net/Controller.h"
 #include "app/LoginScr.h"
+#include "panel/Panel.h"
 #include "world/Char.h"
+#include "world/ChatPopup.h"
 #include "world/GameScr.h"
 
 #include "services/NapThe.h"
@@ -59,8 +63,21 @@ void Controller::playerDuel(Message& /*msg*/) {}
 // -43: item request
 void Controller::itemRequest(Message& /*msg*/) {}
 
-// 7: sale request
-void Controller::saleRequest(Message& /*msg*/) {}
+// 7: action byte (0: the shop asks), bag type byte, slot short, price int, question text
+void Controller::saleRequest(Message& msg) {
+    myReader& r = msg.reader();
+    if (r.readByte() != 0) return;
+    const int type = r.readByte();
+    const int slot = r.readShort();
+    r.readInt();
+    const std::string question = r.readUTF();
+    Panel* panel = GameCanvas::panel.get();
+    if (!panel) return;
+    // Yes sells: the panel sends the same bag type and slot back.
+    GameCanvas::startYesNoDlg(
+        question, Command(mResources::YES, panel, Panel::A_SALE_CONFIRM, std::any(std::pair{type, slot})),
+        Command(mResources::NO, GameCanvas::actions(), 888396, std::any{}));
+}
 
 // 24: option list
 void Controller::optionList(Message& /*msg*/) {}
@@ -83,8 +100,38 @@ void Controller::accountDeletionFlag(Message& msg) {
 // 90: another player's items
 void Controller::otherPlayerItems(Message& /*msg*/) {}
 
-// 92: message log
-void Controller::messageLog(Message& /*msg*/) {}
+// 92: kind byte (0 world chat, 1 private chat, 2 announcement, 3 server pop-up), speaker id int
+// (-1: the server), speaker name text, text
+void Controller::messageLog(Message& msg) {
+    myReader& r = msg.reader();
+    const int kind = r.readByte();
+    const int speakerId = r.readInt();
+    const std::string name = r.readUTF();
+    const std::string text = r.readUTF();
+    if (text.empty()) return;
+    static constexpr size_t kQueuedAnnouncements = 20;  // a flood waits no longer than this
+    static constexpr const char* kPrefix[] = {"[Thế giới] ", "[Riêng] ", "[Thông báo] ", "[Thông báo] "};
+    if (kind < 0 || kind > 3) return;
+    const std::string line = kPrefix[kind] + (name.empty() ? text : name + ": " + text);
+    // Every line is kept in the chat log of the panel.
+    Panel::addChatLog({kind, speakerId, name, line});
+    switch (kind) {
+        case 0:
+            GameScr::info1.addInfo(line);
+            break;
+        case 1:
+            GameScr::info2.addInfo(line);
+            break;
+        case 2:
+            // The announcements run along the ticker unless the player hides server notices.
+            if (GameScr::isPaintChatVip && GameCanvas::messageServer.size() < kQueuedAnnouncements)
+                GameCanvas::messageServer.push_back(text);
+            break;
+        default:
+            ChatPopup::addServerChatPopUp(text);
+            break;
+    }
+}
 
 // 96: task order list
 void Controller::taskOrderList(Message& /*msg*/) {}

@@ -623,6 +623,8 @@ void Controller::ownBagItems(Message& msg) {
     for (const auto& it : me.arrItemBag)
         if (it) held += fmt::format(" {}x{}", it->templateId, it->quantity);
     mSystem::println("bag:" + held);
+    // The shop's bag tab lists the bag as rows: they follow it.
+    if (Panel* p = GameCanvas::panel.get(); p && p->isShow && p->isShopBagTab()) p->setTab();
 }
 
 // -37: action byte (0 only), head short, n ubyte, n x item slot

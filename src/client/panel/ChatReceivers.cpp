@@ -2,7 +2,6 @@
 
 #include "net/Service.h"
 #include "panel/ChatTextField.h"
-#include "world/GameScr.h"
 
 namespace KV_CLIENT_NS {
 
@@ -18,8 +17,8 @@ void PrivateChatReceiver::open(int id, const std::string& name) {
 
 void PrivateChatReceiver::onChatFromMe(const std::string& text, const std::string& to) {
     if (text.empty() || charId < 0) return;
+    // The server's echo shows the line (or tells that the player is away).
     Service::gI().chatPlayer(text, charId);
-    GameScr::info2.addInfo(to + ": " + text);
 }
 
 WorldChatReceiver& WorldChatReceiver::gI() {
@@ -34,7 +33,6 @@ void WorldChatReceiver::open() {
 void WorldChatReceiver::onChatFromMe(const std::string& text, const std::string& /*to*/) {
     if (text.empty()) return;
     Service::gI().chatGlobal(text);
-    GameScr::info2.addInfo(text);
 }
 
 }  // namespace KV_CLIENT_NS

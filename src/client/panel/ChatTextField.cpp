@@ -38,6 +38,9 @@ ChatTextField::ChatTextField() {
     tfChat.setMaxTextLenght(kMaxLength);
     left = std::make_unique<Command>(mResources::OK, this, ACTION_SEND, std::any{});
     right = std::make_unique<Command>(mResources::CLOSE, this, ACTION_DELETE, std::any{});
+    // A touch screen has no soft keys: two buttons right of the field send and delete/close.
+    cmdChat = std::make_unique<Command>(mResources::OK, this, ACTION_SEND, std::any{});
+    cmdChat2 = std::make_unique<Command>(mResources::CLOSE, this, ACTION_DELETE, std::any{});
     layout();
 }
 
@@ -49,8 +52,10 @@ void ChatTextField::layout() {
     const int cw = GameCanvas::w, ch = GameCanvas::h;
     tfChat.width = cw - 6;
     if (Main::isPC) tfChat.width = std::min(tfChat.width, 250);
+    else
+        tfChat.width = std::max(40, cw - 6 - 2 * (kTouchButtonW + 4));
     tfChat.height = mScreen::ITEM_HEIGHT + 2;
-    tfChat.x = cw / 2 - tfChat.width / 2;
+    tfChat.x = Main::isPC ? cw / 2 - tfChat.width / 2 : 3;
     tfChat.y = ch - mScreen::cmdH - tfChat.height - 12;
     // The box holds the title above the field.
     x = tfChat.x - 4;
@@ -65,6 +70,16 @@ void ChatTextField::layout() {
         right->x = cw - 69;
         right->y = ch - mScreen::cmdH + 1;
     }
+    // The touch buttons stand on the field's line, right of it.
+    int bx = tfChat.x + tfChat.width + 4;
+    for (Command* c : {cmdChat.get(), cmdChat2.get()}) {
+        if (!c) continue;
+        c->x = bx;
+        c->y = tfChat.y + (tfChat.height - mScreen::cmdH) / 2;
+        c->w = kTouchButtonW;
+        c->h = mScreen::cmdH;
+        bx += kTouchButtonW + 4;
+    }
 }
 
 void ChatTextField::resetTitle() {
@@ -76,6 +91,7 @@ void ChatTextField::resetTitle() {
 
 void ChatTextField::captionRight() {
     right->caption = tfChat.text.empty() ? mResources::CLOSE : mResources::DELETE;
+    if (cmdChat2) cmdChat2->caption = right->caption;
 }
 
 void ChatTextField::startChat(IChatable* parent, const std::string& addressee) {
@@ -180,10 +196,14 @@ void ChatTextField::update() {
         }
     }
     if (isShow) {
-        if (mScreen::getCmdPointerLast(left.get()))
+        if (Main::isPC ? mScreen::getCmdPointerLast(left.get()) : mScreen::getCmdPointerLast(cmdChat.get())) {
+            GameCanvas::isPointerJustRelease = false;
             left->performAction();
-        else if (mScreen::getCmdPointerLast(right.get()))
+        } else if (Main::isPC ? mScreen::getCmdPointerLast(right.get())
+                              : mScreen::getCmdPointerLast(cmdChat2.get())) {
+            GameCanvas::isPointerJustRelease = false;
             right->performAction();
+        }
     }
 }
 
@@ -202,7 +222,12 @@ void ChatTextField::paint(mGraphics& g) {
         const int above = GameCanvas::isTouch ? 17 : 12;
         mFont::tahoma_7b_green2->drawString(g, strChat + to, tfChat.x, tfChat.y - above, mFont::LEFT);
     }
-    GameCanvas::paintz.paintCmdBar(g, left.get(), center.get(), right.get());
+    if (Main::isPC) {
+        GameCanvas::paintz.paintCmdBar(g, left.get(), center.get(), right.get());
+    } else {
+        cmdChat->paint(g);
+        cmdChat2->paint(g);
+    }
     tfChat.paint(g);
 }
 

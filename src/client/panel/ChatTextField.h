@@ -22,6 +22,7 @@ class ChatTextField : public IActionListener {
     static constexpr int kMaxLength = 80;        // letters (code points), composed ones included
     static constexpr int64_t kSendGapMs = 1000;  // at most one line a second
     static constexpr int ACTION_SEND = 8000, ACTION_DELETE = 8001;
+    static constexpr int kTouchButtonW = 50;  // the send and delete buttons of a touch screen
     // The input titles of the automation layer, set back to "Chat" when the line is cancelled.
     static inline const std::string kTitleGameSpeed = "Nhập tốc độ game";
     static inline const std::string kTitleIncrease = "Tăng đến mức";

@@ -107,6 +107,7 @@ void Panel::resetState() {
     for (auto& rows : modFuncRows) rows.clear();
     bossRows.clear();
     bossInfoRows.clear();
+    chatLog.clear();
     vFriend.clear();
     vEnemy.clear();
     vTop.clear();
@@ -205,7 +206,8 @@ void Panel::setTypeShop(int shopType) {
     type = TYPE_SHOP;
     Tabs tabs;
     for (const auto& caption : Char::myCharz().shopTabName) tabs.push_back(caption);
-    if (tabs.empty()) tabs.push_back(two("", ""));
+    // The bag comes last: what the shop takes back is sold from there.
+    if (shopType != 2) tabs.push_back(mResources::inventory);
     tabName[TYPE_SHOP] = tabs;
     setType(0);
     typeShop = shopType;
@@ -478,6 +480,9 @@ void Panel::setTab() {
         case TYPE_BOSSLIST:
             setTabListBosses();
             break;
+        case TYPE_MESS:
+            setTabMessage();
+            break;
         case TYPE_BOSSINFO:
             setTabBossInfo();
             break;
@@ -617,6 +622,11 @@ const std::vector<std::optional<ShopItem>>* Panel::shopTab() const {
 }
 
 void Panel::setTabShop() {
+    if (isShopBagTab()) {
+        for (const auto& it : Char::myCharz().arrItemBag) rows_.push_back(it ? itemName(*it) : std::string());
+        currentListLength = static_cast<int>(rows_.size());
+        return;
+    }
     const auto* tab = shopTab();
     currentListLength = tab ? static_cast<int>(tab->size()) : 0;
     for (int i = 0; i < currentListLength; ++i) {
@@ -962,6 +972,9 @@ void Panel::doFire() {
             break;
         case TYPE_BOSSLIST:
             doFireBossList();
+            break;
+        case TYPE_MESS:
+            doFireMessage();
             break;
         case TYPE_FRIEND:
             doFireFriend();

@@ -35,8 +35,8 @@ class Panel : public IActionListener, public IChatable {
     static constexpr int MAIN_TASK = 0, MAIN_BAG = 1, MAIN_SKILL = 2, MAIN_CLAN = 3, MAIN_TOOL = 4;
     // The panel's own action ids (item pop-up, shop, consignment, tools).
     static constexpr int A_USE = 2000, A_THROW = 2001, A_SALE = 2002, A_GETOUT = 2003, A_BUY_COIN = 2010,
-                         A_BUY_GOLD = 2011, A_BUY_SPEC = 2012, A_KIGUI_BUY = 2020, A_KIGUI_CANCEL = 2021,
-                         A_KIGUI_MONEY = 2022;
+                         A_BUY_GOLD = 2011, A_BUY_SPEC = 2012, A_SALE_CONFIRM = 2013, A_KIGUI_BUY = 2020,
+                         A_KIGUI_CANCEL = 2021, A_KIGUI_MONEY = 2022;
     // Social rows: friends, enemies, ranking, trade and clan (Panel_social.cpp).
     static constexpr int A_FRIEND_TRADE = 2100, A_FRIEND_REMOVE = 2101, A_FRIEND_CHAT = 2102,
                          A_ENEMY_REMOVE = 2103, A_TOP_FRIEND = 2104, A_TRADE_OFFER = 2110,
@@ -142,6 +142,16 @@ class Panel : public IActionListener, public IChatable {
     static inline bool isViewMember = false, isSearchClan = false, isChooseEmblem = false;
     // Rows of the kinds shown in plain rows, per kind and tab, as their messages fill them.
     static inline std::array<std::vector<std::vector<std::string>>, kKinds> plainRows;
+    // The chat log (kind 8): the server's message log lines, the newest first. Its first row
+    // opens the world chat line; a private line opens the line back to its speaker.
+    static constexpr size_t kChatLogLines = 50;
+    struct ChatLogEntry {
+        int kind = 0;  // 0 world, 1 private, 2 announcement, 3 pop-up
+        int speakerId = -1;
+        std::string speaker, line;
+    };
+    static inline std::vector<ChatLogEntry> chatLog;
+    static void addChatLog(ChatLogEntry entry);
     // The automation layer's rows: mod settings per tab, the boss list, the boss history (four
     // label/value lines a record) and the boss the history shows.
     static inline std::array<std::vector<std::string>, 4> modFuncRows;
@@ -202,6 +212,7 @@ class Panel : public IActionListener, public IChatable {
     void setTabListBosses();
     void setTabBossInfo();
     void setTabPlain();
+    void setTabMessage();
     void setTabFriend();
     void setTabTop();
     void setTabGiaoDich();
@@ -235,6 +246,7 @@ class Panel : public IActionListener, public IChatable {
     void doFireTool();
     void DoFireModFunc();
     void doFireBossList();
+    void doFireMessage();
     void doFireFriend();
     void doFireEnemy();
     void doFireTop();
@@ -255,6 +267,11 @@ class Panel : public IActionListener, public IChatable {
     // ---- the bag ----
     // The main bag tab and the chest's bag tab are shown as a grid (ModFunc.isInventory).
     bool isGridBag() const;
+    // The shop's last tab is the own bag, whose items can be sold there.
+    bool isShopBagTab() const {
+        return type == TYPE_SHOP && shopServerType != 2 &&
+               currentTabIndex == static_cast<int>(currentTabName.size()) - 1;
+    }
     // The rows of a list kind for the current tab (what the list painter draws).
     const std::vector<std::string>& rows() const { return rows_; }
     // The selected item of the bag list, body items first (index < body count).

@@ -67,9 +67,12 @@ std::vector<Command> Panel::itemActions(bool isBody, int slot) const {
         cmds.emplace_back(mResources::trade, const_cast<Panel*>(this), A_TRADE_OFFER, std::any(slot));
         return cmds;
     }
+    // In the shop the bag's item is for sale first.
+    if (isShopBagTab()) cmds.emplace_back(mResources::SALE, const_cast<Panel*>(this), A_SALE, std::any(slot));
     cmds.emplace_back(mResources::USE, const_cast<Panel*>(this), A_USE, std::any(slot));
     cmds.emplace_back(mResources::THROW, const_cast<Panel*>(this), A_THROW, std::any(slot));
-    cmds.emplace_back(mResources::SALE, const_cast<Panel*>(this), A_SALE, std::any(slot));
+    if (!isShopBagTab())
+        cmds.emplace_back(mResources::SALE, const_cast<Panel*>(this), A_SALE, std::any(slot));
     return cmds;
 }
 
@@ -107,7 +110,7 @@ void Panel::openItemPopUp() {
     popUpShown_ = false;
     const Item* it = nullptr;
     std::vector<Command> cmds;
-    if (type == TYPE_SHOP || type == TYPE_KIGUI) {
+    if ((type == TYPE_SHOP || type == TYPE_KIGUI) && !isShopBagTab()) {
         const auto* tab = shopTab();
         if (!tab || selected < 0 || static_cast<size_t>(selected) >= tab->size() ||
             !(*tab)[static_cast<size_t>(selected)])
@@ -163,6 +166,12 @@ void Panel::perform(int idAction, std::any p) {
             break;
         case A_SALE:
             if (v) Service::gI().saleItem(0, 1, static_cast<int16_t>(*v));
+            break;
+        case A_SALE_CONFIRM:
+            // The yes of the shop's question: the bag type and slot it asked about.
+            GameCanvas::endDlg();
+            if (const auto* at = std::any_cast<std::pair<int, int>>(&p))
+                Service::gI().saleItem(1, static_cast<int8_t>(at->first), static_cast<int16_t>(at->second));
             break;
         case A_BUY_COIN:
             if (v) Service::gI().buyItem(0, *v, 1);

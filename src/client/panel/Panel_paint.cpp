@@ -146,7 +146,7 @@ void Panel::paintList(mGraphics& g) {
     g.setClip(xScroll, yScroll, wScroll, hScroll);
     if (isGridBag())
         paintInventoryCustom(g);
-    else if (type == TYPE_SHOP || type == TYPE_KIGUI)
+    else if ((type == TYPE_SHOP || type == TYPE_KIGUI) && !isShopBagTab())
         paintShop(g);
     else if (type == TYPE_BOSSINFO)
         paintBossInfo(g);
@@ -158,7 +158,8 @@ void Panel::paintRows(mGraphics& g) {
     const int ih = ITEM_HEIGHT;
     if (ih <= 0) return;
     const Char& me = Char::myCharz();
-    const bool isBagRows = type == TYPE_MAIN && currentTabIndex == MAIN_BAG;
+    const bool isShopBag = isShopBagTab();
+    const bool isBagRows = (type == TYPE_MAIN && currentTabIndex == MAIN_BAG) || isShopBag;
     const int first = std::max(0, cmy / ih), last = std::min(currentListLength, (cmy + hScroll) / ih + 1);
     for (int i = first; i < last; ++i) {
         const int y = yScroll + i * ih - cmy;
@@ -170,7 +171,10 @@ void Panel::paintRows(mGraphics& g) {
         if (isBagRows || type == TYPE_BODY) {
             const int bodyCount = static_cast<int>(me.arrItemBody.size());
             const std::optional<Item>* it = nullptr;
-            if (type == TYPE_BODY || i < bodyCount) {
+            if (isShopBag) {
+                if (static_cast<size_t>(i) < me.arrItemBag.size())
+                    it = &me.arrItemBag[static_cast<size_t>(i)];
+            } else if (type == TYPE_BODY || i < bodyCount) {
                 if (static_cast<size_t>(i) < me.arrItemBody.size())
                     it = &me.arrItemBody[static_cast<size_t>(i)];
             } else if (static_cast<size_t>(i - bodyCount) < me.arrItemBag.size()) {
@@ -258,11 +262,16 @@ void Panel::paintInventoryCustom(mGraphics& g) {
     const int ih = ITEM_HEIGHT;
     const int bodyCount = static_cast<int>(me.arrItemBody.size());
     const PanelGrid grid(xScroll, yScroll, wScroll, ih, bodyCount, static_cast<int>(me.arrItemBag.size()));
-    // The own character between the body columns, facing the screen centre.
+    // The own character between the body columns, facing the screen centre; on the main panel a
+    // character with a skeleton stands there in its skeleton's idle pose.
     const int dir = position == 0 ? 1 : -1;
     g.setColor(0x000000, 0.3f);
     g.fillRect(grid.charX() - 10, grid.charY() + 2 - cmy, 20, 3);
-    me.paintCharBody(g, grid.charX(), grid.charY() - cmy, dir, 0, true);
+    // The skeleton is placed on the screen, past the slide's translation; its origin sits 10
+    // pixels under the feet, as in the map.
+    if (type != TYPE_MAIN || !me.paintSpinePreview(g, grid.charX() + g.getTranslateX(),
+                                                   grid.charY() + 10 - cmy + g.getTranslateY()))
+        me.paintCharBody(g, grid.charX(), grid.charY() - cmy, dir, 0, true);
     // The rules under the body area.
     g.setColor(0x6F5E36);
     g.fillRect(xScroll + 20, grid.ruleY() - cmy, wScroll - 40, 1);

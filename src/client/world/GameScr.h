@@ -184,6 +184,10 @@ class GameScr : public mScreen, public IChatable {
     static void panelButtonRect(int& x, int& y, int& w, int& h);
     static void paintPanelButton(mGraphics& g);
     static bool isPanelButtonTapped();
+    // The chat button left of it, on touch screens only (a desktop opens the line with "r").
+    static void chatButtonRect(int& x, int& y, int& w, int& h);
+    static void paintChatButton(mGraphics& g);
+    static bool isChatButtonTapped();
     static void openMainPanel(int tab);
     // The bag key seen at key down, for the next updateKey (the key may be up again by then).
     static inline bool isBagKeyPressed = false;

@@ -1,7 +1,8 @@
 // The game screen's way into the in-game panel: a small bag button at the top right of the
 // heads-up display, and the keys F1 (the menu soft key: the main panel on its last tab) and
-// "i" (the main panel on the bag).
+// "i" (the main panel on the bag). On touch screens a chat button beside it opens the chat line.
 #include "app/GameCanvas.h"
+#include "app/Main.h"
 #include "gfx/mGraphics.h"
 #include "panel/Panel.h"
 #include "world/GameScr.h"
@@ -31,6 +32,33 @@ void GameScr::paintPanelButton(mGraphics& g) {
 bool GameScr::isPanelButtonTapped() {
     int x, y, w, h;
     panelButtonRect(x, y, w, h);
+    const int px = GameCanvas::px, py = GameCanvas::py;
+    return px >= x && px < x + w && py >= y && py < y + h;
+}
+
+void GameScr::chatButtonRect(int& x, int& y, int& w, int& h) {
+    panelButtonRect(x, y, w, h);
+    x -= w + 4;
+}
+
+void GameScr::paintChatButton(mGraphics& g) {
+    if (Main::isPC) return;
+    int x, y, w, h;
+    chatButtonRect(x, y, w, h);
+    g.setColor(0x000000, 0.45f);
+    g.fillRect(x, y, w, h);
+    // A speech bubble: a white box with a tail and three dots.
+    g.setColor(0xF4F4F4);
+    g.fillRect(x + 4, y + 5, w - 8, h - 12);
+    g.fillRect(x + 7, y + h - 7, 4, 3);
+    g.setColor(0x505050);
+    for (int i = 0; i < 3; ++i) g.fillRect(x + 7 + i * 4, y + 10, 2, 2);
+}
+
+bool GameScr::isChatButtonTapped() {
+    if (Main::isPC) return false;
+    int x, y, w, h;
+    chatButtonRect(x, y, w, h);
     const int px = GameCanvas::px, py = GameCanvas::py;
     return px >= x && px < x + w && py >= y && py < y + h;
 }

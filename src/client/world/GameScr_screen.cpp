@@ -316,6 +316,12 @@ void GameScr::updateKey() {
         openMainPanel(-1);
         return;
     }
+    // A touch screen opens the chat line by its button beside the bag button.
+    if (GameCanvas::isPointerJustRelease && GameCanvas::isPointerClick && isChatButtonTapped()) {
+        GameCanvas::isPointerJustRelease = false;
+        ChatTextField::gI().startChat(this, "");
+        return;
+    }
     if (isOwnCharDead()) {
         // Lying dead: the fire key or a tap brings the choices back; nothing else moves.
         const bool tapped = GameCanvas::isPointerJustRelease && GameCanvas::isPointerClick;
@@ -631,6 +637,7 @@ void GameScr::paint(mGraphics& g) {
     step("hud");
     paintHud(g);
     paintPanelButton(g);
+    paintChatButton(g);
     // The stick is drawn while it is held (a mouse needs no resting target on the screen).
     if (isAnalog && gamePad && gamePad->isGamePad) gamePad->paint(g);
     paintDeathTitle(g);
