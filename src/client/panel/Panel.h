@@ -109,6 +109,8 @@ class Panel : public IActionListener {
     // Handlers the automation layer sets: a mod-settings row chosen (tab, row), a boss chosen, a
     // transport row chosen (true when it took the choice itself).
     static inline std::function<void(int, int)> onFireModFunc;
+    // The automation layer's entries of a bag item's menu (auto-use and discard lists).
+    static inline std::function<void(std::vector<Command>&, int)> addModItemActions;
     static inline std::function<void(int)> onFireBossList;
     static inline std::function<bool(int)> onSelectMapTrans;
 

@@ -66,6 +66,7 @@ std::vector<Command> Panel::itemActions(bool isBody, int slot) const {
     cmds.emplace_back(mResources::USE, const_cast<Panel*>(this), A_USE, std::any(slot));
     cmds.emplace_back(mResources::THROW, const_cast<Panel*>(this), A_THROW, std::any(slot));
     cmds.emplace_back(mResources::SALE, const_cast<Panel*>(this), A_SALE, std::any(slot));
+    if (addModItemActions) addModItemActions(cmds, slot);
     return cmds;
 }
 

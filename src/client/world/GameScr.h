@@ -158,6 +158,10 @@ class GameScr : public mScreen, public IChatable {
     static void panelButtonRect(int& x, int& y, int& w, int& h);
     static void paintPanelButton(mGraphics& g);
     static bool isPanelButtonTapped();
+    // The mod button, left of the bag button: the automation layer's quick menu.
+    static void modButtonRect(int& x, int& y, int& w, int& h);
+    static void paintModButton(mGraphics& g);
+    static bool isModButtonTapped();
     static void openMainPanel(int tab);
     // The bag key seen at key down, for the next updateKey (the key may be up again by then).
     static inline bool isBagKeyPressed = false;

@@ -1,7 +1,8 @@
 // The game screen's way into the in-game panel: a small bag button at the top right of the
 // heads-up display, and the keys F1 (the menu soft key: the main panel on its last tab) and
-// "i" (the main panel on the bag).
+// "i" (the main panel on the bag); beside it the mod button of the automation layer's quick menu.
 #include "app/GameCanvas.h"
+#include "gfx/mFont.h"
 #include "gfx/mGraphics.h"
 #include "panel/Panel.h"
 #include "world/GameScr.h"
@@ -31,6 +32,30 @@ void GameScr::paintPanelButton(mGraphics& g) {
 bool GameScr::isPanelButtonTapped() {
     int x, y, w, h;
     panelButtonRect(x, y, w, h);
+    const int px = GameCanvas::px, py = GameCanvas::py;
+    return px >= x && px < x + w && py >= y && py < y + h;
+}
+
+void GameScr::modButtonRect(int& x, int& y, int& w, int& h) {
+    panelButtonRect(x, y, w, h);
+    x -= w + 4;
+}
+
+void GameScr::paintModButton(mGraphics& g) {
+    int x, y, w, h;
+    modButtonRect(x, y, w, h);
+    g.setColor(0x000000, 0.45f);
+    g.fillRect(x, y, w, h);
+    g.setColor(0x3A8A3A);
+    g.fillRect(x + 2, y + 2, w - 4, h - 4);
+    g.setColor(0xE0B040);
+    g.drawRect(x + 2, y + 2, w - 5, h - 5);
+    if (mFont::tahoma_7b_yellow) mFont::tahoma_7b_yellow->drawString(g, "MOD", x + w / 2, y + h / 2 - 6, mFont::CENTER);
+}
+
+bool GameScr::isModButtonTapped() {
+    int x, y, w, h;
+    modButtonRect(x, y, w, h);
     const int px = GameCanvas::px, py = GameCanvas::py;
     return px >= x && px < x + w && py >= y && py < y + h;
 }

@@ -293,6 +293,12 @@ void GameScr::updateKey() {
         openMainPanel(Panel::MAIN_BAG);
         return;
     }
+    if (GameScrHooks::openModMenu && GameCanvas::isPointerJustRelease && GameCanvas::isPointerClick &&
+        isModButtonTapped()) {
+        GameCanvas::isPointerJustRelease = false;
+        GameScrHooks::openModMenu();
+        return;
+    }
     if (GameCanvas::isPointerJustRelease && GameCanvas::isPointerClick && isPanelButtonTapped()) {
         GameCanvas::isPointerJustRelease = false;
         openMainPanel(-1);
@@ -576,6 +582,7 @@ void GameScr::paint(mGraphics& g) {
     step("hud");
     paintHud(g);
     paintPanelButton(g);
+    if (GameScrHooks::openModMenu) paintModButton(g);
     paintDeathTitle(g);
     // The chat input, over the rest of the display.
     ChatTextField::gI().paint(g);
