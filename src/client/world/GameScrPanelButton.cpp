@@ -50,7 +50,8 @@ void GameScr::paintModButton(mGraphics& g) {
     g.fillRect(x + 2, y + 2, w - 4, h - 4);
     g.setColor(0xE0B040);
     g.drawRect(x + 2, y + 2, w - 5, h - 5);
-    if (mFont::tahoma_7b_yellow) mFont::tahoma_7b_yellow->drawString(g, "MOD", x + w / 2, y + h / 2 - 6, mFont::CENTER);
+    if (mFont::tahoma_7b_yellow)
+        mFont::tahoma_7b_yellow->drawString(g, "MOD", x + w / 2, y + h / 2 - 6, mFont::CENTER);
 }
 
 bool GameScr::isModButtonTapped() {
