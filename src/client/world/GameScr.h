@@ -183,6 +183,8 @@ class GameScr : public mScreen, public IChatable {
     void doUseHP();
     // The bag slot of the first bean (an item of kPotionItemType), -1 when there is none.
     static int findPotionInBag();
+    // hpPotion from the bag: the beans (potion items) it holds, counted when the bag is replaced.
+    static void countPotionsInBag();
     static constexpr int kPotionItemType = 6;
     void autoPlay();
     // The skill autoPlay uses: the usable key-bar (or on-screen bar) skill with the longest

@@ -2,7 +2,6 @@
 // heads-up display, and the keys F1 (the menu soft key: the main panel on its last tab) and
 // "i" (the main panel on the bag); beside it the mod button of the automation layer's quick menu.
 #include "app/GameCanvas.h"
-#include "gfx/mFont.h"
 #include "gfx/mGraphics.h"
 #include "panel/Panel.h"
 #include "world/GameScr.h"
@@ -50,8 +49,12 @@ void GameScr::paintModButton(mGraphics& g) {
     g.fillRect(x + 2, y + 2, w - 4, h - 4);
     g.setColor(0xE0B040);
     g.drawRect(x + 2, y + 2, w - 5, h - 5);
-    if (mFont::tahoma_7b_yellow)
-        mFont::tahoma_7b_yellow->drawString(g, "MOD", x + w / 2, y + h / 2 - 6, mFont::CENTER);
+    // A block letter M.
+    g.fillRect(x + 6, y + 6, 3, 12);
+    g.fillRect(x + 15, y + 6, 3, 12);
+    g.fillRect(x + 9, y + 8, 2, 3);
+    g.fillRect(x + 11, y + 10, 2, 3);
+    g.fillRect(x + 13, y + 8, 2, 3);
 }
 
 bool GameScr::isModButtonTapped() {

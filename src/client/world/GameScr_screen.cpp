@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 #include "app/ChooseCharScr.h"
 #include "app/ClientHooks.h"
@@ -474,6 +475,16 @@ int GameScr::findPotionInBag() {
         if (t && t->type == kPotionItemType) return static_cast<int>(i);
     }
     return -1;
+}
+
+void GameScr::countPotionsInBag() {
+    int64_t n = 0;
+    for (const auto& it : Char::myCharz().arrItemBag) {
+        if (!it || it->quantity <= 0) continue;
+        const ItemTemplate* t = ItemTemplates::get(it->templateId);
+        if (t && t->type == kPotionItemType) n += it->quantity;
+    }
+    hpPotion = static_cast<int>(std::min<int64_t>(n, std::numeric_limits<int>::max()));
 }
 
 void GameScr::doUseHP() {
