@@ -403,6 +403,7 @@ bool LiveWorld::handles(int8_t command) {
         case 21:   // change zone
         case 29:   // zone list
         case 18:   // go to a player
+        case -80:  // friends: the list (0) or a new friend (1)
         case 34:   // select skill
         case 54:   // attack monsters
         case -4:   // attack monsters and characters
@@ -469,6 +470,12 @@ void LiveWorld::request(uint64_t session, const Message& m) {
         case 18: {
             int32_t charId = r.readInt();
             return with([&](LivePlayer& p) { onGoToPlayer(p, charId); });
+        }
+        case -80: {
+            // action byte; the player id int unless the action asks for the list
+            int action = r.readByte();
+            int32_t charId = r.available() >= 4 ? r.readInt() : -1;
+            return with([&](LivePlayer& p) { onFriend(p, action, charId); });
         }
         case 34: {
             int id = r.readShort();
@@ -675,6 +682,25 @@ void LiveWorld::onGoToPlayer(LivePlayer& p, int32_t charId) {
     unplace(p);
     place(p, target, other->c.x, other->c.y);
     savePosition(p);
+}
+
+// Action 1 makes the player with that id a friend (for this visit); every answer is the list,
+// of those still in the world.
+void LiveWorld::onFriend(LivePlayer& p, int action, int32_t charId) {
+    if (action == 1) {
+        LivePlayer* other = findChar(charId);
+        if (other && other != &p) {
+            if (std::find(p.friends.begin(), p.friends.end(), charId) == p.friends.end() &&
+                p.friends.size() < 100)
+                p.friends.push_back(charId);
+            info(*other, p.c.name + " đã kết bạn với bạn");
+            log(p, fmt::format("makes {} a friend", other->c.name));
+        }
+    }
+    std::vector<const CharacterRecord*> online;
+    for (int32_t id : p.friends)
+        if (const LivePlayer* f = findChar(id)) online.push_back(&f->c);
+    sendTo(p, livemsg::friendList(online));
 }
 
 void LiveWorld::onZoneList(LivePlayer& p) {

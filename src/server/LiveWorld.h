@@ -160,6 +160,7 @@ class LiveWorld {
     void onYes(LivePlayer& p, const std::string& answer);
     void onFinishLoadMap(LivePlayer& p);
     void onGoToPlayer(LivePlayer& p, int32_t charId);
+    void onFriend(LivePlayer& p, int action, int32_t charId);
     void tickAutoTraining(LivePlayer& p);
 
     // Travel by NPC and the NPCs that walk between maps (LiveWorld_travel.cpp).

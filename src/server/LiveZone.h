@@ -99,6 +99,7 @@ struct LivePlayer {
     int64_t enteredAt = 0;        // world time of entering (online minutes of the welfare panel)
     // Auto-training: until this world time the server fights for the player, once a second.
     int64_t autoTrainUntil = 0, nextAutoTrainAt = 0;
+    std::vector<int32_t> friends;  // character ids, for this visit (not saved)
 };
 
 }  // namespace kvserver

@@ -24,6 +24,7 @@
 #include "e2e_mod/TabDriver.h"
 #include "net/Session_ME.h"
 #include "net/Session_ME2.h"
+#include "panel/Panel.h"
 #include "support/Process.h"
 #include "world/Char.h"
 #include "world/GameScr.h"
@@ -134,6 +135,17 @@ TEST_F(ModE2E, TheQuickMenuAndTheHuntMenuOpenAndTsHuntsTheMapWithBeans) {
                                                         "Tốc độ\nGame", "Load ô\nskill"}));
     const std::string quickShot = dir + "/quick_menu.png";
     EXPECT_TRUE(host->saveScreenshot(quickShot)) << quickShot;
+    GameCanvas::menu->doCloseMenu();
+    runFrames(5);
+    // A tap on the mod button beside the bag button opens it too.
+    int bx, by, bw, bh;
+    S1::GameScr::modButtonRect(bx, by, bw, bh);
+    GameCanvas::pointerPressed(bx + bw / 2, by + bh / 2);
+    runFrames(1);
+    GameCanvas::pointerReleased(bx + bw / 2, by + bh / 2);
+    ASSERT_TRUE(runUntil([] { return GameCanvas::menu->showMenu; }, 5)) << "the tap opens the quick menu";
+    EXPECT_EQ(menuCaptions().size(), 7u);
+    EXPECT_FALSE(GameCanvas::panel && GameCanvas::panel->isShow) << "the bag button beside it stays closed";
     GameCanvas::menu->doCloseMenu();
     runFrames(5);
 

@@ -81,8 +81,13 @@ void ModFunc::installHooks() {
     };
     // A boss notice chosen: the route finder takes the character to the boss's map.
     ShowBoss::findMapId = [](const std::string& name) { return GetMapID(name); };
+    // On a touch build the tap asks first (go there, or cancel).
     ShowBoss::routeToBossMap = [](int mapId, const std::string&) {
-        if (mapId >= 0) XmapController::StartRunToMapId(mapId);
+        if (mapId < 0) return;
+        if (GameCanvas::isTouch)
+            GI().GoToBoss(mapId);
+        else
+            XmapController::StartRunToMapId(mapId);
     };
 }
 

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "app/GameCanvas.h"
+#include "app/InfoDlg.h"
 #include "automation/ManualXmap.h"
 #include "automation/Mobs.h"
 #include "automation/ModFunc.h"
@@ -101,7 +102,7 @@ void ModFunc::UpdateKey(int key) {
         case 'e':
             if (!me.charFocus) return;
             Service::gI().friend_(1, me.charFocus->charID);
-            GameCanvas::startWaitDlg();
+            InfoDlg::showWait();  // hidden by the answer, or after its bound
             return;
         case 'f':
             return UseVexa();
