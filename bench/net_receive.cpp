@@ -103,6 +103,7 @@ void BM_DecodeFrames(benchmark::State& state) {
                 if (auto m = decoder.takeMessage()) {
                     benchmark::DoNotOptimize(m->reader().buffer.data());
                     ++messages;
+                    decoder.recycle(std::move(m));  // as the session does once a message is handled
                 }
             }
         }

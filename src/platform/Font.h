@@ -30,6 +30,11 @@ public:
     // Distinct for every face opened in this process (keys of rendered-text caches).
     uint64_t id() const { return id_; }
     TexturePtr render(Renderer& renderer, const std::string& utf8, Color color) const;
+    // The text in `color` over eight copies in `rim`, shifted by `step` pixels in every direction,
+    // as one texture `step` pixels larger on each side: what drawing the nine copies in turn
+    // gives, in one copy.
+    TexturePtr renderOutlined(Renderer& renderer, const std::string& utf8, Color color, Color rim,
+                              int step) const;
     void setBold(bool bold);
 
 private:

@@ -321,10 +321,15 @@ void Host::frame() {
 
     for (const auto& e : events) deliver(e);
     deliver(GuiEvent{GuiEventType::Layout, 0, {}});
-    renderer_->setClip(nullptr);
-    renderer_->clear(Color{0, 0, 0, 255});
-    deliver(GuiEvent{GuiEventType::Repaint, 0, {}});
-    renderer_->setClip(nullptr);
+    // A minimised or hidden window shows nothing: the frame is not painted unless a screenshot
+    // is due (the game itself goes on updating).
+    const bool unseen = window_ && (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
+    if (!unseen || screenshotDue(frameCount_ + 1)) {
+        renderer_->setClip(nullptr);
+        renderer_->clear(Color{0, 0, 0, 255});
+        deliver(GuiEvent{GuiEventType::Repaint, 0, {}});
+        renderer_->setClip(nullptr);
+    }
     ++frameCount_;
 
     for (const auto& [at, file] : options_.screenshotsAt)
@@ -334,7 +339,7 @@ void Host::frame() {
         if (s.kind == ScriptEvent::Kind::Screenshot) saveScreenshot(s.text);
         if (s.kind == ScriptEvent::Kind::Quit) quitRequested_ = true;
     }
-    if (window_) SDL_RenderPresent(renderer_->raw());
+    if (window_ && !unseen) SDL_RenderPresent(renderer_->raw());
     removeDoomed();
 
     if (options_.headless && !options_.realtime) {
@@ -353,6 +358,14 @@ int Host::run() {
     if (!options_.screenshot.empty()) saveScreenshot(options_.screenshot);
     shutdown();
     return 0;
+}
+
+bool Host::screenshotDue(long frame) const {
+    for (const auto& [at, file] : options_.screenshotsAt)
+        if (at == frame) return true;
+    for (const auto& s : script_.events)
+        if (s.frame == frame && s.kind == ScriptEvent::Kind::Screenshot) return true;
+    return options_.frames >= 0 && frame >= options_.frames && !options_.screenshot.empty();
 }
 
 bool Host::saveScreenshot(const std::string& path) const {

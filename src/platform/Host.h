@@ -74,6 +74,8 @@ public:
 
     // Saves the current frame as PNG.
     bool saveScreenshot(const std::string& path) const;
+    // The picture of frame `frame` is to be saved (by the options or the input script).
+    bool screenshotDue(long frame) const;
 
 private:
     struct Entry {

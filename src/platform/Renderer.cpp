@@ -30,9 +30,35 @@ void Texture::rendererDestroyed() {
     createdInGeneration = 0;
 }
 
-void Texture::update(const uint32_t* argb) { SDL_UpdateTexture(texture_, nullptr, argb, width_ * 4); }
+namespace {
+bool allOpaque(const uint32_t* argb, size_t n) {
+    uint32_t all = 0xFF000000u;
+    for (size_t i = 0; i < n; ++i) all &= argb[i];
+    return (all & 0xFF000000u) == 0xFF000000u;
+}
+}  // namespace
 
-void Texture::setAlphaMod(uint8_t alpha) { SDL_SetTextureAlphaMod(texture_, alpha); }
+void Texture::update(const uint32_t* argb) {
+    SDL_UpdateTexture(texture_, nullptr, argb, width_ * 4);
+    setOpaque(allOpaque(argb, static_cast<size_t>(width_) * height_));
+}
+
+void Texture::setOpaque(bool opaque) {
+    opaque_ = opaque;
+    applyBlendMode();
+}
+
+void Texture::applyBlendMode() {
+    // A picture without any transparent pixel is copied, not blended: the same pixels, and the
+    // software renderer's plain copy is several times faster than its blend.
+    SDL_SetTextureBlendMode(texture_, opaque_ && alphaMod_ == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+}
+
+void Texture::setAlphaMod(uint8_t alpha) {
+    SDL_SetTextureAlphaMod(texture_, alpha);
+    alphaMod_ = alpha;
+    applyBlendMode();
+}
 
 void Texture::setColorMod(uint8_t r, uint8_t g, uint8_t b) { SDL_SetTextureColorMod(texture_, r, g, b); }
 
@@ -81,8 +107,12 @@ void Renderer::copy(const Texture& texture, const Rect* src, const FRect& dst, d
         return;
     }
     SDL_FPoint pivot{pivotX - (d.x - dst.x), pivotY - (d.y - dst.y)};
+    // A turned copy has corners outside the picture: blended, so they stay see-through.
+    const bool unblend = angle != 0 && texture.opaque();
+    if (unblend) SDL_SetTextureBlendMode(texture.raw(), SDL_BLENDMODE_BLEND);
     SDL_RenderCopyExF(renderer_, texture.raw(), src ? &s : nullptr, &d, angle, &pivot,
                       static_cast<SDL_RendererFlip>(flip));
+    if (unblend) SDL_SetTextureBlendMode(texture.raw(), SDL_BLENDMODE_NONE);
 }
 
 void Renderer::geometry(const Texture& texture, const std::vector<Vertex>& vertices,
@@ -144,11 +174,17 @@ TexturePtr Renderer::fromSurface(SDL_Surface* surface) {
     if (!converted) return nullptr;
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, converted);
     int w = converted->w, h = converted->h;
+    bool opaque = true;
+    for (int y = 0; y < h && opaque; ++y)
+        opaque = allOpaque(reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(converted->pixels) +
+                                                             static_cast<size_t>(y) * converted->pitch),
+                           static_cast<size_t>(w));
     SDL_FreeSurface(converted);
     if (!t) return nullptr;
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
-    return std::make_shared<Texture>(t, w, h);
+    auto texture = std::make_shared<Texture>(t, w, h);
+    texture->setOpaque(opaque);
+    return texture;
 }
 
 TexturePtr Renderer::loadTexture(const std::string& path) { return fromSurface(IMG_Load(path.c_str())); }

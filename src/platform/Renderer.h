@@ -54,9 +54,16 @@ public:
     void update(const uint32_t* argb);
     void setAlphaMod(uint8_t alpha);
     void setColorMod(uint8_t r, uint8_t g, uint8_t b);
+    // Every pixel has full alpha (set by update and when loaded): drawn without blending.
+    bool opaque() const { return opaque_; }
+    void setOpaque(bool opaque);
 
 private:
+    void applyBlendMode();
+
     SDL_Texture* texture_;
+    bool opaque_ = false;
+    uint8_t alphaMod_ = 255;
     int width_;
     int height_;
     uint64_t generation_;

@@ -15,6 +15,7 @@ public:
     std::optional<std::string> get(const std::string& key) const;
     std::string getOr(const std::string& key, const std::string& fallback) const;
     void set(const std::string& key, const std::string& value);
+    void erase(const std::string& key) { values_.erase(key); }
     bool save() const;  // to the path it was loaded from, mode 0600
     const std::string& path() const { return path_; }
 

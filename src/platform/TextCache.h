@@ -18,6 +18,9 @@ class TextCache {
 
     // The texture of `utf8` in `font` and `color`, rendered on a miss; null for empty text.
     TexturePtr get(Renderer& renderer, const Font& font, const std::string& utf8, Color color);
+    // The text with a rim (Font::renderOutlined), kept the same way.
+    TexturePtr getOutlined(Renderer& renderer, const Font& font, const std::string& utf8, Color color, Color rim,
+                           int step);
     void clear();
 
     size_t size() const { return map_.size(); }
@@ -27,6 +30,8 @@ class TextCache {
     void resetCounters() { hits_ = misses_ = 0; }
 
   private:
+    TexturePtr find(const std::string& key);
+    void insert(std::string key, const TexturePtr& texture);
     struct Entry {
         std::string key;
         TexturePtr texture;

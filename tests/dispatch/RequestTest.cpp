@@ -383,6 +383,8 @@ TEST_F(RequestTest, ClientTypeCarriesTheIdentificationBlock) {
               "00 01 41 00 00 01 02 00 01 42 00 00 00 03 00 01 4B 00 03 EB 8E 8E");
     EXPECT_EQ(version, "2.4.0");
     EXPECT_EQ(Main::typeClient, 7);
+    for (const char* key : {"text1", "int1", "text2", "int2", "tag"})
+        platform::settings().erase(std::string("client_id.") + key);
     mGraphics::zoomLevel = 1;
     GameCanvas::w = GameCanvas::h = 0;
     Main::isPC = false;

@@ -232,6 +232,47 @@ TEST_F(FontTest, VectorModeAtZoomTwo) {
     EXPECT_GT(boxOf(px, reddish).y1, boxOf(px, [](uint32_t c) { return c == 0xFFFFFF; }).y1);
 }
 
+// A rimmed name is drawn as one cached picture; it must look as the nine copies drawn in turn
+// do, over any background, at every alignment.
+TEST_F(FontTest, RimmedTextAsOnePictureMatchesTheNineCopies) {
+    openFonts(800, 400, 2);
+    const mFont& text = *mFont::tahoma_7b_yellow;
+    const mFont& rim = *mFont::tahoma_7;
+    ASSERT_TRUE(text.isVector());
+    auto background = [&] {
+        clear();
+        g->setColor(0x3080C0);
+        g->fillRect(0, 0, 200, 60);
+        g->setColor(0xE0E0E0);
+        g->fillRect(0, 60, 400, 140);
+    };
+    static constexpr int kAround[8][2] = {{-1, -1}, {-1, 1}, {1, -1}, {1, 1}, {0, -1}, {0, 1}, {1, 0}, {-1, 0}};
+    for (const int align : {mFont::LEFT, mFont::CENTER, mFont::RIGHT}) {
+        const std::string name = "Vashu Tr\u1ea7n 99";
+        background();
+        text.drawStringBd(*g, name, 200, 52, align, &rim);
+        const std::vector<uint32_t> onePicture = frame();
+        background();
+        for (const auto& d : kAround) text.setTypePaint(*g, name, 200 + d[0], 52 + d[1], align, rim.id);
+        text.setTypePaint(*g, name, 200, 52, align, 0);
+        const std::vector<uint32_t> nineCopies = frame();
+        ASSERT_EQ(onePicture.size(), nineCopies.size());
+        int worst = 0, lit = 0;
+        for (size_t i = 0; i < onePicture.size(); ++i) {
+            for (int shift : {16, 8, 0}) {
+                const int a = static_cast<int>((onePicture[i] >> shift) & 0xFF);
+                const int b = static_cast<int>((nineCopies[i] >> shift) & 0xFF);
+                worst = std::max(worst, std::abs(a - b));
+            }
+            if ((onePicture[i] & 0xFFFFFF) != 0 && (onePicture[i] & 0xFFFFFF) != 0x3080C0 &&
+                (onePicture[i] & 0xFFFFFF) != 0xE0E0E0)
+                ++lit;
+        }
+        EXPECT_LE(worst, 3) << "align " << align;
+        EXPECT_GT(lit, 100) << "align " << align;
+    }
+}
+
 TEST_F(FontTest, RenderedStringsComeFromTheCache) {
     openFonts(800, 400, 2);
     mGraphics::textCache.resetCounters();

@@ -18,8 +18,10 @@ struct Decoded {
     bool operator==(const Decoded&) const = default;
 };
 
+// With `recycle`, every message is half read and handed back as the session does once it is
+// handled, so later frames reuse its object and array: they must come out as fresh ones.
 std::vector<Decoded> decodeInPieces(const std::vector<uint8_t>& stream, const std::vector<int8_t>& key,
-                                    size_t piece) {
+                                    size_t piece, bool recycle = false) {
     FrameDecoder d(LengthForms::primary());
     if (!key.empty()) d.setKey(key);
     std::vector<Decoded> out;
@@ -29,7 +31,16 @@ std::vector<Decoded> decodeInPieces(const std::vector<uint8_t>& stream, const st
         size_t used = 0;
         while (used < n) {
             used += d.feed(stream.data() + at + used, n - used);
-            if (auto m = d.takeMessage()) out.push_back({m->command, m->reader().buffer});
+            if (auto m = d.takeMessage()) {
+                myReader& r = m->reader();
+                EXPECT_EQ(r.posRead, 0);
+                EXPECT_EQ(r.available(), static_cast<int>(r.buffer.size()));
+                out.push_back({m->command, r.buffer});
+                if (!recycle) continue;
+                for (int i = 0; i < r.available() / 2; ++i) r.readSByte();
+                if (out.size() % 5 == 0) r.close();
+                d.recycle(std::move(m));
+            }
         }
         at += n;
     }
@@ -69,6 +80,7 @@ TEST(FrameCodec, AnySplitOfTheStreamGivesTheSameMessages) {
     }
     for (size_t piece : {size_t{1}, size_t{2}, size_t{7}, size_t{4096}, stream.size()}) {
         EXPECT_EQ(decodeInPieces(stream, key, piece), sent) << "pieces of " << piece;
+        EXPECT_EQ(decodeInPieces(stream, key, piece, true), sent) << "pieces of " << piece << ", recycled";
     }
 }
 

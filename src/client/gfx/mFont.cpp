@@ -193,11 +193,29 @@ int mFont::getWidth(const std::string& s) const {
     return getWidthExactOf(s);
 }
 
+namespace {
+constexpr size_t kMaxMeasured = 4096;
+}
+
+void mFont::checkMeasureCache() const {
+    if (measureZoom_ == mGraphics::zoomLevel && widthCache_.size() < kMaxMeasured &&
+        splitCache_.size() < kMaxMeasured)
+        return;
+    if (measureZoom_ != mGraphics::zoomLevel || widthCache_.size() >= kMaxMeasured) widthCache_.clear();
+    if (measureZoom_ != mGraphics::zoomLevel || splitCache_.size() >= kMaxMeasured) splitCache_.clear();
+    measureZoom_ = mGraphics::zoomLevel;
+}
+
 int mFont::getWidthExactOf(const std::string& s) const {
     if (s.empty()) return 0;
     if (!vector_) return atlasWidth(utf8::decode(s));
+    if (!myFont) return 0;
+    checkMeasureCache();
+    if (auto it = widthCache_.find(s); it != widthCache_.end()) return it->second;
     const int zoom = mGraphics::zoomLevel > 0 ? mGraphics::zoomLevel : 1;
-    return myFont ? myFont->measure(s) / zoom : 0;
+    const int w = myFont->measure(s) / zoom;
+    widthCache_.emplace(s, w);
+    return w;
 }
 
 int mFont::getWidthNotExactOf(const std::string& s) const {
@@ -309,6 +327,12 @@ void mFont::drawStringBd(mGraphics& g, const std::string& st, int x, int y, int 
     if (st.empty()) return;
     static constexpr int kAround[8][2] = {{-1, -1}, {-1, 1}, {1, -1}, {1, 1},
                                           {0, -1},  {0, 1},  {1, 0},  {-1, 0}};
+    if (font && vector_ && id <= 24) {
+        // The eight rim copies and the text are one cached picture.
+        const Color rim = setColorFont(font->id >= 1 ? font->id : id);
+        paintOnce(g, st, x - 1, y - yAdd, align, setColorFont(id), &rim);
+        return;
+    }
     if (font) {
         for (const auto& d : kAround) {
             if (vector_)
@@ -320,8 +344,8 @@ void mFont::drawStringBd(mGraphics& g, const std::string& st, int x, int y, int 
     drawString(g, st, x, y, align);
 }
 
-void mFont::paintOnce(mGraphics& g, const std::string& st, int x, int y, int align,
-                      const Color& color) const {
+void mFont::paintOnce(mGraphics& g, const std::string& st, int x, int y, int align, const Color& color,
+                      const Color* rim) const {
     GUIStyle style;
     style.font = myFont.get();
     style.textColor = color;
@@ -336,7 +360,10 @@ void mFont::paintOnce(mGraphics& g, const std::string& st, int x, int y, int ali
     } else {
         x = y = 0;
     }
-    g.drawString(st, x, y + yAddFont, style);
+    if (rim)
+        g.drawStringOutlined(st, x, y + yAddFont, style, *rim);
+    else
+        g.drawString(st, x, y + yAddFont, style);
 }
 
 void mFont::setTypePaint(mGraphics& g, const std::string& st, int x, int y, int align, int idFont) const {
@@ -353,6 +380,17 @@ void mFont::setTypePaint(mGraphics& g, const std::string& st, int x, int y, int 
 }
 
 std::vector<std::string> mFont::splitFontVector(const std::string& src, int lineWidth) const {
+    checkMeasureCache();
+    std::string key = std::to_string(lineWidth);
+    key += '\n';
+    key += src;
+    if (auto it = splitCache_.find(key); it != splitCache_.end()) return it->second;
+    std::vector<std::string> lines = splitUncached(src, lineWidth);
+    splitCache_.emplace(std::move(key), lines);
+    return lines;
+}
+
+std::vector<std::string> mFont::splitUncached(const std::string& src, int lineWidth) const {
     std::vector<std::string> lines;
     const std::u32string s = utf8::decode(src);
     std::u32string line;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "gfx/Color.h"
@@ -130,9 +131,18 @@ class mFont {
     int glyphIndex(char32_t c) const;
     int atlasWidth(const std::u32string& s) const;
     void drawAtlas(mGraphics& g, const std::u32string& s, int x, int y) const;
-    void paintOnce(mGraphics& g, const std::string& st, int x, int y, int align, const Color& color) const;
+    // One copy of the text; with a rim, the text over its rim as one picture.
+    void paintOnce(mGraphics& g, const std::string& st, int x, int y, int align, const Color& color,
+                   const Color* rim = nullptr) const;
+    // Widths and line splits are pure functions of the text at one zoom level: measured once
+    // and kept (a bounded table, emptied whole when full or when the zoom changes).
+    void checkMeasureCache() const;
+    std::vector<std::string> splitUncached(const std::string& src, int lineWidth) const;
     bool vector_ = false;
     std::vector<std::pair<char32_t, int>> index_;  // sorted glyph look-up
+    mutable std::unordered_map<std::string, int> widthCache_;
+    mutable std::unordered_map<std::string, std::vector<std::string>> splitCache_;
+    mutable int measureZoom_ = 0;
 };
 
 // Scrolls a string too wide for its box, once per frame (chat bubbles, yes/no pop-ups).

@@ -126,7 +126,10 @@ const platform::Rect* mGraphics::activeClip() const {
 
 void mGraphics::cache(const std::string& key, const platform::TexturePtr& texture) {
     if (!texture) return;
-    if (cachedTextures.size() >= kMaxCachedTextures) cachedTextures.clear();
+    if (cachedTextures.size() >= kMaxCachedTextures) {
+        cachedTextures.clear();
+        solidFillKnown_.clear();
+    }
     if (static_cast<int64_t>(texture->width()) * texture->height() <
         static_cast<int64_t>(GameCanvas::w) * GameCanvas::h)
         cachedTextures.emplace(key, texture);
@@ -141,11 +144,13 @@ platform::TexturePtr mGraphics::solidTexture(const std::string& key, uint32_t ar
 
 void mGraphics::fillPhysical(float x, float y, float w, float h) {
     if (!renderer_) return;
-    const std::string key = fmt::format("fr11{}{}{}{}", r, g, b, a);
     const platform::Color c = currentColor();
     const uint32_t argb = (uint32_t{c.a} << 24) | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
-    platform::TexturePtr texture = solidTexture(key, argb);
-    if (!texture) return;
+    // The colour's one-pixel texture is made once; the key text is built only then.
+    if (!solidFillKnown_.contains(argb)) {
+        if (!solidTexture(fmt::format("fr11{}{}{}{}", r, g, b, a), argb)) return;
+        solidFillKnown_.insert(argb);
+    }
     // The rectangle is cut by the clip here: a renderer clip on a stretched one-pixel texture
     // loses the whole fill to rounding of the source rectangle.
     if (const platform::Rect* clip = activeClip()) {
@@ -417,23 +422,38 @@ void mGraphics::drawString(const std::string& s, int x, int y, const GUIStyle& s
     if (!renderer_ || !style.font || s.empty()) return;
     const platform::Color c{Color::toByte(style.textColor.r), Color::toByte(style.textColor.g),
                             Color::toByte(style.textColor.b), Color::alphaByte(style.textColor.a)};
-    platform::TexturePtr t = textCache.get(*renderer_, *style.font, s, c);
+    drawText(textCache.get(*renderer_, *style.font, s, c), 0, x, y, style);
+}
+
+void mGraphics::drawStringOutlined(const std::string& s, int x, int y, const GUIStyle& style, const Color& rim) {
+    if (!renderer_ || !style.font || s.empty()) return;
+    const platform::Color c{Color::toByte(style.textColor.r), Color::toByte(style.textColor.g),
+                            Color::toByte(style.textColor.b), Color::alphaByte(style.textColor.a)};
+    const platform::Color r{Color::toByte(rim.r), Color::toByte(rim.g), Color::toByte(rim.b),
+                            Color::alphaByte(rim.a)};
+    const int step = zoomLevel > 0 ? zoomLevel : 1;
+    drawText(textCache.getOutlined(*renderer_, *style.font, s, c, r, step), step, x, y, style);
+}
+
+void mGraphics::drawText(const platform::TexturePtr& t, int margin, int x, int y, const GUIStyle& style) {
     if (!t) return;
     float rx = static_cast<float>(x * zoomLevel), ry = static_cast<float>(y * zoomLevel);
     if (isTranslate) {
         rx += static_cast<float>(translateX);
         ry += static_cast<float>(translateY);
     }
-    const float rw = ScaleGUI::WIDTH, tw = static_cast<float>(t->width());
+    // The text itself is `margin` pixels inside the texture on every side (a rim around it).
+    const float m = static_cast<float>(margin);
+    const float rw = ScaleGUI::WIDTH, tw = static_cast<float>(t->width()) - 2 * m;
     float tx = rx;
     if (style.alignment == GUIStyle::UpperCenter)
         tx = rx + std::floor((rw - tw) / 2);
     else if (style.alignment == GUIStyle::UpperRight)
         tx = rx + rw - tw;
-    const float th = std::min(static_cast<float>(t->height()), 100.0f);
+    const float th = std::min(static_cast<float>(t->height()), 100.0f + 2 * m);
     const platform::Rect src{0, 0, t->width(), static_cast<int>(th)};
     ClipScope clip(*renderer_, activeClip());
-    renderer_->copy(*t, &src, platform::FRect{tx, ry, tw, th});
+    renderer_->copy(*t, &src, platform::FRect{tx - m, ry - m, tw + 2 * m, th});
 }
 
 ImagePtr mGraphics::blend(const Image* img, float level, int rgb) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "gfx/Color.h"
@@ -40,6 +41,8 @@ class mGraphics {
     static inline int zoomLevel = 1;
     // One-pixel solid-colour textures by colour key; emptied whole when full.
     static inline std::unordered_map<std::string, platform::TexturePtr> cachedTextures;
+    // Fill colours (ARGB) whose one-pixel texture is in the cache.
+    static inline std::unordered_set<uint32_t> solidFillKnown_;
     static inline Color transParentColor{1.0f / 256, 1.0f / 256, 1.0f / 256, 0};
     static inline bool isFlipping = false;
     static inline int addYWhenOpenKeyBoard = 0;
@@ -141,6 +144,9 @@ class mGraphics {
 
     // Host text in the rectangle (scaled x + translation, scaled y + translation, screen width, 100).
     void drawString(const std::string& s, int x, int y, const GUIStyle& style);
+    // The text over its rim (the same text in `rim`, one zoom step off in eight directions),
+    // drawn as one cached picture.
+    void drawStringOutlined(const std::string& s, int x, int y, const GUIStyle& style, const Color& rim);
 
     static int getImageWidth(const Image* image) { return image ? image->getWidth() : 0; }
     static int getImageHeight(const Image* image) { return image ? image->getHeight() : 0; }
@@ -175,6 +181,7 @@ class mGraphics {
                      int anchor);
     void fillPhysical(float x, float y, float w, float h);
     platform::TexturePtr solidTexture(const std::string& key, uint32_t argb);
+    void drawText(const platform::TexturePtr& t, int margin, int x, int y, const GUIStyle& style);
     platform::Renderer* renderer_;
     mutable platform::Rect clipRect_{};
 };

@@ -9,6 +9,11 @@ namespace {
 // small enough that a lying length costs nothing.
 constexpr size_t kPartialReserve = 64 * 1024;
 constexpr size_t kRepeatedKeyMin = 1024;
+// Recycled messages kept: a read full of small frames allocates nothing.
+constexpr size_t kMaxSpareMessages = 8192;
+// Payload arrays kept idle in recycled messages, in total and one by one.
+constexpr size_t kMaxSpareBytes = 4 * 1024 * 1024;
+constexpr size_t kMaxSpareCapacity = 256 * 1024;
 }  // namespace
 
 void KeyStream::setKey(std::span<const int8_t> key) {
@@ -42,6 +47,23 @@ void KeyStream::apply(int8_t* data, size_t n) {
     }
 }
 
+void KeyStream::applyCopy(int8_t* dst, const int8_t* src, size_t n) {
+    if (length_ == 0) {
+        if (n > 0) std::memcpy(dst, src, n);
+        return;
+    }
+    const size_t span = repeated_.size() - length_;
+    while (n > 0) {
+        const size_t run = std::min(n, span);
+        const int8_t* k = repeated_.data() + cur_;
+        for (size_t i = 0; i < run; ++i) dst[i] = static_cast<int8_t>(src[i] ^ k[i]);
+        dst += run;
+        src += run;
+        n -= run;
+        cur_ = (cur_ + run) % length_;
+    }
+}
+
 LengthForms LengthForms::primary() {
     LengthForms f;
     for (int c : {-87, -74, -67, -66, -32, -28, 11, 66}) f.threeByte[static_cast<uint8_t>(c)] = true;
@@ -68,7 +90,7 @@ bool encodeFrame(const Message& msg, KeyStream& keys, std::vector<uint8_t>& out)
 }
 
 void FrameDecoder::reset() {
-    keys_.clear();
+    keys_.clear();  // the spare messages stay: they hold no state of the connection
     state_ = State::Command;
     payload_ = {};
     ready_.reset();
@@ -76,10 +98,40 @@ void FrameDecoder::reset() {
     length_ = 0;
 }
 
+void FrameDecoder::recycle(std::unique_ptr<Message> message) {
+    if (!message || !message->dis || message->dos || spare_.size() >= kMaxSpareMessages) return;
+    const size_t capacity = message->dis->buffer.capacity();
+    if (capacity > kMaxSpareCapacity || spareBytes_ + capacity > kMaxSpareBytes)
+        message->dis->buffer = {};
+    spareBytes_ += message->dis->buffer.capacity();
+    spare_.push_back(std::move(message));
+}
+
+void FrameDecoder::borrowPayload() {
+    // A fresh frame's array: the spare message that will carry it lends its old one.
+    if (payload_.capacity() == 0 && !spare_.empty()) {
+        payload_.swap(spare_.back()->dis->buffer);
+        spareBytes_ -= std::min(spareBytes_, payload_.capacity());
+    }
+}
+
+void FrameDecoder::sizePayload(size_t length) {
+    borrowPayload();
+    payload_.resize(length);
+}
+
 void FrameDecoder::finish() {
     lastLength_ = static_cast<int>(length_);
-    ready_ = std::make_unique<Message>(command_, std::move(payload_));
-    payload_ = {};
+    if (spare_.empty()) {
+        ready_ = std::make_unique<Message>(command_, std::move(payload_));
+    } else {
+        ready_ = std::move(spare_.back());
+        spare_.pop_back();
+        spareBytes_ -= std::min(spareBytes_, ready_->dis->buffer.capacity());
+        ready_->command = command_;
+        ready_->dis->resetTo(payload_);  // swaps: payload_ now holds the old array
+    }
+    payload_.clear();
     state_ = State::Command;
 }
 
@@ -102,8 +154,8 @@ size_t FrameDecoder::takeWholeFrame(const uint8_t* data, size_t n) {
             const auto* src = reinterpret_cast<const int8_t*>(data + 1 + lengthBytes);
             command_ = command;
             length_ = static_cast<uint32_t>(length);
-            payload_.assign(src, src + length);
-            keys_.apply(payload_.data(), length);
+            sizePayload(length);
+            keys_.applyCopy(payload_.data(), src, length);
             finish();
             return total;
         }
@@ -140,6 +192,7 @@ size_t FrameDecoder::feed(const uint8_t* data, size_t n) {
                     finish();
                 } else {
                     state_ = State::Payload;
+                    borrowPayload();
                     payload_.clear();
                     if (n - i < length_) payload_.reserve(std::min<size_t>(length_, kPartialReserve));
                 }

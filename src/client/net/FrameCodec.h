@@ -33,6 +33,8 @@ class KeyStream {
     void setPosition(int position) { cur_ = static_cast<size_t>(position); }
     // Scrambles (or unscrambles: XOR is its own inverse) a run of bytes in place.
     void apply(int8_t* data, size_t n);
+    // The same while copying: dst[i] = src[i] ^ key, one pass over the bytes.
+    void applyCopy(int8_t* dst, const int8_t* src, size_t n);
 
   private:
     std::vector<int8_t> key_;
@@ -71,6 +73,10 @@ class FrameDecoder {
     size_t feed(const uint8_t* data, size_t n);
     bool hasMessage() const { return ready_ != nullptr; }
     std::unique_ptr<Message> takeMessage() { return std::move(ready_); }
+    // A received message whose handling is over: its object and payload array are reused for a
+    // later frame, so a steady stream of frames allocates nothing. Kept up to a bound.
+    void recycle(std::unique_ptr<Message> message);
+    size_t spareMessages() const { return spare_.size(); }
     int lastLength() const { return lastLength_; }
     // True while a frame has started but not ended.
     bool inFrame() const { return state_ != State::Command; }
@@ -80,6 +86,9 @@ class FrameDecoder {
   private:
     enum class State { Command, Length, Payload };
     void finish();
+    // Makes payload_ exactly `length` bytes long, reusing a spare message's array when it has one.
+    void sizePayload(size_t length);
+    void borrowPayload();
     // A frame that lies wholly in data[i..n): cut in one go. Returns the bytes taken, or 0 (with
     // nothing consumed) when the frame does not end inside the data.
     size_t takeWholeFrame(const uint8_t* data, size_t n);
@@ -97,6 +106,8 @@ class FrameDecoder {
     uint32_t length_ = 0;
     std::vector<int8_t> payload_;
     std::unique_ptr<Message> ready_;
+    std::vector<std::unique_ptr<Message>> spare_;  // recycled messages, newest last
+    size_t spareBytes_ = 0;                        // payload capacity they hold
     int lastLength_ = 0;
 };
 

@@ -1,7 +1,6 @@
 #include "net/Sender.h"
 
 #include <algorithm>
-#include <chrono>
 #include <vector>
 
 #include "app/mSystem.h"
@@ -11,8 +10,6 @@
 
 namespace KV_CLIENT_NS {
 namespace {
-constexpr auto kPollInterval = std::chrono::milliseconds(5);
-
 size_t frameBytes(const Message& m) {
     return 3 + (m.dos ? static_cast<size_t>(std::max(m.dos->posWrite, 0)) : 0);
 }
@@ -83,8 +80,10 @@ void Sender::run(Session_ME& session, platform::TcpSocket& socket) {
                     mSystem::println("send failed: message " + std::to_string(message->command));
             }
         }
+        // Every change the loop waits for (a message queued, the key known, the session closing)
+        // sets the flag under the lock, so a wake-up can't be missed and no time-out is needed.
         std::unique_lock lock(mutex_);
-        wakeUp_.wait_for(lock, kPollInterval, [this] { return woken_; });
+        wakeUp_.wait(lock, [this] { return woken_; });
         woken_ = false;
     }
 }

@@ -30,7 +30,7 @@ class Sender {
     // Wakes the send loop early (a key arrived, a message was queued, the session closes).
     void wake();
     // The send thread: while the session is connected, sends every queued message once the key
-    // is known, oldest first, then waits a few milliseconds.
+    // is known, oldest first, then sleeps until woken.
     void run(Session_ME& session, platform::TcpSocket& socket);
 
   private:

@@ -12,6 +12,8 @@
 
 namespace KV_CLIENT_NS {
 namespace {
+// Handled messages held for reuse by the receive thread.
+constexpr size_t kMaxReturned = 8192;
 constexpr int8_t kKeyCommand = -27;
 constexpr int64_t kConnectSpacingMillis = 50;
 constexpr int64_t kFailWindowMillis = 500;  // an end this soon after connecting is a failed connect
@@ -212,7 +214,8 @@ void Session_ME::joinThreads() {
 }
 
 void Session_ME::update() {
-    if (needsJoin_.exchange(false)) {
+    // Plain loads first: the exchanges (full barriers) only when something happened.
+    if (needsJoin_.load() && needsJoin_.exchange(false)) {
         joinThreads();
         // Left exactly as a local close leaves it, so the next connection starts from zero.
         if (!connected.load()) {
@@ -220,18 +223,14 @@ void Session_ME::update() {
             decoder_.reset();
         }
     }
-    if (markerResetPending_.exchange(false) && testConnectHook) testConnectHook(0);
+    if (markerResetPending_.load() && markerResetPending_.exchange(false) && testConnectHook)
+        testConnectHook(0);
     applyKeyInfo();
     if (isStopReadMessage && *isStopReadMessage) return;
-    std::unique_ptr<Message> message;
-    {
-        std::lock_guard lock(recvMutex_);
-        if (recieveMsg.empty()) return;
-        message = std::move(recieveMsg.front());
-        recieveMsg.pop_front();
-        if (message && message->dis) queuedBytes_ -= message->dis->buffer.size();
-    }
+    if (pendingAt_ == pending_.size() && !takeReceived()) return;
+    std::unique_ptr<Message> message = std::move(pending_[pendingAt_++]);
     if (!message) return;
+    handledBytes_ += message->dis ? message->dis->buffer.size() : 0;
     IMessageHandler* handler = messageHandler.load();
     if (!handler) return;
     try {
@@ -240,16 +239,36 @@ void Session_ME::update() {
         // The dispatcher catches its own errors; this only keeps one message from ending the loop.
         mSystem::LogError(std::string("message ") + std::to_string(message->command) + ": " + e.what());
     }
+    if (handled_.size() < kMaxReturned) handled_.push_back(std::move(message));
+}
+
+bool Session_ME::takeReceived() {
+    pending_.clear();
+    pendingAt_ = 0;
+    std::lock_guard lock(recvMutex_);
+    queuedBytes_ -= std::min(queuedBytes_, handledBytes_);
+    handledBytes_ = 0;
+    if (returned_.empty()) {
+        returned_.swap(handled_);
+    } else {
+        for (auto& m : handled_)
+            if (returned_.size() < kMaxReturned) returned_.push_back(std::move(m));
+    }
+    handled_.clear();
+    if (recieveMsg.empty()) return false;
+    pending_.swap(recieveMsg);
+    return true;
 }
 
 void Session_ME::applyKeyInfo() {
+    if (!keyInfoPending_.load()) return;
     std::string ip2;
     int port2 = 0;
     bool connect2 = false;
     {
         std::lock_guard lock(keyInfoMutex_);
-        if (!keyInfoPending_) return;
-        keyInfoPending_ = false;
+        if (!keyInfoPending_.load()) return;
+        keyInfoPending_.store(false);
         ip2 = ip2_;
         port2 = port2_;
         connect2 = isConnect2_;
@@ -286,6 +305,7 @@ void Session_ME::receiveBytes(const uint8_t* data, size_t n) {
         // A key message takes effect before the next byte is unscrambled.
         if (auto message = decoder_.takeMessage()) handleReceived(std::move(message), decoder_.lastLength());
     }
+    flushReceived();
 }
 
 void Session_ME::onRecieveMsg(std::unique_ptr<Message> message) {
@@ -294,19 +314,33 @@ void Session_ME::onRecieveMsg(std::unique_ptr<Message> message) {
     if (onFrameThread) {
         IMessageHandler* handler = messageHandler.load();
         if (handler) handler->onMessage(*message);
+        decoder_.recycle(std::move(message));
         return;
     }
-    const size_t bytes = message->dis ? message->dis->buffer.size() : 0;
+    batch_.push_back(std::move(message));
+}
+
+void Session_ME::flushReceived() {
+    if (batch_.empty()) return;
+    std::vector<std::unique_ptr<Message>> reuse;
+    bool overflowed = false;
     {
         std::lock_guard lock(recvMutex_);
-        if (queueOverflowed_) return;  // the rest of a connection that overflowed is dropped
-        if (queuedBytes_ + bytes <= maxQueuedBytes) {
+        for (auto& message : batch_) {
+            if (queueOverflowed_) break;  // the rest of a connection that overflowed is dropped
+            const size_t bytes = message->dis ? message->dis->buffer.size() : 0;
+            if (queuedBytes_ + bytes > maxQueuedBytes) {
+                queueOverflowed_ = overflowed = true;
+                break;
+            }
             queuedBytes_ += bytes;
             recieveMsg.push_back(std::move(message));
-            return;
         }
-        queueOverflowed_ = true;
+        reuse.swap(returned_);
     }
+    batch_.clear();
+    for (auto& message : reuse) decoder_.recycle(std::move(message));
+    if (!overflowed) return;
     mSystem::LogError("received messages exceed " + std::to_string(maxQueuedBytes) +
                       " bytes: connection ended");
     std::lock_guard lock(lifeMutex_);
@@ -334,7 +368,7 @@ void Session_ME::handleKeyMessage(Message& message) {
     const int port2 = r.readInt();
     const bool connect2 = r.readByte() != 0;
     std::lock_guard lock(keyInfoMutex_);
-    keyInfoPending_ = true;
+    keyInfoPending_.store(true);
     ip2_ = std::move(ip2);
     port2_ = port2;
     isConnect2_ = connect2;
@@ -346,7 +380,7 @@ std::vector<int8_t> Session_ME::currentKey() const {
 
 size_t Session_ME::queuedReceived() const {
     std::lock_guard lock(recvMutex_);
-    return recieveMsg.size();
+    return recieveMsg.size() + (pending_.size() - pendingAt_);
 }
 
 }  // namespace KV_CLIENT_NS

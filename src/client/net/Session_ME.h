@@ -102,6 +102,11 @@ class Session_ME : public ISession {
     // Receive thread: one complete frame.
     void handleReceived(std::unique_ptr<Message> message, int length);
     void onRecieveMsg(std::unique_ptr<Message> message);
+    // Receive thread: hands the frames of one read to the queue under one lock, and takes back
+    // the messages update() is done with for the decoder to reuse.
+    void flushReceived();
+    // Frame thread: takes every queued message in one go; false when none waited.
+    bool takeReceived();
     void handleKeyMessage(Message& message);
     // Network threads: ends the connection and reports `end` unless it was closed locally.
     void endFromNetwork(End end);
@@ -122,6 +127,7 @@ class Session_ME : public ISession {
     // read by the send thread after it saw the flag, cleared only once both have been joined.
     std::vector<int8_t> key;
     FrameDecoder decoder_;  // receive thread only (holds the receive key position)
+    std::vector<std::unique_ptr<Message>> batch_;  // receive thread: frames of the current read
 
     std::mutex eventMutex_;  // orders event reports against close()
     std::mutex lifeMutex_;   // the socket and thread handles
@@ -130,13 +136,20 @@ class Session_ME : public ISession {
     std::thread selfJoinLater_;
 
     mutable std::mutex recvMutex_;
-    std::deque<std::unique_ptr<Message>> recieveMsg;
-    size_t queuedBytes_ = 0;
+    std::vector<std::unique_ptr<Message>> recieveMsg;  // oldest first
+    size_t queuedBytes_ = 0;  // payload bytes received and not yet known to be handled
     bool queueOverflowed_ = false;
+    std::vector<std::unique_ptr<Message>> returned_;  // handled, waiting to be reused
+    // Frame thread: the batch taken from recieveMsg in one go, its next index, and what was
+    // handled since (messages and payload bytes), given back at the next take.
+    std::vector<std::unique_ptr<Message>> pending_;
+    size_t pendingAt_ = 0;
+    std::vector<std::unique_ptr<Message>> handled_;
+    size_t handledBytes_ = 0;
 
     // What a key message said, handed from the receive thread to the frame thread.
     std::mutex keyInfoMutex_;
-    bool keyInfoPending_ = false;
+    std::atomic<bool> keyInfoPending_{false};  // set under keyInfoMutex_, read first without it
     std::string ip2_;
     int port2_ = 0;
     bool isConnect2_ = false;

@@ -50,6 +50,12 @@ class myReader {
     void reset() { posRead = posMark; }
     void close();
     void Close() { close(); }
+    // Starts over on new data (swapped in: `data` receives the old array), as a fresh reader.
+    void resetTo(std::vector<int8_t>& data) {
+        buffer.swap(data);
+        posRead = posMark = 0;
+        closed_ = false;
+    }
 
     static std::vector<uint8_t> convertSbyteToByte(std::span<const int8_t> data);
     static uint8_t convertSbyteToByte(int8_t value) { return static_cast<uint8_t>(value); }
