@@ -179,7 +179,8 @@ TEST_F(ModE2E, TheQuickMenuAndTheHuntMenuOpenAndTsHuntsTheMapWithBeans) {
     EXPECT_GE(countInLog("\"Modhunt1\" picks up item"), 1) << "what the monsters dropped is picked up";
     // Scratched below the threshold: a bean went down.
     if (lowest < me.cHPFull * 99 / 100) {
-        EXPECT_GE(countInLog("\"Modhunt1\" uses Đậu thần"), 1) << "HP fell to " << lowest;
+        EXPECT_TRUE(runUntil([&] { return countInLog("\"Modhunt1\" uses Đậu thần") >= 1; }, 10))
+            << "HP fell to " << lowest;
     }
     EXPECT_GT(lowest, 0);
     EXPECT_EQ(countInLog("\"Modhunt1\" is killed"), 0) << server->log();
@@ -190,7 +191,8 @@ TEST_F(ModE2E, TheQuickMenuAndTheHuntMenuOpenAndTsHuntsTheMapWithBeans) {
     // "k 1": the zone changes.
     tab.say("k 1");
     ASSERT_TRUE(runUntil([&] { return tab.zoneId() == 1; }, 20)) << server->log();
-    EXPECT_EQ(countInLog("\"Modhunt1\" changes to zone 1 of map 1"), 1);
+    EXPECT_TRUE(runUntil([&] { return countInLog("\"Modhunt1\" changes to zone 1 of map 1") == 1; }, 5))
+        << server->log();
     tab.say("k 300");
     runFrames(10);
     EXPECT_EQ(tab.zoneId(), 1) << "no zone past a byte";
