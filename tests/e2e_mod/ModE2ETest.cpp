@@ -24,10 +24,13 @@
 #include "e2e_mod/TabDriver.h"
 #include "net/Session_ME.h"
 #include "net/Session_ME2.h"
+#include "panel/ChatTextField.h"
 #include "panel/Panel.h"
 #include "support/Process.h"
 #include "world/Char.h"
 #include "world/GameScr.h"
+#include "world/ItemTime.h"
+#include "world/Mob.h"
 
 namespace {
 
@@ -47,10 +50,11 @@ class ModE2E : public faults::ClientTest {
         ClientTest::TearDown();
     }
 
-    // The server on the default world, or on a copy whose first planet starts with a VIP capsule.
-    void startServer(bool capsuleInBag = false) {
+    // The server on the default world, or on a copy whose first planet starts with these items
+    // (template ids, one of each) in the bag besides its beans.
+    void startServer(const std::vector<int>& moreInBag = {}) {
         std::vector<std::string> args;
-        if (capsuleInBag) {
+        if (!moreInBag.empty()) {
             namespace fs = std::filesystem;
             const std::string world = dir + "/world";
             fs::create_directories(world);
@@ -62,9 +66,10 @@ class ModE2E : public faults::ClientTest {
             const std::string bag = R"("bagItems": [{"template": 6, "quantity": 5, "options": [[4, 100]]}])";
             const size_t at = text.find(bag);
             ASSERT_NE(at, std::string::npos);
-            text.replace(at, bag.size(),
-                         R"("bagItems": [{"template": 6, "quantity": 5, "options": [[4, 100]]},)"
-                         R"( {"template": 194, "quantity": 1}])");
+            std::string items = R"("bagItems": [{"template": 6, "quantity": 5, "options": [[4, 100]]})";
+            for (int id : moreInBag)
+                items += R"(, {"template": )" + std::to_string(id) + R"(, "quantity": 1})";
+            text.replace(at, bag.size(), items + "]");
             std::ofstream(world + "/characters.json", std::ios::trunc) << text;
             args = {"--world-dir", world};
         }
@@ -167,6 +172,7 @@ TEST_F(ModE2E, TheQuickMenuAndTheHuntMenuOpenAndTsHuntsTheMapWithBeans) {
     S1::ModFunc::GI().perform(S1::ModFunc::kActionHpBuff, {});
     tab.say("99");
     EXPECT_EQ(S1::Mobs::HpBuff, 99);
+    S1::ChatTextField::gI().close();
     tab.say("ts");
     ASSERT_TRUE(S1::Mobs::tanSat);
     const int killsBefore = countInLog("\"Modhunt1\" kills monster");
@@ -199,7 +205,7 @@ TEST_F(ModE2E, TheQuickMenuAndTheHuntMenuOpenAndTsHuntsTheMapWithBeans) {
 }
 
 TEST_F(ModE2E, ARunRidesTheCapsuleAndARunWithoutARouteEndsWithItsMessage) {
-    startServer(true);
+    startServer({194});
     const auto tab = e2emod::tab1();
     enterWorld(tab, "modcaps", "Modcaps1");
     ASSERT_GE(S1::ModFunc::FindItemIndex(194), 0) << "the capsule is in the bag";
@@ -242,6 +248,31 @@ TEST_F(ModE2E, BothTabsRunTheirRoutesAtOnce) {
         ASSERT_TRUE(way);
         EXPECT_EQ(mapsPassed(name, 21), (std::vector<int32_t>(way->begin(), way->end()))) << name;
     }
+}
+
+TEST_F(ModE2E, TheAutoTrainingKeyLetsTheServerFightForThePlayer) {
+    startServer({521});
+    const auto tab = e2emod::tab1();
+    enterWorld(tab, "modtrain", "Modtrain1");
+    ASSERT_TRUE(runTo(tab, 1)) << "in map " << tab.mapId() << "\n" << server->log();
+    runFrames(20);
+    pressKey('t');
+    ASSERT_TRUE(runUntil([] { return S1::ItemTime::isExistItem(4387); }, 10)) << server->log();
+    EXPECT_TRUE(S1::ModFunc::IsAutoTraining());
+    EXPECT_TRUE(runUntil([&] { return countInLog("\"Modtrain1\" starts auto-training for 600 s") == 1; }, 5));
+    // Beside a monster's spawn point, asking nothing: the server strikes it down.
+    ASSERT_FALSE(S1::GameScr::vMob.empty());
+    const S1::Mob& mob = *S1::GameScr::vMob[0];
+    S1::ModFunc::MoveTo(mob.xFirst, mob.yFirst);
+    runFrames(5);
+    const int attacksBefore = countInLog("<- 54 ") + countInLog("<- -4 ");
+    ASSERT_TRUE(runUntil([&] { return countInLog("\"Modtrain1\" kills monster") >= 1; }, 60))
+        << server->log();
+    EXPECT_EQ(countInLog("<- 54 ") + countInLog("<- -4 "), attacksBefore) << "the client sent no attack";
+    // With "ts" the hunt takes the place of each next monster; the kills go on.
+    tab.say("ts");
+    ASSERT_TRUE(runUntil([&] { return countInLog("\"Modtrain1\" kills monster") >= 3; }, 90))
+        << server->log();
 }
 
 }  // namespace
