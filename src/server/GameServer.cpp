@@ -135,6 +135,7 @@ bool GameServer::start(int port) {
         error_ = "world: " + loadError;
         return false;
     }
+    for (const auto& [name, bytes] : skeletons_->bundles()) resources_->includeInVersion(name, bytes);
     LiveOptions live = options_.live;
     live.skeletons = skeletons_.get();
     live_ = std::make_unique<LiveWorld>(*world_, accounts_.get(), live);

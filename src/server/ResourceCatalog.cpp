@@ -44,8 +44,20 @@ ResourceCatalog ResourceCatalog::load(const std::string& dir) {
             for (uint8_t b : f.bytes) mix(b);
         }
     }
+    c.hash_ = h;
     c.version_ = static_cast<int32_t>(1 + h % 2000000000u);
     return c;
+}
+
+void ResourceCatalog::includeInVersion(const std::string& name, const std::vector<uint8_t>& bytes) {
+    uint32_t h = hash_;
+    auto mix = [&h](uint8_t b) { h = (h ^ b) * 16777619u; };
+    mix(0);  // apart from every bulk path, which starts with a zoom byte 1-4
+    for (char ch : name) mix(static_cast<uint8_t>(ch));
+    mix(0);
+    for (uint8_t b : bytes) mix(b);
+    hash_ = h;
+    version_ = static_cast<int32_t>(1 + h % 2000000000u);
 }
 
 const std::vector<ResourceFile>& ResourceCatalog::files(int zoom) const {

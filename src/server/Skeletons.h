@@ -38,6 +38,8 @@ class Skeletons {
     // One -74 step 5 message per bundle, encrypted with `key`.
     std::vector<Message> bundleMessages(const std::string& key) const;
     size_t bundleCount() const { return bundles_.size(); }
+    // Name and plain bytes of every bundle, sorted by name.
+    const std::vector<std::pair<std::string, std::vector<uint8_t>>>& bundles() const { return bundles_; }
 
     std::map<int, std::string> byHead;
 

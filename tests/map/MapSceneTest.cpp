@@ -31,6 +31,7 @@ class MapSceneTest : public ImageTest {
         const kvserver::GameMap& map = *world->map(id);
         gfxtest::SurfaceTest::TearDown();
         open(kW * kZoom, kH * kZoom, kZoom);
+        TileMap::resetBackground();  // the scenery pictures belonged to the last surface
         mFont::init();
         PopUp::loadBg();
         feed(kvserver::msg::tileTypeTable(*world));
@@ -58,6 +59,25 @@ bool brownish(uint32_t c) {
 bool skyish(uint32_t c) {
     const int r = (c >> 16) & 255, b = c & 255;
     return b > 180 && b > r + 40;
+}
+
+// The scenery rows drawn as a blended top and a solid bottom give the very pixels of the whole
+// pictures, wherever the camera stands.
+TEST_F(MapSceneTest, SceneryCutInTwoDrawsTheSamePixels) {
+    drawMap(0, 0, "map_scene_cut.png");  // the first load of the process also asks for pictures
+    for (const int cmx : {0, 37, 301}) {
+        TileMap::cutScenery = false;
+        const std::vector<uint32_t> whole = drawMap(0, cmx, "map_scene_whole.png");
+        TileMap::cutScenery = true;
+        const std::vector<uint32_t> cut = drawMap(0, cmx, "map_scene_cut.png");
+        ASSERT_FALSE(whole.empty());
+        ASSERT_EQ(whole.size(), cut.size());
+        size_t differ = 0, first = whole.size();
+        for (size_t i = 0; i < whole.size(); ++i)
+            if (whole[i] != cut[i] && differ++ == 0) first = i;
+        EXPECT_EQ(differ, 0u) << "camera at " << cmx << ", first at pixel " << first % (kW * kZoom) << ","
+                              << first / (kW * kZoom) << ": " << std::hex << whole[first] << " vs " << cut[first];
+    }
 }
 
 TEST_F(MapSceneTest, TheVillageShowsGroundSkyTreesAndItsExit) {

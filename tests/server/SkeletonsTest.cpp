@@ -12,6 +12,7 @@
 #include "server/AccountStore.h"
 #include "server/ByteReader.h"
 #include "server/ByteWriter.h"
+#include "server/ResourceCatalog.h"
 #include "server/Skeletons.h"
 
 namespace {
@@ -59,6 +60,25 @@ TEST(Skeletons, LooksAndBundlesOfTheLocalWorld) {
         EXPECT_TRUE(platform::bundle::read(b.bytes)) << b.name;
     }
     EXPECT_EQ(names, (std::vector<std::string>{"Chien_binh_do", "Rong_xanh", "Vashu_trang"}));
+}
+
+// Bundles go out apart from the bulk files, so they count in the resource version: a client
+// that has the old bundles downloads again.
+TEST(Skeletons, BundlesChangeTheResourceVersion) {
+    const std::string empty = (std::filesystem::temp_directory_path() / "kv_no_resources").string();
+    const auto version = [&](const std::vector<std::pair<std::string, std::vector<uint8_t>>>& bundles) {
+        kvserver::ResourceCatalog c = kvserver::ResourceCatalog::load(empty);
+        for (const auto& [name, bytes] : bundles) c.includeInVersion(name, bytes);
+        return c.version();
+    };
+    const int32_t none = version({});
+    const int32_t one = version({{"Rong_xanh", {1, 2, 3}}});
+    EXPECT_NE(none, one);
+    EXPECT_EQ(one, version({{"Rong_xanh", {1, 2, 3}}}));       // the same files, the same version
+    EXPECT_NE(one, version({{"Rong_xanh", {1, 2, 4}}}));       // a bundle changed
+    EXPECT_NE(one, version({{"Rong_xanh", {1, 2, 3}}, {"B", {}}}));  // one added
+    EXPECT_NE(version({{"AB", {}}}), version({{"A", {'B'}}}));  // name and bytes kept apart
+    for (int32_t v : {none, one}) EXPECT_GE(v, 1);
 }
 
 TEST(Skeletons, MalformedLooksAndBadBundles) {

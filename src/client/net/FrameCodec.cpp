@@ -47,6 +47,11 @@ void KeyStream::apply(int8_t* data, size_t n) {
     }
 }
 
+// Built for the wider vector units too, picked at load time by what the processor has: this
+// loop is the receive path's whole cost for large frames.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__)
+__attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
+#endif
 void KeyStream::applyCopy(int8_t* dst, const int8_t* src, size_t n) {
     if (length_ == 0) {
         if (n > 0) std::memcpy(dst, src, n);
@@ -93,6 +98,7 @@ void FrameDecoder::reset() {
     keys_.clear();  // the spare messages stay: they hold no state of the connection
     state_ = State::Command;
     payload_ = {};
+    payloadGot_ = 0;
     ready_.reset();
     lengthGot_ = 0;
     length_ = 0;
@@ -122,16 +128,20 @@ void FrameDecoder::sizePayload(size_t length) {
 
 void FrameDecoder::finish() {
     lastLength_ = static_cast<int>(length_);
+    payload_.resize(length_);  // a reused array may be longer than this frame
     if (spare_.empty()) {
         ready_ = std::make_unique<Message>(command_, std::move(payload_));
+        payload_ = {};
     } else {
         ready_ = std::move(spare_.back());
         spare_.pop_back();
         spareBytes_ -= std::min(spareBytes_, ready_->dis->buffer.capacity());
         ready_->command = command_;
-        ready_->dis->resetTo(payload_);  // swaps: payload_ now holds the old array
+        // Swaps: payload_ now holds the message's old array, size and all, for the next frame.
+        ready_->dis->resetTo(payload_);
+        if (payload_.capacity() > kMaxSpareCapacity) payload_ = {};
     }
-    payload_.clear();
+    payloadGot_ = 0;
     state_ = State::Command;
 }
 
@@ -192,20 +202,25 @@ size_t FrameDecoder::feed(const uint8_t* data, size_t n) {
                     finish();
                 } else {
                     state_ = State::Payload;
+                    // A borrowed array keeps its old size: bytes are written over it, and it
+                    // grows (zero-filled) only past that, as the frame's bytes arrive.
                     borrowPayload();
-                    payload_.clear();
+                    payloadGot_ = 0;
                     if (n - i < length_) payload_.reserve(std::min<size_t>(length_, kPartialReserve));
                 }
                 break;
             }
             case State::Payload: {
-                const size_t have = payload_.size();
+                const size_t have = payloadGot_;
                 const size_t take = std::min(n - i, static_cast<size_t>(length_) - have);
-                const auto* src = reinterpret_cast<const int8_t*>(data + i);
-                payload_.insert(payload_.end(), src, src + take);
-                keys_.apply(payload_.data() + have, take);
+                if (payload_.size() < have + take) payload_.resize(have + take);
+                keys_.applyCopy(payload_.data() + have, reinterpret_cast<const int8_t*>(data + i), take);
+                payloadGot_ += take;
                 i += take;
-                if (payload_.size() == length_) finish();
+                if (payloadGot_ == length_) {
+                    payload_.resize(length_);
+                    finish();
+                }
                 break;
             }
         }

@@ -105,6 +105,7 @@ class FrameDecoder {
     int lengthGot_ = 0;
     uint32_t length_ = 0;
     std::vector<int8_t> payload_;
+    size_t payloadGot_ = 0;  // payload bytes of the frame in progress written so far
     std::unique_ptr<Message> ready_;
     std::vector<std::unique_ptr<Message>> spare_;  // recycled messages, newest last
     size_t spareBytes_ = 0;                        // payload capacity they hold

@@ -17,13 +17,65 @@ int mix(int a, int b, int k, int n) {
     return ch(16) | ch(8) | ch(0);
 }
 
+// A scenery picture cut in two: the rows with see-through pixels (the hill tops), drawn blended,
+// and the solid rows below them, a picture of their own that is copied without blending. The
+// two together draw exactly what the whole picture does, a good deal faster.
+struct SceneryRow {
+    ImagePtr source;
+    ImagePtr solid;     // the solid bottom rows, or null
+    int solidFrom = 0;  // the logical row where they start (the picture's height: none)
+};
+
+SceneryRow cutScenery(const ImagePtr& img) {
+    SceneryRow row{img, nullptr, img->getHeight()};
+    const int z = mGraphics::zoomLevel > 0 ? mGraphics::zoomLevel : 1;
+    const int pw = img->getRealImageWidth(), ph = img->getRealImageHeight();
+    const std::vector<uint32_t> px = img->pixels();
+    if (pw <= 0 || ph <= 0 || px.size() != static_cast<size_t>(pw) * static_cast<size_t>(ph)) return row;
+    int top = ph;  // first physical row of the solid block at the bottom
+    while (top > 0) {
+        const uint32_t* r = px.data() + static_cast<size_t>(top - 1) * pw;
+        if (!std::all_of(r, r + pw, [](uint32_t p) { return (p >> 24) == 0xFF; })) break;
+        --top;
+    }
+    const int from = (top + z - 1) / z;  // whole logical rows only
+    if (from >= row.solidFrom) return row;
+    row.solid = Image::__createImage(img, 0, from * z, pw, ph - from * z, 0);
+    if (row.solid) row.solidFrom = from;
+    return row;
+}
+
+// The far and the near row of the current map, cut once each (held, so a freed picture's
+// address can never be mistaken for a new one).
+const SceneryRow& sceneryOf(const ImagePtr& img) {
+    static SceneryRow rows[2];
+    static int next = 0;
+    for (const SceneryRow& r : rows)
+        if (r.source == img) return r;
+    SceneryRow& slot = rows[next];
+    next ^= 1;
+    slot = cutScenery(img);
+    return slot;
+}
+
 // Copies of a picture side by side across the screen, shifted by `offset`.
 void paintRow(mGraphics& g, const ImagePtr& img, int offset, int bottom, int w) {
     if (!img) return;
     const int iw = img->getWidth();
     if (iw <= 0) return;
+    static const SceneryRow whole;
+    const SceneryRow& cut = TileMap::cutScenery ? sceneryOf(img) : whole;
+    const int top = bottom - img->getHeight();
     int x = -(((offset % iw) + iw) % iw);
-    for (; x < w; x += iw) g.drawImage(img, x, bottom, mGraphics::BOTTOM | mGraphics::LEFT);
+    for (; x < w; x += iw) {
+        if (!cut.solid) {
+            g.drawImage(img, x, bottom, mGraphics::BOTTOM | mGraphics::LEFT);
+            continue;
+        }
+        if (cut.solidFrom > 0)
+            g.drawRegion(img.get(), 0, 0, iw, cut.solidFrom, 0, x, top, mGraphics::TOP | mGraphics::LEFT);
+        g.drawImage(cut.solid, x, top + cut.solidFrom, mGraphics::TOP | mGraphics::LEFT);
+    }
 }
 
 constexpr int kExitColor = 0xFFD21F;
