@@ -39,4 +39,12 @@ void localHourMinute(int64_t millis, int& hour, int& minute) {
     minute = local.tm_min;
 }
 
+LocalTime localTime(int64_t millis) {
+    const std::time_t t = static_cast<std::time_t>(millis / 1000);
+    std::tm local{};
+    localtime_r(&t, &local);
+    return LocalTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                     local.tm_hour,        local.tm_min,     local.tm_sec};
+}
+
 }  // namespace platform::clock

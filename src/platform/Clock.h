@@ -15,4 +15,10 @@ bool isVirtual();
 // The local wall-clock hour and minute of a time in ms since the epoch.
 void localHourMinute(int64_t millis, int& hour, int& minute);
 
+// The local calendar date and wall-clock time of a time in ms since the epoch.
+struct LocalTime {
+    int year = 1970, month = 1, day = 1, hour = 0, minute = 0, second = 0;
+};
+LocalTime localTime(int64_t millis);
+
 }  // namespace platform::clock

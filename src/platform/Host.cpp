@@ -221,6 +221,17 @@ void Host::handleSdlEvent(const SDL_Event& e, std::vector<GuiEvent>& events) {
     }
 }
 
+void Host::playScript(const InputScript& more) {
+    script_.events.erase(script_.events.begin(), script_.events.begin() + static_cast<std::ptrdiff_t>(scriptPos_));
+    scriptPos_ = 0;
+    for (ScriptEvent e : more.events) {
+        e.frame += static_cast<int>(frameCount_);
+        script_.events.push_back(std::move(e));
+    }
+    std::stable_sort(script_.events.begin(), script_.events.end(),
+                     [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
+}
+
 void Host::applyScriptEvents(std::vector<GuiEvent>& events) {
     const int frameNo = static_cast<int>(frameCount_ + 1);
     while (scriptPos_ < script_.events.size() && script_.events[scriptPos_].frame <= frameNo) {

@@ -72,6 +72,10 @@ public:
     void stopTextInput();
     bool textInputActive() const { return textInput_; }
 
+    // Queues more scripted input with its frames counted from now: frame 1 is the next frame
+    // (tests that reach a state first and then play a gesture).
+    void playScript(const InputScript& more);
+
     // Saves the current frame as PNG.
     bool saveScreenshot(const std::string& path) const;
     // The picture of frame `frame` is to be saved (by the options or the input script).

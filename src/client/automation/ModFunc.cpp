@@ -12,6 +12,7 @@
 #include "automation/Mobs.h"
 #include "automation/ShowBoss.h"
 #include "panel/ChatHooks.h"
+#include "panel/ChatTextField.h"
 #include "services/ServiceCommands.h"
 #include "automation/XmapController.h"
 #include "gfx/Utf8.h"
@@ -37,6 +38,7 @@ ModFunc& ModFunc::GI() {
 
 void ModFunc::resetInstance() {
     instance_.reset();
+    ResetOverlayState();
 }
 
 void ModFunc::LoadGame() {
@@ -44,6 +46,7 @@ void ModFunc::LoadGame() {
     // On unless saved as 0: a missing record reads -1.
     isHighFps = Rms::loadRMSInt("isHighFps") != 0;
     ChangeFPSTarget();
+    LoadButtonPositions();
 }
 
 void ModFunc::ChangeFPSTarget() {
@@ -89,6 +92,13 @@ void ModFunc::installHooks() {
         else
             XmapController::StartRunToMapId(mapId);
     };
+    // The overlays and the pointer controls over the map.
+    GameScrHooks::paintFeatureOverlay = [](mGraphics& g) { GI().Paint(g); };
+    GameScrHooks::updateFeatureSet = [] { GI().UpdateTouch(); };
+    GameScrHooks::isShowFilterList = [] { return isShowFilterList; };
+    GameScrHooks::isEditButton = [] { return isEditButton; };
+    ChatTextField::stopButtonEdit = [] { StopEditButton(); };
+    ShowBoss::isOwnInfoShown = [] { return GI().showInfoMe; };
 }
 
 bool ModFunc::IsAutoTraining() {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -197,6 +198,100 @@ class ModFunc {
 
     // ---- the overlays and on-screen controls ----
     // (ModOverlays.cpp, ModButtons.cpp, FilterListWindow.cpp)
+    // Everything the layer draws over the map, last in the heads-up display (screen pixels).
+    void Paint(mGraphics& g);
+    void PaintMoney(mGraphics& g);
+    void PaintStatusLines(mGraphics& g);
+    // The status lines at the left: the game clock's date and time, map and zone, position,
+    // the crystal upgrade's stars when one is set up, gems and gold.
+    std::vector<std::string> StatusLines() const;
+    // One row of the characters list at screen y; the last may be " ..." for those left out.
+    struct CharRow {
+        std::string text;
+        int y = 0;
+        bool isFocus = false, isMore = false;
+    };
+    // The rows for a screen height, charsInMap set to the characters listed.
+    std::vector<CharRow> CharInMapRows(int screenH);
+    void PaintInfoMe(mGraphics& g);
+    void PaintCharInMap(mGraphics& g);
+    void PaintListInfo(mGraphics& g);
+    void PaintLineToBoss(mGraphics& g);
+    // The pointer controls of the layer: the on-screen buttons, their editor and the filter list
+    // window. The first step of each tick's update; a gesture that starts on a control is taken
+    // from the game screen.
+    void UpdateTouch();
+    static inline bool wasPointerDown = false;  // the pointer as the last tick saw it
+    // Every field of this section back to its start value (tests, a client restart).
+    static void ResetOverlayState();
+    // Whether the pointer controls take input now (no dialog, menu, panel or chat line over the map).
+    static bool IsTouchFree();
+    // A short class tag of a character for the list: "BOSS" for bosses, else by gender.
+    static std::string CharGender(const Char& c);
+    // The characters the list shows this frame (ids, in map order).
+    std::vector<int> charsInMap;
+    static constexpr int kMaxCharsListed = 16;
+    static constexpr int kGoldBarTemplate = 457;  // counted on the gold line
+
+    // The six on-screen buttons: offsets from the anchor (modKeyPosX, modKeyPosY).
+    static constexpr int kButtonSize = 32;
+    static inline const std::map<std::string, Point> defaultButtonPositions{
+        {"Capsule", {20, -26}},   {"Fusion", {-21, 21}},    {"Zone", {-66, 62}},
+        {"MapLeft", {-106, 62}}, {"MapCenter", {-66, 21}}, {"MapRight", {-21, -26}}};
+    static inline std::map<std::string, Point> buttonPositions = defaultButtonPositions;
+    static inline int modKeyPosX = 0, modKeyPosY = 0;
+    static inline std::string selectedButton;  // the button being dragged
+    static inline Point dragStart;             // pointer minus the dragged button's centre
+    static inline bool isDragging = false;
+    // The edit mode's two boxes, centred on the screen's width at y 40.
+    static constexpr int kEditBoxY = 40, kEditBoxW = 60, kEditBoxH = 24;
+    static void InitButtonPositions();
+    static void SaveButtonPositions();
+    // Start: the record "buttonPositions" (the defaults when empty or missing) and "editbutton".
+    static void LoadButtonPositions();
+    // "{name},{x},{y};" per entry; reading skips every piece that is not a name and two integers.
+    static std::map<std::string, Point> ParseButtonPositions(const std::string& text);
+    static std::string FormatButtonPositions(const std::map<std::string, Point>& positions);
+    // The anchor for a screen: the buttons at the bottom left, clear of the skill bar.
+    static Point ButtonAnchor(int screenW, int screenH);
+    // The offset that keeps a button's centre 20 px inside the left and top edges and 25 px
+    // inside the right and bottom ones.
+    static Point ClampButtonOffset(Point offset, Point anchor, int screenW, int screenH);
+    static void RunButton(const std::string& name);
+    static void changeStatusEditButton();
+    // Stops the editor (the chat line opened): the positions are kept, the mode saved off.
+    static void StopEditButton();
+    // The buttons (and, in edit mode, their offsets with the save and reset boxes).
+    void PaintEditButton(mGraphics& g);
+    bool UpdateButtonsTouch();
+
+    // The filter list window over listFilterItems.
+    struct WindowRect {
+        int x = 0, y = 0, w = 0, h = 0;
+        bool contains(int px, int py) const { return px >= x && px < x + w && py >= y && py < y + h; }
+        bool operator==(const WindowRect&) const = default;
+    };
+    static constexpr int kUnplaced = -100000;  // panelX before the first show: placed by screen width
+    static constexpr int kFilterMinW = 180, kFilterMinH = 120, kFilterRowH = 25;
+    static constexpr int kFilterHeaderH = 30, kFilterCornerSize = 40;
+    static inline int panelX = kUnplaced, panelY = 15, panelW = 200, panelH = 170;
+    static inline bool isResizing = false, isScrolling = false, isMovingPanel = false;
+    static inline int lastMouseX = 0, lastMouseY = 0, lastPanelX = 0, lastPanelY = 0, lastPanelW = 0,
+                      lastPanelH = 0, lastScrollY = 0, scrollY = 0;
+    static WindowRect DefaultFilterWindow(int screenW);
+    static WindowRect FilterWindow();
+    // The window moved by (dx, dy), kept inside the screen.
+    static WindowRect MoveFilterWindow(WindowRect start, int dx, int dy, int screenW, int screenH);
+    // The window's size changed by (dx, dy): at least the minimum, and inside the screen.
+    static WindowRect ResizeFilterWindow(WindowRect start, int dx, int dy, int screenW, int screenH);
+    // The parts of the window: close box, auto switch, list area, and a row's remove box.
+    static WindowRect FilterCloseBox(const WindowRect& w);
+    static WindowRect FilterAutoBox(const WindowRect& w);
+    static WindowRect FilterListArea(const WindowRect& w);
+    static WindowRect FilterRemoveBox(const WindowRect& w, int row, int scroll);
+    static int MaxFilterScroll(const WindowRect& w, size_t rows);
+    void ShowFilterList(mGraphics& g);
+    bool UpdateFilterListTouch();
 
   private:
     bool gifMenuLoaded_ = false;

@@ -20,7 +20,8 @@ struct GameScrHooks {
     static inline std::function<void()> updateRouteFinder;
     static inline std::function<void()> updateFeatureSet;
     static inline std::function<void()> updateAutoHunt;
-    // Paint: the feature set's overlay, drawn in the heads-up display after the experience bar.
+    // Paint: the feature set's overlay, drawn in the heads-up display over its bars, under the
+    // information bubble and the boss notices.
     static inline std::function<void(mGraphics&)> paintFeatureOverlay;
     // Taps in the map are ignored while the mod's chat menu, filter list or button editor is open.
     static inline std::function<bool()> isShowMenuChat, isShowFilterList, isEditButton;

@@ -109,10 +109,10 @@ void GameScr::paintHud(mGraphics& g) {
     g.fillRect(0, gH - 3, gW, 3);
     g.setColor(0xF0C020);
     g.fillRect(0, gH - 3, gW * std::clamp(me.cLevelPercent, 0, 10000) / 10000, 3);
-    if (GameScrHooks::paintFeatureOverlay) GameScrHooks::paintFeatureOverlay(g);
     paintSkillBar(g);
     if (popUpYesNo) popUpYesNo->paint(g);
     paintTargetBar(g);
+    if (GameScrHooks::paintFeatureOverlay) GameScrHooks::paintFeatureOverlay(g);
     InfoMe::gI().paint(g);
     ExtendedHud::paint(g);
 }
