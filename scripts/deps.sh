@@ -2,7 +2,7 @@
 # they are missing (as root, non-interactively), or prints the exact command to run.
 kavira_packages_build=(cmake ninja-build ccache g++ pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
   libsdl2-mixer-dev libssl-dev libcurl4-openssl-dev nlohmann-json3-dev libfmt-dev libsqlite3-dev fonts-dejavu-core
-  libcpp-httplib-dev libqrencode-dev)
+  libcpp-httplib-dev libqrencode-dev libvorbis-dev)
 kavira_packages_test=(zbar-tools libgtest-dev libgmock-dev googletest libbenchmark-dev clang-14 libclang-rt-14-dev)
 
 kavira_ensure_packages() {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/Audio.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
 
@@ -413,6 +414,7 @@ void Host::shutdown() {
     surface_ = nullptr;
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
+    audio::close();
     IMG_Quit();
     SDL_Quit();
     opened_ = sdlStarted_ = false;

@@ -342,6 +342,36 @@ std::vector<CharacterRecord> AccountStore::characters(int64_t accountId) {
     return out;
 }
 
+std::vector<CharacterRecord> AccountStore::topByPower(int limit) {
+    std::lock_guard lock(mutex_);
+    std::string sql =
+        fmt::format("SELECT {} FROM characters ORDER BY power DESC, id LIMIT ?1", kCharacterColumns);
+    Statement st(db_, sql.c_str());
+    st.bind(1, static_cast<int64_t>(limit));
+    std::vector<CharacterRecord> out;
+    while (st.step() == SQLITE_ROW) out.push_back(readCharacter(st));
+    return out;
+}
+
+std::optional<CharacterRecord> AccountStore::characterNamed(const std::string& name) {
+    std::lock_guard lock(mutex_);
+    std::string sql =
+        fmt::format("SELECT {} FROM characters WHERE name = ?1 COLLATE NOCASE", kCharacterColumns);
+    Statement st(db_, sql.c_str());
+    st.bind(1, name);
+    if (st.step() != SQLITE_ROW) return std::nullopt;
+    return readCharacter(st);
+}
+
+std::optional<CharacterRecord> AccountStore::characterById(int32_t characterId) {
+    std::lock_guard lock(mutex_);
+    std::string sql = fmt::format("SELECT {} FROM characters WHERE id = ?1", kCharacterColumns);
+    Statement st(db_, sql.c_str());
+    st.bind(1, static_cast<int64_t>(characterId));
+    if (st.step() != SQLITE_ROW) return std::nullopt;
+    return readCharacter(st);
+}
+
 std::optional<CharacterRecord> AccountStore::character(int64_t accountId, int32_t characterId) {
     std::lock_guard lock(mutex_);
     std::string sql =

@@ -58,6 +58,11 @@ class AccountStore {
 
     std::vector<CharacterRecord> characters(int64_t accountId);
     std::optional<CharacterRecord> character(int64_t accountId, int32_t characterId);
+    // Every account's characters by power, strongest first (ties: the older first).
+    std::vector<CharacterRecord> topByPower(int limit);
+    // A character by its name (letters in any case) or its id, whichever account holds it.
+    std::optional<CharacterRecord> characterNamed(const std::string& name);
+    std::optional<CharacterRecord> characterById(int32_t characterId);
 
     enum class CreateResult { Ok, NameTaken, TooMany, Failed };
     // Fills in record.id on success.

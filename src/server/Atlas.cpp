@@ -79,6 +79,12 @@ NpcAnswer readLine(const json& j, const std::string& where, int depth, std::stri
             a.toMap = intOf(j, "to", 0, 164, where);
         }
         if (j.contains("task")) a.needTask = intOf(j, "task", 0, 127, where);
+    } else if (j.contains("wheel")) {
+        // The lucky wheel: "spin" once, or open the "chest" its prizes wait in.
+        const std::string what = j.at("wheel").get<std::string>();
+        if (what != "spin" && what != "chest")
+            throw AtlasError(fmt::format("atlas.json: {}: \"wheel\" is \"spin\" or \"chest\"", where));
+        a.kind = what == "spin" ? NpcAnswer::Kind::WheelSpin : NpcAnswer::Kind::WheelChest;
     } else if (j.contains("say")) {
         a.kind = NpcAnswer::Kind::Say;
         a.text = j.at("say").get<std::string>();

@@ -8,6 +8,7 @@
 
 #include "platform/Log.h"
 #include "server/ClientIdentity.h"
+#include "server/MusicClips.h"
 #include "server/ServerMessages.h"
 #include "server/Skeletons.h"
 
@@ -539,7 +540,10 @@ bool ClientSession::onResource(ByteReader& r) {
             if (ctx_.skeletons && !ctx_.bundleKey.empty())
                 for (const Message& m : ctx_.skeletons->bundleMessages(ctx_.bundleKey))
                     if (!send(m)) return false;
-            return send(msg::resourceEnd(ctx_.resources->version(), 0));
+            const auto& clips = musicClips();
+            for (const MusicClip& clip : clips)
+                if (!send(msg::musicFile(clip.name, clip.ogg))) return false;
+            return send(msg::resourceEnd(ctx_.resources->version(), static_cast<int>(clips.size())));
         }
         case 3:
             platform::logf(-1, LogLevel::Debug, "server: #{} resources stored", id_);

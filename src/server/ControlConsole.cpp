@@ -97,7 +97,7 @@ std::string ControlConsole::handle(std::string_view line) {
                "give PLAYER TEMPLATE N | task PLAYER ID | boss TEMPLATE MAP ZONE | ext PLAYER NAME | "
                "autoplay PLAYER 0|1 | bubble PLAYER NPC TEXT | tick PLAYER TEXT | form PLAYER TITLE | "
                "store PLAYER ID [HEX] | load PLAYER ID | check PLAYER map|controller | "
-               "effect PLAYER EFFECT SECONDS | topup PLAYER TOTAL";
+               "effect PLAYER EFFECT SECONDS | topup PLAYER TOTAL | kill KILLER VICTIM";
     if (*cmd == "say") {
         auto player = word(rest);
         std::string_view text = trimmed(rest);
@@ -147,6 +147,15 @@ std::string ControlConsole::handle(std::string_view line) {
             live_.give(std::string(*player), static_cast<int>(*templateId), static_cast<int32_t>(*n));
         if (!failed.empty()) return error(failed);
         return fmt::format("ok: gave {} x{} to {}", *templateId, *n, *player);
+    }
+    if (*cmd == "kill") {
+        // A player killed another (there is no fight between players in the local world yet).
+        auto killer = word(rest);
+        auto victim = word(rest);
+        if (!killer || !victim || word(rest)) return error("usage: kill KILLER VICTIM");
+        std::string failed = live_.recordKill(std::string(*killer), std::string(*victim));
+        if (!failed.empty()) return error(failed);
+        return fmt::format("ok: {} is an enemy of {}", *killer, *victim);
     }
     if (*cmd == "topup") {
         // The top-up total of the player's account (there are no payments in the local world).

@@ -143,6 +143,14 @@ bool GameServer::start(int port) {
         error_ = "cannot open the bag store in " + dataDir;
         return false;
     }
+    if (!live_->openSocialStore(dataDir + "/social.sqlite")) {
+        error_ = "cannot open the social store in " + dataDir;
+        return false;
+    }
+    if (!live_->openWelfareStore(dataDir + "/welfare.sqlite")) {
+        error_ = "cannot open the welfare store in " + dataDir;
+        return false;
+    }
     newAccounts_ = std::make_unique<RateLimiter>(options_.newAccountsPerMinute, std::chrono::minutes(1));
 
     listener_ = std::make_unique<ListenerHolder>();

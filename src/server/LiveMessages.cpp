@@ -63,12 +63,12 @@ Message ownStats(const LivePlayer& p) {
     w.writeByte(20);
     w.writeByte(1);
     w.writeLong(p.damage);
-    w.writeInt(0);
-    w.writeByte(0);
-    w.writeLong(0);
+    w.writeInt(static_cast<int32_t>(std::min<int64_t>(p.defence, INT32_MAX)));
+    w.writeByte(static_cast<int>(std::min<int64_t>(p.critical, 127)));
+    w.writeLong(p.potential);
     w.writeShort(1);
-    w.writeShort(0);
-    w.writeByte(0);
+    w.writeShort(static_cast<int>(std::min<int64_t>(p.defence, 32767)));
+    w.writeByte(static_cast<int>(std::min<int64_t>(p.critical, 127)));
     for (int i = 0; i < 7; ++i) w.writeInt(0);
     for (int i = 0; i < 4; ++i) w.writeBool(false);
     return make(-42, w);
@@ -277,28 +277,6 @@ Message npcDialog(int avatar, const std::string& text) {
 }
 
 // 29: per zone its id, a load mark (0 quiet, 1 busy, 2 full), players, maximum, no ranking.
-// -80 action 0: n ubyte, n x [char id int, head short, head icon short, body short, leg short,
-// bag ubyte, name text, online bool, power text]
-Message friendList(const std::vector<const CharacterRecord*>& friends) {
-    ByteWriter w;
-    w.writeByte(0);
-    const size_t n = std::min<size_t>(friends.size(), 255);
-    w.writeByte(static_cast<int>(n));
-    for (size_t i = 0; i < n; ++i) {
-        const CharacterRecord& c = *friends[i];
-        w.writeInt(c.id);
-        w.writeShort(c.head);
-        w.writeShort(c.head);
-        w.writeShort(c.body);
-        w.writeShort(c.leg);
-        w.writeByte(255);  // no bag part
-        w.writeUTF(c.name);
-        w.writeBool(true);
-        w.writeUTF(std::to_string(c.power));
-    }
-    return make(-80, w);
-}
-
 Message zoneList(const std::vector<ZoneLoad>& zones) {
     ByteWriter w;
     w.writeByte(static_cast<int>(std::min<size_t>(zones.size(), 127)));

@@ -41,6 +41,5 @@ struct ZoneLoad {
     int zone = 0, players = 0, maxPlayers = 0;
 };
 Message zoneList(const std::vector<ZoneLoad>& zones);  // 29
-Message friendList(const std::vector<const CharacterRecord*>& friends);  // -80 action 0, all online
 
 }  // namespace kvserver::livemsg

@@ -40,7 +40,7 @@ std::string LiveWorld::cleanChat(const std::string& raw) {
 }
 
 LiveWorld::LiveWorld(const World& world, AccountStore* accounts, LiveOptions options)
-    : world_(world), accounts_(accounts), options_(options) {
+    : world_(world), accounts_(accounts), options_(options), social_(SocialStore::open(":memory:")) {
     options_.zonesPerMap = std::clamp(options_.zonesPerMap, 1, 100);
     options_.maxPlayersPerZone = std::clamp(options_.maxPlayersPerZone, 1, 127);
     options_.tickMs = std::max(options_.tickMs, 1);
@@ -187,6 +187,7 @@ void LiveWorld::place(LivePlayer& p, LiveZone& z, int x, int y) {
 }
 
 void LiveWorld::unplace(LivePlayer& p) {
+    cancelTrade(p, "leaves the map");
     if (!p.zone) return;
     LiveZone& z = *p.zone;
     z.players.erase(std::remove(z.players.begin(), z.players.end(), &p), z.players.end());
@@ -200,6 +201,7 @@ void LiveWorld::removePlayer(uint64_t session) {
     if (it == players_.end()) return;
     unplace(*it->second);
     const int32_t charId = it->second->c.id;
+    tellPresence(*it->second, false);
     players_.erase(it);
     // With a store the saved holding is the true one: it is let go once nobody plays it.
     if (store_ && !findChar(charId)) {
@@ -260,6 +262,19 @@ void LiveWorld::saveHolding(const LivePlayer& p) {
     if (store_ && it != holdings_.end()) store_->save(p.c.id, it->second);
 }
 
+bool LiveWorld::openSocialStore(const std::string& path) {
+    auto store = SocialStore::open(path);
+    if (!store) return false;
+    std::lock_guard lock(mutex_);
+    social_ = std::move(store);
+    return true;
+}
+
+bool LiveWorld::openWelfareStore(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    return welfare_.persistTo(path);
+}
+
 bool LiveWorld::openBagStore(const std::string& path) {
     auto store = BagStore::open(path);
     if (!store) return false;
@@ -311,6 +326,7 @@ void LiveWorld::enter(uint64_t session, const CharacterRecord& c, std::shared_pt
         p.mp = p.mpFull = cls.mp;
         p.damage = cls.damage;
         p.speed = cls.speed;
+        p.potential = kSessionPotential;
         for (const SkillTemplate& t : cls.skills)
             if (t.type == 1 && skillLevel(p, t.id, nullptr)) {
                 p.skillTemplate = t.id;
@@ -330,6 +346,8 @@ void LiveWorld::enter(uint64_t session, const CharacterRecord& c, std::shared_pt
         // ends what entering sends).
         if (!p.skeleton.empty()) sendTo(p, skelmsg::charSkeleton(p.c.id, p.skeleton));
         welcome(p);  // before the bag too
+        tellPresence(p, true);
+        if (social_) sendOwnClan(p);
         sendTo(p, livemsg::bag(h.bag));
         log(p, fmt::format("enters map {} zone {}", z->map->id, z->id));
     });
@@ -403,7 +421,6 @@ bool LiveWorld::handles(int8_t command) {
         case 21:   // change zone
         case 29:   // zone list
         case 18:   // go to a player
-        case -80:  // friends: the list (0) or a new friend (1)
         case 34:   // select skill
         case 54:   // attack monsters
         case -4:   // attack monsters and characters
@@ -430,6 +447,21 @@ bool LiveWorld::handles(int8_t command) {
         case 99:   // gift codes of the welfare panel
         case -48:  // gift-code screen
         case 116:  // top-up transfer details
+        case -81:  // upgrade an item
+        case -30:  // sub-commands: potential (16 own, 18 pet)
+        case 53:   // befriend by name (LiveWorld_social.cpp)
+        case -80:  // friends
+        case -99:  // enemies
+        case -96:  // ranking
+        case -86:  // trade (LiveWorld_trade.cpp)
+        case 37:   // a trade invitation accepted
+        case 50:   // a trade invitation refused
+        case -47:  // clans: search
+        case -50:  // members of a clan
+        case -51:  // a board message
+        case -49:  // a join request answered
+        case -55:  // leave the clan
+        case -46:  // emblems, making a clan, its emblem and slogan
             return true;
         default:
             return false;
@@ -470,12 +502,6 @@ void LiveWorld::request(uint64_t session, const Message& m) {
         case 18: {
             int32_t charId = r.readInt();
             return with([&](LivePlayer& p) { onGoToPlayer(p, charId); });
-        }
-        case -80: {
-            // action byte; the player id int unless the action asks for the list
-            int action = r.readByte();
-            int32_t charId = r.available() >= 4 ? r.readInt() : -1;
-            return with([&](LivePlayer& p) { onFriend(p, action, charId); });
         }
         case 34: {
             int id = r.readShort();
@@ -604,6 +630,36 @@ void LiveWorld::request(uint64_t session, const Message& m) {
         case -48:
         case 116:
             return requestService(session, m);
+        case -81: {
+            // action byte; action 1: n byte, n bag slots
+            int action = r.readByte();
+            std::vector<int> slots;
+            if (action == 1)
+                for (int i = 0, n = r.readByte(); i < n && i < 16; ++i) slots.push_back(r.readByte());
+            return with([&](LivePlayer& p) { onCombine(p, action, slots); });
+        }
+        case -30: {
+            // sub byte; 16 / 18: stat type byte, amount short
+            int sub = r.readByte();
+            if (sub != 16 && sub != 18) return;
+            int type = r.readByte();
+            int amount = r.readShort();
+            return with([&](LivePlayer& p) { onUpPotential(p, sub == 18, type, amount); });
+        }
+        case 53:
+        case -80:
+        case -99:
+        case -96:
+        case -86:
+        case 37:
+        case 50:
+        case -47:
+        case -50:
+        case -51:
+        case -49:
+        case -55:
+        case -46:
+            return onSocial(session, m);
         default:
             return;
     }
@@ -682,25 +738,6 @@ void LiveWorld::onGoToPlayer(LivePlayer& p, int32_t charId) {
     unplace(p);
     place(p, target, other->c.x, other->c.y);
     savePosition(p);
-}
-
-// Action 1 makes the player with that id a friend (for this visit); every answer is the list,
-// of those still in the world.
-void LiveWorld::onFriend(LivePlayer& p, int action, int32_t charId) {
-    if (action == 1) {
-        LivePlayer* other = findChar(charId);
-        if (other && other != &p) {
-            if (std::find(p.friends.begin(), p.friends.end(), charId) == p.friends.end() &&
-                p.friends.size() < 100)
-                p.friends.push_back(charId);
-            info(*other, p.c.name + " đã kết bạn với bạn");
-            log(p, fmt::format("makes {} a friend", other->c.name));
-        }
-    }
-    std::vector<const CharacterRecord*> online;
-    for (int32_t id : p.friends)
-        if (const LivePlayer* f = findChar(id)) online.push_back(&f->c);
-    sendTo(p, livemsg::friendList(online));
 }
 
 void LiveWorld::onZoneList(LivePlayer& p) {

@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "server/LiveOutlet.h"
 #include "server/LiveZone.h"
 #include "server/Message.h"
+#include "server/SocialStore.h"
 #include "server/Welfare.h"
 #include "server/World.h"
 
@@ -76,6 +78,15 @@ class LiveWorld {
     // Keeps bags, gold and tasks in this file from now on (they live only while the server
     // runs without one). False when it cannot be opened.
     bool openBagStore(const std::string& path);
+    // Keeps friends, enemies and clans in this file from now on (in memory until then).
+    bool openSocialStore(const std::string& path);
+    // Keeps the welfare state of every account (top-up totals, claimed cards, used gift codes)
+    // in this file from now on.
+    bool openWelfareStore(const std::string& path);
+    // A player killed another: the killer joins the victim's enemies.
+    void recordKill(int32_t victimCharId, int32_t killerCharId);
+    // The same for two players in the world named by their characters; the error text, or empty.
+    std::string recordKill(const std::string& killer, const std::string& victim);
     // The task id a character is at (loads its holding); sent with the character.
     int taskIdOf(const CharacterRecord& c);
 
@@ -160,7 +171,6 @@ class LiveWorld {
     void onYes(LivePlayer& p, const std::string& answer);
     void onFinishLoadMap(LivePlayer& p);
     void onGoToPlayer(LivePlayer& p, int32_t charId);
-    void onFriend(LivePlayer& p, int action, int32_t charId);
     void tickAutoTraining(LivePlayer& p);
 
     // Travel by NPC and the NPCs that walk between maps (LiveWorld_travel.cpp).
@@ -194,9 +204,45 @@ class LiveWorld {
     void sendTopUp(LivePlayer& p);
     WelfareView welfareView(const LivePlayer& p) const;
     bool grant(LivePlayer& p, const std::vector<WelfareReward>& rewards);
+    // Friends, enemies, the ranking and clans (LiveWorld_social.cpp).
+    void onSocial(uint64_t session, const Message& m);
+    void sendFriends(LivePlayer& p);
+    void sendEnemies(LivePlayer& p);
+    void sendRanking(LivePlayer& p);
+    void onAddFriend(LivePlayer& p, const std::string& name);
+    void tellPresence(const LivePlayer& p, bool online);
+    void sendOwnClan(LivePlayer& p);
+    void sendOwnClanToMembers(int32_t clanId);
+    void onClanSearch(LivePlayer& p, const std::string& text);
+    void onClanMembers(LivePlayer& p, int32_t clanId);
+    void onClanMessage(LivePlayer& p, int type, const std::string& text, int32_t clanId);
+    void onClanJoinAnswer(LivePlayer& p, int32_t messageId, int action);
+    void onClanLeave(LivePlayer& p);
+    void onClanEdit(LivePlayer& p, int action, int id, const std::string& text);
+    std::optional<CharacterRecord> characterRecord(int32_t charId);
+    // The trade (LiveWorld_trade.cpp).
+    void onTrade(LivePlayer& p, int action, int32_t playerId, int index, int32_t amount);
+    void startTrade(LivePlayer& p, int32_t inviterId);
+    // Ends the player's trade, if any, for both sides; done trades were completed before.
+    void cancelTrade(LivePlayer& p, const char* why);
+    void completeTrade(LivePlayer& a, LivePlayer& b);
     // Chat beyond the zone (Chat.cpp).
     void onWorldChat(LivePlayer& p, const std::string& text);
     void onPrivateChat(LivePlayer& p, int32_t toCharId, const std::string& text);
+
+    // What the client's automations use (LiveWorld_upgrades.cpp): the lucky wheel and its
+    // chest, the intrinsic master (NPC 5), the crystal smith (NPC 21 on map 5), potential.
+    static constexpr int kIntrinsicNpc = 5, kCrystalNpc = 21, kCrystalMap = 5;
+    // Potential points each character enters the world with (not kept between sessions).
+    static constexpr int64_t kSessionPotential = 1'000'000;
+    void spinWheel(LivePlayer& p);
+    void openWheelChest(LivePlayer& p);
+    void takeWheelChest(LivePlayer& p);
+    void onIntrinsicMenu(LivePlayer& p, int line);
+    void onCombine(LivePlayer& p, int action, const std::vector<int>& slots);
+    void onCrystalConfirm(LivePlayer& p, int line);
+    void onUpPotential(LivePlayer& p, bool forPet, int type, int amount);
+    std::minstd_rand upgradeRng_{20261225};  // wheel prizes, intrinsic rolls, crystal chances
 
     // Combat and monsters.
     const SkillLevel* skillLevel(const LivePlayer& p, int templateId, const SkillTemplate** tmpl) const;
@@ -244,6 +290,7 @@ class LiveWorld {
     // saved at every change and let go when its character leaves the world.
     std::map<int32_t, Holding> holdings_;
     std::unique_ptr<BagStore> store_;
+    std::unique_ptr<SocialStore> social_;
     std::vector<std::shared_ptr<LiveOutlet>> dirty_;
     Welfare welfare_;
 

@@ -78,6 +78,10 @@ void LiveWorld::onOpenMenu(LivePlayer& p, int npcId) {
 
 void LiveWorld::onConfirmMenu(LivePlayer& p, int npcId, int line) {
     if (!p.zone) return;
+    // The intrinsic master answers from anywhere; the crystal smith's question after an upgrade
+    // request (LiveWorld_upgrades.cpp).
+    if (npcId == kIntrinsicNpc) return onIntrinsicMenu(p, line);
+    if (npcId == kCrystalNpc && p.crystalSlot >= 0 && p.talkingTo == npcId) return onCrystalConfirm(p, line);
     if (p.talkingTo != npcId) {
         platform::logf(-1, platform::LogLevel::Debug, "server: #{} answers NPC {} without its menu open",
                        p.session, npcId);
@@ -141,6 +145,12 @@ void LiveWorld::onConfirmMenu(LivePlayer& p, int npcId, int line) {
             break;
         case NpcAnswer::Kind::Travel:
             travel(p, npcId, a);
+            break;
+        case NpcAnswer::Kind::WheelSpin:
+            spinWheel(p);
+            break;
+        case NpcAnswer::Kind::WheelChest:
+            openWheelChest(p);
             break;
         case NpcAnswer::Kind::Menu:
         case NpcAnswer::Kind::None:

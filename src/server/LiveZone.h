@@ -99,7 +99,25 @@ struct LivePlayer {
     int64_t enteredAt = 0;        // world time of entering (online minutes of the welfare panel)
     // Auto-training: until this world time the server fights for the player, once a second.
     int64_t autoTrainUntil = 0, nextAutoTrainAt = 0;
-    std::vector<int32_t> friends;  // character ids, for this visit (not saved)
+    // The automations' services (LiveWorld_upgrades.cpp).
+    std::vector<int> wheelChest;  // prize templates waiting in the lucky wheel's chest
+    bool wheelChestOpen = false;
+    bool intrinsicOpen = false;   // the roll was opened: the next line 0 rolls
+    std::string intrinsic;        // the intrinsic rolled last
+    int crystalSlot = -1;         // the bag slot the crystal smith was asked to upgrade
+    int64_t defence = 0, critical = 0;
+    int64_t potential = 0;        // points to spend on the base stats
+    // The trade: the player this one invited (and until when the invitation holds), the partner
+    // of the trade under way (-1: none) and this side's offer.
+    int32_t tradeInvited = -1;
+    int64_t tradeInvitedUntil = 0;
+    int32_t tradeWith = -1;
+    struct TradeOffer {
+        std::vector<std::pair<int, int32_t>> items;  // bag slot, quantity
+        std::vector<int> templates;                  // of those slots when the offer was locked
+        int64_t money = 0;
+        bool locked = false, accepted = false;
+    } offer;
 };
 
 }  // namespace kvserver

@@ -141,8 +141,17 @@ Message resourceFile(const ResourceFile& file) {
     return make(cmd::kResource, w);
 }
 
+// -74 step 4 (a music clip, sent before the end): the clip's name, its Ogg Vorbis bytes as a
+// byte array. The client keeps the clips by their order.
+Message musicFile(const std::string& name, const std::vector<uint8_t>& ogg) {
+    ByteWriter w = channel(4);
+    w.writeUTF(name);
+    w.writeByteArray(ogg);
+    return make(cmd::kResource, w);
+}
+
 // -74 step 3 (end of download): the resource version int, then the number of music files
-// sent (short; none yet).
+// sent (short).
 Message resourceEnd(int32_t version, int musicCount) {
     ByteWriter w = channel(3);
     w.writeInt(version);

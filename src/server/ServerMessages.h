@@ -49,6 +49,7 @@ Message openCharacterCreation();                                        // 2, no
 Message resourceVersion(int32_t version);              // 0, version int
 Message resourceCount(int count);                      // 1, count short
 Message resourceFile(const ResourceFile& file);        // 2, path text, length int, bytes
+Message musicFile(const std::string& name, const std::vector<uint8_t>& ogg);  // 4, name text, byte array
 Message resourceEnd(int32_t version, int musicCount);  // 3, version int, music count short
 
 // Pictures: -67 icon id int, PNG bytes (int length + bytes); 66 name text, frame count byte,

@@ -42,6 +42,7 @@ void LiveWorld::openShop(LivePlayer& p, int npcId, const NpcAnswer& a) {
 // The type byte names the currency; every price here is in gold, so it is only logged.
 void LiveWorld::onBuy(LivePlayer& p, int type, int templateId, int quantity) {
     if (!p.zone) return;
+    if (type == 2 && p.wheelChestOpen) return takeWheelChest(p);  // everything in the wheel's chest
     const NpcAnswer* shop =
         p.shopNpc >= 0 ? shopOf(world_.npcTemplates()[static_cast<size_t>(p.shopNpc)]) : nullptr;
     if (!shop) return info(p, "Cửa hàng chưa mở");

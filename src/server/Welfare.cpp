@@ -4,6 +4,9 @@
 #include <cctype>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
+
+#include "platform/Log.h"
 
 namespace kvserver {
 namespace {
@@ -24,6 +27,77 @@ const char* const kTabHeaders[] = {"Đạt mốc sức mạnh để nhận quà"
                                    "Ưu đãi mua bằng ngọc", "Nạp đủ mốc để nhận quà"};
 
 }  // namespace
+
+struct Welfare::Db {
+    sqlite3* db = nullptr;
+    ~Db() { sqlite3_close(db); }
+};
+
+Welfare::~Welfare() = default;
+
+bool Welfare::persistTo(const std::string& path) {
+    auto d = std::make_unique<Db>();
+    const char* schema =
+        "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;"
+        "CREATE TABLE IF NOT EXISTS topups (account INTEGER PRIMARY KEY, total INTEGER NOT NULL);"
+        "CREATE TABLE IF NOT EXISTS claims (account INTEGER NOT NULL, card INTEGER NOT NULL,"
+        " PRIMARY KEY (account, card));"
+        "CREATE TABLE IF NOT EXISTS code_uses (account INTEGER NOT NULL, code TEXT NOT NULL,"
+        " PRIMARY KEY (account, code))";
+    char* message = nullptr;
+    if (sqlite3_open(path.c_str(), &d->db) != SQLITE_OK ||
+        sqlite3_exec(d->db, schema, nullptr, nullptr, &message) != SQLITE_OK) {
+        platform::logf(-1, platform::LogLevel::Error, "server: welfare store {}: {}", path,
+                       message ? message : (d->db ? sqlite3_errmsg(d->db) : "?"));
+        sqlite3_free(message);
+        return false;
+    }
+    sqlite3_busy_timeout(d->db, 2000);
+    auto each = [&](const char* sql, auto&& row) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(d->db, sql, -1, &st, nullptr) != SQLITE_OK) return;
+        while (sqlite3_step(st) == SQLITE_ROW) row(st);
+        sqlite3_finalize(st);
+    };
+    each("SELECT account, total FROM topups",
+         [&](sqlite3_stmt* st) { topUp_[sqlite3_column_int64(st, 0)] = sqlite3_column_int64(st, 1); });
+    each("SELECT account, card FROM claims", [&](sqlite3_stmt* st) {
+        claimed_[sqlite3_column_int64(st, 0)].insert(static_cast<int32_t>(sqlite3_column_int64(st, 1)));
+    });
+    each("SELECT account, code FROM code_uses", [&](sqlite3_stmt* st) {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+        if (t) used_[sqlite3_column_int64(st, 0)].insert(t);
+    });
+    db_ = std::move(d);
+    return true;
+}
+
+// Writes one row through to the file: the account, then the value (or the text when given).
+void Welfare::store(const char* sql, int64_t accountId, int64_t value, const std::string& text) {
+    if (!db_) return;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_->db, sql, -1, &st, nullptr) != SQLITE_OK) return;
+    sqlite3_bind_int64(st, 1, accountId);
+    if (text.empty())
+        sqlite3_bind_int64(st, 2, value);
+    else
+        sqlite3_bind_text(st, 2, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(st) != SQLITE_DONE)
+        platform::logf(-1, platform::LogLevel::Error, "server: welfare store: {}", sqlite3_errmsg(db_->db));
+    sqlite3_finalize(st);
+}
+
+void Welfare::markClaimed(int64_t accountId, int32_t cardId) {
+    claimed_[accountId].insert(cardId);
+    store("INSERT OR IGNORE INTO claims (account, card) VALUES (?1, ?2)", accountId, cardId, "");
+}
+
+void Welfare::markUsed(int64_t accountId, const std::string& code) {
+    const std::string c = normal(code);
+    if (c.empty()) return;
+    used_[accountId].insert(c);
+    store("INSERT OR IGNORE INTO code_uses (account, code) VALUES (?1, ?2)", accountId, 0, c);
+}
 
 Welfare::Welfare() {
     codes_ = {
@@ -49,6 +123,7 @@ const std::vector<WelfareCard>& Welfare::cards() {
 
 void Welfare::setTopUp(int64_t accountId, int64_t total) {
     topUp_[accountId] = std::clamp<int64_t>(total, 0, std::numeric_limits<int32_t>::max());
+    store("INSERT OR REPLACE INTO topups (account, total) VALUES (?1, ?2)", accountId, topUp_[accountId], "");
 }
 
 int64_t Welfare::topUpOf(int64_t accountId) const {

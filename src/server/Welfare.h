@@ -15,6 +15,7 @@
 //   -48 action 1   redeem from the gift-code screen                 -> dialog, then -48 list again
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -53,6 +54,13 @@ struct WelfareView {
 class Welfare {
   public:
     Welfare();
+    ~Welfare();
+    Welfare(const Welfare&) = delete;
+    Welfare& operator=(const Welfare&) = delete;
+
+    // Keeps the top-up totals, claimed cards and used codes of every account in this SQLite file
+    // from now on; what the file holds already is read back. False when it cannot be opened.
+    bool persistTo(const std::string& path);
 
     static const std::vector<WelfareCard>& cards();
     const std::vector<GiftCode>& giftCodes() const { return codes_; }
@@ -67,13 +75,13 @@ class Welfare {
     std::string payloadJson(int panelId, const WelfareView& v) const;
     std::string cardJson(const WelfareCard& card, const WelfareView& v) const;
     const WelfareCard* findCard(int tab, int32_t id) const;
-    void markClaimed(int64_t accountId, int32_t cardId) { claimed_[accountId].insert(cardId); }
+    void markClaimed(int64_t accountId, int32_t cardId);
 
     // Gift codes: 0 available, 1 used by this account, 2 expired; none for an unknown code.
     enum class CodeState { Available = 0, Used = 1, Expired = 2 };
     std::optional<CodeState> codeState(int64_t accountId, const std::string& code, int64_t nowMs) const;
     const GiftCode* findCode(const std::string& code) const;
-    void markUsed(int64_t accountId, const std::string& code) { used_[accountId].insert(normal(code)); }
+    void markUsed(int64_t accountId, const std::string& code);
     // The refusal text for a redeem, or empty when it may go ahead.
     std::string refusal(int64_t accountId, const std::string& code, int64_t nowMs) const;
 
@@ -86,6 +94,9 @@ class Welfare {
     std::map<int64_t, int64_t> topUp_;
     std::map<int64_t, std::set<int32_t>> claimed_;
     std::map<int64_t, std::set<std::string>> used_;
+    struct Db;
+    std::unique_ptr<Db> db_;  // none: the state lives while the server runs
+    void store(const char* sql, int64_t accountId, int64_t value, const std::string& text);
 };
 
 }  // namespace kvserver

@@ -45,7 +45,8 @@ struct ShopTab {
 // opens a further menu (Menu); opens the gift-code screen (GiftCode, text is its title) or sends
 // the top-up transfer details (TopUp). An empty answer just closes the menu.
 struct NpcAnswer {
-    enum class Kind { None, Say, Dialog, Shop, Task, YesNo, Input, Timer, Travel, Menu, Form, GiftCode, TopUp };
+    enum class Kind { None, Say, Dialog, Shop, Task, YesNo, Input, Timer, Travel, Menu, Form, GiftCode, TopUp,
+                      WheelSpin, WheelChest };
     Kind kind = Kind::None;
     std::string text;
     std::string answer, reply;       // YesNo, Input

@@ -38,6 +38,7 @@ class ModActions : public DispatchTest {
         me.cHP = me.cHPFull = 100;
         me.statusMe = Char::A_STAND;
         GameCanvas::menu->showMenu = false;
+        GameCanvas::endDlg();  // a dialog left by an earlier test would keep the chat line shut
         InfoMe::gI().info.clear();
     }
     void TearDown() override {
@@ -110,7 +111,7 @@ class ModActions : public DispatchTest {
 TEST_F(ModActions, TheQuickMenuHoldsItsSevenEntriesInOrder) {
     ModFunc::GI().OpenMenu();
     ASSERT_TRUE(GameCanvas::menu->showMenu);
-    for (const Command& c : GameCanvas::menu->menuItems) EXPECT_EQ(c.actionListener, &ModFunc::listener());
+    for (const Command& c : GameCanvas::menu->menuItems) EXPECT_EQ(c.actionListener, &ModFunc::modActionListener());
     using E = std::vector<std::pair<std::string, int>>;
     EXPECT_EQ(menuShown(), (E{{"Bản đồ", 883},
                               {"Luyện tập", 45},
@@ -389,7 +390,7 @@ TEST_F(ModActions, KeyShortcutsMoveUseAndAsk) {
         {'t', {}, 300, 240, "Không tìm thấy vật phẩm"},
         {'f', {}, 300, 240, "Bạn không có bông tai"},
         {'g', {-86}, 300, 240, "Đã gửi lời mời giao dịch đến Bạn"},
-        {'e', {-80}, 300, 240, ""},
+        {'e', {53}, 300, 240, ""},
         {'m', {29}, 300, 240, ""},
         {'n', {}, 300, 240, "Tự động nhặt: Tắt"},
         {'h', {}, 300, 240, "Tự động cập nhật khu: Bật"},

@@ -289,7 +289,7 @@ TEST_F(PayloadTest, ResourceDownloadSteps) {
     deliver(-74, Payload().b(3).i(12));
     EXPECT_EQ(Rms::loadRMSString("ResVersion").value_or(""), "12");
     EXPECT_EQ(Rms::loadRMSInt("musicSize"), 1);
-    EXPECT_TRUE(Rms::loadRMS("music_nhac"));
+    EXPECT_TRUE(Rms::loadRMS("music_0.ogg")) << "the clip by its place, where the player reads it";
     EXPECT_EQ(main.sent.back().payload, "03");
 
     deliver(-74, Payload().b(0).i(12));

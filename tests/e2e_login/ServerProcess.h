@@ -58,6 +58,8 @@ class ServerProcess {
             line.append(buf, static_cast<size_t>(n));
         }
         ::close(pipeFds[0]);
+        // Only the first line: more may have come in the same read (the QR service's address).
+        line = line.substr(0, line.find('\n'));
         std::smatch m;
         if (std::regex_search(line, m, std::regex(":(\\d+)\\s*$"))) port_ = std::stoi(m[1]);
     }

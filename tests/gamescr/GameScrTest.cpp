@@ -9,10 +9,12 @@
 #include "app/Command.h"
 #include "app/GameCanvas.h"
 #include "app/mSystem.h"
+#include "automation/ModFunc.h"
 #include "gfx/mGraphics.h"
 #include "gfx/mResources.h"
 #include "net/ItemTemplates.h"
 #include "net/SkillTemplates.h"
+#include "world/Part.h"
 #include "world/WorldFixture.h"
 
 namespace worldtest {
@@ -188,6 +190,69 @@ TEST_F(GameScrTest, APaintDrawsTheMapThenTheWorldThenTheDisplay) {
     // The translation is undone for the display: the painter ends where it began.
     EXPECT_EQ(g.getTranslateX(), 0);
     EXPECT_EQ(g.getTranslateY(), 0);
+}
+
+TEST_F(GameScrTest, HideSwitchesLeaveTheirKindOutButNeverTheOwnCharacter) {
+    using ::KV_CLIENT_NS::ItemTemplate;
+    using ::KV_CLIENT_NS::ItemTemplates;
+    using ::KV_CLIENT_NS::ModFunc;
+    using ::KV_CLIENT_NS::Part;
+    using ::KV_CLIENT_NS::PartImage;
+    // Looks made of one picture per part, so that every character draws something.
+    auto part = [](int type) {
+        Part p;
+        p.type = type;
+        for (int k = 0; k < Part::imageCount(type); ++k) p.pi.push_back(PartImage{1, 0, 0});
+        return p;
+    };
+    GameScr::parts = {part(Part::HEAD), part(Part::LEG), part(Part::BODY)};
+    const auto dress = [](Char& c) {
+        c.head = 0;
+        c.leg = 1;
+        c.body = 2;
+    };
+    ItemTemplate stone;
+    stone.id = 0;
+    stone.iconID = 5;
+    ItemTemplates::add(stone);
+    ground(8, 0, 19);
+    dress(meAt(100, 192));
+    dress(other(2, 140, 192));
+    mob(180, 192);
+    dress(npc(60, 192, 0));
+    GameScr::vItemMap.push_back(ItemMap::lying(-1, 7, 0, 120, 192, 0));
+    std::string step;
+    GameScr::onPaintStep = [&](const char* s) { step = s; };
+    std::vector<std::string> drawn;
+    GameScr::drawMobFrame = [&](mGraphics&, const Mob&, int, int, int) { drawn.push_back("mob"); };
+    GameScr::drawSmallImage = [&](mGraphics&, int, int, int, int, int) { drawn.push_back(step); };
+    GameScr::loadCamera(false, -1, -1);
+    const auto has = [&](const std::string& what) {
+        return std::find(drawn.begin(), drawn.end(), what) != drawn.end();
+    };
+    struct Case {
+        bool* flag;
+        const char* hidden;
+    };
+    const Case cases[] = {{&ModFunc::AnPlayer, "chars"},
+                          {&ModFunc::AnNpc, "npcs"},
+                          {&ModFunc::AnItem, "items"},
+                          {&ModFunc::AnQuai, "mob"}};
+    for (const Case& c : cases) {
+        drawn.clear();
+        mGraphics g;
+        scr().paint(g);
+        EXPECT_TRUE(has(c.hidden)) << c.hidden << " drawn while shown";
+        *c.flag = true;
+        drawn.clear();
+        scr().paint(g);
+        EXPECT_FALSE(has(c.hidden)) << c.hidden << " hidden";
+        EXPECT_TRUE(has("me")) << "the own character with " << c.hidden << " hidden";
+        *c.flag = false;
+    }
+    ModFunc::resetInstance();
+    GameScr::parts.clear();
+    ItemTemplates::itemTemplates.clear();
 }
 
 // ---- taps in the map ----

@@ -340,7 +340,6 @@ TEST_F(PanelTest, ToolsReachTheOtherKinds) {
     const Case cases[] = {{0, Panel::TYPE_OPTION},
                           {1, Panel::TYPE_MODFUNC},
                           {2, Panel::TYPE_BOSSLIST},
-                          {7, Panel::TYPE_FRIEND},
                           {15, Panel::TYPE_MAP}};
     for (const Case& c : cases) {
         p.setTypeMain();
@@ -349,12 +348,17 @@ TEST_F(PanelTest, ToolsReachTheOtherKinds) {
         p.doFire();
         EXPECT_EQ(p.type, c.kind) << "row " << c.row;
     }
-    // Zones ask the server for the list.
-    p.setTypeMain();
-    p.selected = 3;
-    p.doFire();
-    ASSERT_FALSE(main.sent.empty());
-    EXPECT_EQ(main.sent.back().command, 29);
+    // Zones, friends, enemies and the ranking ask the server, whose answer opens their panel.
+    const std::pair<int, int> asks[] = {{3, 29}, {7, -80}, {8, -99}, {9, -96}};
+    for (auto [row, command] : asks) {
+        p.setTypeMain();
+        p.selected = row;
+        p.doFire();
+        ASSERT_FALSE(main.sent.empty());
+        EXPECT_EQ(main.sent.back().command, command) << "row " << row;
+        EXPECT_EQ(p.type, Panel::TYPE_MAIN) << "row " << row;
+    }
+    EXPECT_EQ(main.sent.back().payload.substr(main.sent.back().payload.size() - 2), "00");
 }
 
 TEST_F(PanelTest, ModSettingsAndBossListsUseTheAutomationRows) {

@@ -1,6 +1,6 @@
 // What the automation layer plays against in the live world: the auto-training item that fights
-// for the player under its item timer, monsters that come back super, the go-to-player request
-// and the friend request of its shortcut.
+// for the player under its item timer, monsters that come back super and the go-to-player
+// request.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -167,27 +167,6 @@ TEST_F(LiveTraining, GoToPlayerTakesThePlayerToTheOthersMapAndSpot) {
         EXPECT_EQ(infos(1), (std::vector<std::string>{"Không tìm thấy người chơi"})) << nobody;
         received[1].clear();
     }
-}
-
-TEST_F(LiveTraining, AFriendRequestIsAnsweredWithTheListAndToldToTheOther) {
-    enter(1, 0, 300, 240);
-    enter(2, 0, 320, 240);
-    received[1].clear();
-    received[2].clear();
-    for (int32_t who : {2, 2, 77}) {
-        ByteWriter w;
-        w.writeByte(1);
-        w.writeInt(who);
-        request(1, -80, w);
-    }
-    const auto lists = take(1, -80);
-    ASSERT_EQ(lists.size(), 3u) << "every request is answered, so the wait box goes";
-    ByteReader r(lists[2].payload);
-    EXPECT_EQ(r.readByte(), 0);
-    ASSERT_EQ(r.readUnsignedByte(), 1) << "one friend, once";
-    EXPECT_EQ(r.readInt(), 2);
-    EXPECT_EQ(infos(2),
-              (std::vector<std::string>{"Player1 đã kết bạn với bạn", "Player1 đã kết bạn với bạn"}));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "app/ServerListScreen.h"
 #include "app/TabManager.h"
 #include "app/mSystem.h"
+#include "automation/ModFunc.h"
 #include "gfx/Paint.h"
 #include "gfx/mFont.h"
 #include "gfx/mGraphics.h"
@@ -77,6 +78,7 @@ LoginScr::LoginScr() {
     // Sized first: a field scrolls its text to the caret by its width.
     layout();
     setUserPass();
+    ModFunc::LoadAcc();
 }
 
 LoginScr::~LoginScr() {
@@ -85,10 +87,12 @@ LoginScr::~LoginScr() {
 }
 
 void LoginScr::layout() {
+    // The mod logo sits in the box under its title, on screens tall enough for it.
+    logoH = GameCanvas::h > 160 ? ModFunc::GI().LogoHeight() : 0;
     wLog = std::min(240, GameCanvas::w - 20);
-    hLog = 110;
+    hLog = 110 + logoH;
     xLog = GameCanvas::hw - wLog / 2;
-    yLog = GameCanvas::hh - hLog / 2 - 10;
+    yLog = std::max(2, GameCanvas::hh - hLog / 2 - 10);
     const int fieldW = wLog - 40, fieldH = mScreen::ITEM_HEIGHT + 2;
     tfUser->x = tfPass->x = xLog + 20;
     for (TField* f : {tfUser.get(), tfPass.get()}) {
@@ -98,7 +102,7 @@ void LoginScr::layout() {
         if (!f->getText().empty()) f->setText(f->getText());
     }
     tfUser->height = tfPass->height = fieldH;
-    tfUser->y = yLog + 28;
+    tfUser->y = yLog + 28 + logoH;
     tfPass->y = tfUser->y + fieldH + 10;
     const int barY = GameCanvas::h - mScreen::cmdH - 4;
     cmdOK->x = GameCanvas::hw - 38;
@@ -111,6 +115,11 @@ void LoginScr::layout() {
     cmdBackFromRegister->y = barY;
     cmdCheck->x = xLog + 20;
     cmdCheck->y = tfPass->y + fieldH + 6;
+    Command& acc = ModFunc::cmdAccManager();
+    acc.w = Command::kPlainWidth;
+    acc.h = mScreen::cmdH;
+    acc.x = GameCanvas::w - 4 - acc.w;
+    acc.y = barY;
 }
 
 void LoginScr::switchToMe() {
@@ -139,6 +148,8 @@ void LoginScr::savePass() {
         Rms::saveRMSInt("check", 1);
         Rms::saveRMSString(accRecord(), lowerTrim(tfUser->getText()));
         Rms::saveRMSString(passRecord(), lowerTrim(tfPass->getText()));
+        // An account the server accepted joins the account manager's list.
+        ModFunc::AddAccount(lowerTrim(tfUser->getText()), lowerTrim(tfPass->getText()));
     } else {
         Rms::saveRMSInt("check", 2);
         Rms::saveRMSString(accRecord(), "");
@@ -249,6 +260,7 @@ void LoginScr::perform(int idAction, std::any p) {
             const std::string user = lowerTrim(tfUser->getText());
             const std::string pass = lowerTrim(tfPass->getText());
             if (!user.empty()) {
+                ModFunc::AddAccount(user, pass);
                 Rms::saveRMSString(accRecord(), user);
                 Rms::saveRMSString(passRecord(), pass);
             }
@@ -275,6 +287,8 @@ void LoginScr::perform(int idAction, std::any p) {
 }
 
 void LoginScr::update() {
+    if (ModFunc::AutoLogin()) return;
+    if (logoH != (GameCanvas::h > 160 ? ModFunc::GI().LogoHeight() : 0)) layout();
     const int64_t now = mSystem::currentTimeMillis();
     if (timeLogin > 0) {
         GameCanvas::startWaitDlg();
@@ -305,6 +319,11 @@ void LoginScr::update() {
     } else {
         center = std::make_unique<Command>(*cmdOK);
         left = std::make_unique<Command>(*cmdMenu);
+        // The account manager's command: right on touch builds, where no clear command is.
+        if (GameCanvas::isTouch && !ModFunc::isOpenAccMAnager)
+            right = std::make_unique<Command>(ModFunc::cmdAccManager());
+        else if (GameCanvas::isTouch)
+            right.reset();
     }
 }
 
@@ -318,6 +337,13 @@ void LoginScr::updateKey() {
     auto& key = GameCanvas::keyPressed;
     if (GameCanvas::currentDialog || (GameCanvas::menu && GameCanvas::menu->showMenu)) return;
     if (!GameCanvas::isTouch) right.reset();
+    if (ModFunc::isOpenAccMAnager) {
+        // The open list takes the taps; the fields under it take none.
+        if (GameCanvas::isPointerJustRelease) ModFunc::UpdateAccManagerTouch();
+        if (key[12] || key[13]) ModFunc::isOpenAccMAnager = false;
+        GameCanvas::clearKeyPressed();
+        return;
+    }
     if (key[2] || key[21])
         focusField(focus == 0 ? 1 : 0);
     else if (key[8] || key[22] || key[16])
@@ -354,11 +380,13 @@ void LoginScr::paint(mGraphics& g) {
     }
     tfUser->paint(g);
     tfPass->paint(g);
+    if (logoH > 0) ModFunc::GI().PaintLogoGif(g, GameCanvas::hw, yLog + 22 + logoH / 2);
     if (mFont::tahoma_7_white)
         mFont::tahoma_7_white->drawString(g, kTips[tipid], GameCanvas::hw, yLog + hLog + 8, mFont::CENTER);
     if (mFont::tahoma_7b_white)
         mFont::tahoma_7b_white->drawString(g, ServerListScreen::linkweb, GameCanvas::hw, 10, mFont::CENTER);
     mScreen::paint(g);
+    ModFunc::PaintAccManager(g, xLog, yLog, wLog);
 }
 
 void LoginScr::resetState() {

@@ -35,6 +35,7 @@ class LoginScr : public mScreen, public IActionListener {
 
     // The popup box the fields sit in.
     int xLog = 0, yLog = 0, wLog = 0, hLog = 0;
+    int logoH = 0;  // the logo's height inside the box, 0 without one
 
     void switchToMe() override;
     void setUserPass();

@@ -203,6 +203,7 @@ void Main::onApplicationQuit() {
     GameCanvas::bRun = false;
     Session_ME::gI().close();
     Session_ME2::gI().close();
+    ModFunc::StopMusic();  // the clips go before the audio device closes
     if (isPC) host().quit();
 }
 

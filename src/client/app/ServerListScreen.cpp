@@ -15,6 +15,7 @@
 #include "app/SplashScr.h"
 #include "app/TabManager.h"
 #include "app/TextScrambler.h"
+#include "automation/ModFunc.h"
 #include "app/mSystem.h"
 #include "gfx/Utf8.h"
 #include "gfx/mFont.h"
@@ -345,6 +346,8 @@ void ServerListScreen::perform(int idAction, std::any /*p*/) {
 }
 
 void ServerListScreen::update() {
+    // The automatic login logs in again once the connection is back.
+    if (ModFunc::AutoLogin()) return;
     GameScr::cmx += 1;
     if (GameScr::cmx > 3 * GameCanvas::w + 100) GameScr::cmx = 100;
     const bool connected = Session_ME::gI().isConnected();
@@ -361,8 +364,9 @@ void ServerListScreen::update() {
     const bool connecting = Session_ME::gI().connecting.load();
     const bool waitBox = GameCanvas::isWaitBoxShown();
     // A message the player has still to read (the lost connection) is not covered by the
-    // wait box of a new attempt.
-    if (GameCanvas::currentDialog && !waitBox) return;
+    // wait box of a new attempt, unless the automatic login is on: then nobody is there to
+    // read it, and the attempts go on.
+    if (GameCanvas::currentDialog && !waitBox && !ModFunc::isAutoLogin) return;
     if (--flagServer <= 0 && countDieConnect <= 4 && !connecting) {
         flagServer = 100;
         ++countDieConnect;

@@ -50,6 +50,7 @@ void SplashScr::perform(int idAction, std::any /*p*/) {
 
 void SplashScr::LoadImg() {
     imgLogo = GameCanvas::loadImage(kLogoPath);
+    ModFunc::GI().LoadLogos();
 }
 
 void SplashScr::loadSplashScr() {

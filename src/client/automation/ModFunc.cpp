@@ -13,6 +13,7 @@
 #include "automation/ShowBoss.h"
 #include "panel/ChatHooks.h"
 #include "panel/ChatTextField.h"
+#include "panel/Panel.h"
 #include "services/ServiceCommands.h"
 #include "automation/XmapController.h"
 #include "gfx/Utf8.h"
@@ -39,14 +40,7 @@ ModFunc& ModFunc::GI() {
 void ModFunc::resetInstance() {
     instance_.reset();
     ResetOverlayState();
-}
-
-void ModFunc::LoadGame() {
-    if (Main::engine) Main::engine->setTimeScale(1.5);
-    // On unless saved as 0: a missing record reads -1.
-    isHighFps = Rms::loadRMSInt("isHighFps") != 0;
-    ChangeFPSTarget();
-    LoadButtonPositions();
+    ResetModSettingsState();
 }
 
 void ModFunc::ChangeFPSTarget() {
@@ -75,6 +69,10 @@ void ModFunc::installHooks() {
         Mobs::UpdateGoBack();
         if (GI().canUpdate && !AutoXmap::IsXmapRunning) Mobs::Update();
     };
+    // The periodic automations, after the route finder.
+    GameScrHooks::updateFeatureSet = [] { GI().Update(); };
+    GameScrHooks::infoLuckyWheel = [](std::string& line) { return GI().OnInfoLuckyWheel(line); };
+    ChatHooks::setIncreasePoint = [](const std::string& text) { GI().SetIncreasePoint(text); };
     GameScrHooks::isMassHunting = [] { return Mobs::tanSat || Mobs::tsPlayer; };
     GameScrHooks::keepMassHunting = [] {};
     isItemTimerActive = [](int icon) { return ItemTime::isExistItem(icon); };
@@ -94,11 +92,13 @@ void ModFunc::installHooks() {
     };
     // The overlays and the pointer controls over the map.
     GameScrHooks::paintFeatureOverlay = [](mGraphics& g) { GI().Paint(g); };
-    GameScrHooks::updateFeatureSet = [] { GI().UpdateTouch(); };
     GameScrHooks::isShowFilterList = [] { return isShowFilterList; };
     GameScrHooks::isEditButton = [] { return isEditButton; };
     ChatTextField::stopButtonEdit = [] { StopEditButton(); };
     ShowBoss::isOwnInfoShown = [] { return GI().showInfoMe; };
+    // The settings panel's rows and their toggles (ModSettings.cpp).
+    Panel::onBuildModFuncRows = [] { GetStrModFunc(); };
+    Panel::onFireModFunc = [](int tab, int row) { GI().DoFireModFunc(tab, row); };
 }
 
 bool ModFunc::IsAutoTraining() {

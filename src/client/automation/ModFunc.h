@@ -6,11 +6,19 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/Command.h"
+#include "app/TabTraits.h"
 #include "automation/ShowBoss.h"
 #include "gfx/Image.h"
+#include "net/ItemTemplates.h"
+
+namespace platform::audio {
+class Clip;
+}
 
 namespace KV_CLIENT_NS {
 
@@ -21,6 +29,10 @@ class Npc;
 class Skill;
 class Command;
 class IActionListener;
+class AutoIntrinsic;
+class AutoPhaLe;
+class AutoPotential;
+class LuckyWheel;
 
 // An entry of the auto-use list.
 struct ItemAuto {
@@ -171,7 +183,7 @@ class ModFunc {
     // Action ids of the two bean-threshold inputs of the auto-hunt menu.
     static constexpr int kActionHpBuff = 61, kActionMpBuff = 62;
     // The layer's menu commands perform through this listener (it forwards to perform).
-    static IActionListener& listener();
+    static IActionListener& modActionListener();
     // The quick menu: key "x" and the mod button of the game screen.
     void OpenMenu();
     void perform(int idAction, std::any p);
@@ -193,8 +205,137 @@ class ModFunc {
     // ---- the settings panel, account manager, logos, music and hide switches ----
     // (ModSettings.cpp, AccountManager.cpp, ModLogo.cpp, ModMusic.cpp)
 
+    // The settings panel (panel kind 26): its rows rebuilt from the switches, and one row
+    // chosen (tab 0-3, row 0-based) flips its setting with its notice line.
+    static void GetStrModFunc();
+    // The switches, lists and pictures of this section back to their start (a new client, tests).
+    static void ResetModSettingsState();
+    void DoFireModFunc(int tab, int row);
+    // Whether the box of a row is ticked, and its caption (both empty/false past the table).
+    bool IsModRowOn(int tab, int row) const;
+    static int ModRowCount(int tab);
+    void changeStatusLogo();
+    void changeStatusLogoGif();
+    // The saved hide switches, edit mode and intro switch, read back at start.
+    void LoadSavedSwitches();
+    // "r g b" with each part 0-1 as a colour 0xRRGGBB (parts clamped; malformed parts read 0).
+    static int GetColor(const std::string& text);
+    static inline bool loadedMusic = false;
+
+    // The account manager of the login screen. The record keeps names and passwords as they
+    // are (any character), newest first, at most kMaxAccounts.
+    static constexpr size_t kMaxAccounts = 5;
+    static std::vector<int8_t> EncodeAccounts(const std::vector<Account>& list);
+    // Reads the structured record, or the plain "name$pass|name$pass" text of older clients.
+    static std::vector<Account> DecodeAccounts(const std::vector<int8_t>& record);
+    static void LoadAcc();
+    static void SaveAcc();
+    static void AddAccount(const std::string& username, const std::string& password);
+    static void DeleteAccount(size_t index);
+    // Writes the account into this tab's login records and logs in with it.
+    static void UseAccount(size_t index);
+    // The choose and delete commands of the list, and the open and close commands.
+    static void RebuildAccCommands();
+    static inline std::vector<Command> cmdsChooseAcc, cmdsDelAcc;
+    static Command& cmdAccManager();
+    static Command& cmdCloseAccManager();
+    // The open list on the login screen, under the box at (x, y) of width w; and its taps
+    // (true when a tap was taken).
+    static void PaintAccManager(mGraphics& g, int x, int y, int w);
+    static bool UpdateAccManagerTouch();
+    // The automatic login on the server list and the login screen: true when it acted.
+    static bool AutoLogin();
+    // Switched on: remembers the account to log in with again (this tab's saved one).
+    static void StartAutoLogin();
+    static void StopAutoLogin();
+    static constexpr int64_t kAutoLoginRetryMs = 10000;
+
+    // Logos and small pictures of the layer.
+    static inline std::vector<ImagePtr> logos;  // FrameGif frames, or one still logo
+    static inline std::array<ImagePtr, 20> ticks{};
+    static inline ImagePtr imgMenuChat, imgBtnPrev, imgBtnNext, imgBtnClose;
+    // The mod logo's resource: "/logo/logotesk.png" in tab 1, "/logo/blue.png" in tab 2.
+    static inline std::string logoPath = kLogoPath;
+    void LoadLogoImages();
+    void LoadLogoGif();
+    void LoadTickImages();
+    void LoadImgMenuChat();
+    // The splash screen's step: the logo (when on), the ticks and the help window's pictures.
+    void LoadLogos();
+    // The logo (animated or still) centred at (x, y); nothing while the logo is off.
+    void PaintLogoGif(mGraphics& g, int x, int y);
+    // The logo's logical height while it is shown, else 0.
+    int LogoHeight() const;
+    // The tick beside a ticked name, left edge at x, centred on y.
+    static void PaintTicks(mGraphics& g, int x, int y);
+
+    // Music: the clips kept in the record store ("music_" + index + ".ogg", plain Ogg Vorbis
+    // bytes inside the encrypted record), loaded into the audio player.
+    void InitMusic();
+    // The record a downloaded clip is kept in.
+    static std::string MusicRecordName(int index);
+    // Plays the clips in turn (action 60); false when there is none.
+    static bool PlayMusic();
+    // Action 60 of the quick menu's music entry: log the clip count, start the player.
+    static void PerformMusic();
+    // Stops the music and drops the clips (at quit, before the audio device closes).
+    static void StopMusic();
+    static inline std::vector<std::shared_ptr<platform::audio::Clip>> musics;
+    // The command of action 60, led to this layer's own listener.
+    static Command& cmdMusic();
+
     // ---- the periodic automations stepped by Update ----
     // (ModFunc_update.cpp and the Auto*.cpp state machines)
+    // One game-screen tick of the automations, in a fixed order, each behind its own rate limit.
+    ModFunc();
+    ~ModFunc();
+    void Update();
+    // A limit "every >= n ms": true (and last = now) when more than n - 1 ms have passed.
+    static bool Every(int64_t& last, int64_t n, int64_t now);
+    // The star count of an item: the parameter of its first option 107, else 0.
+    static int GetCurrPhaLe(const Item& item);
+    void AutoChat();
+    void AutoChatTG();
+    void UseItemAuto();
+    void AutoHoiSinh();
+    void AutoFocusBoss();
+    void AutoAttack();
+    void DoFilter();
+    void UpdateNotifTichXanh();
+    void AddNotifTichXanh(const std::string& text);
+    // The lucky wheel: one spin; the information-line hook (false drops the line).
+    void quayThuongDe();
+    bool OnInfoLuckyWheel(std::string& line);
+    // The intrinsic roll: the wanted value for the chosen line, and each rolled text (112).
+    void SetAutoIntrinsic(int value);
+    void CheckAutoIntrinsic(const std::string& text);
+    void StopAutoIntrinsic();
+    // The crystal upgrade: the chosen bag item and the wanted star count; the switch turned on.
+    void SetPhaLe(int bagIndex, int stars);
+    void StartAutoPhaLe();
+    // Potential raising: the chat input's text (after action 100 chose the type).
+    void SetIncreasePoint(const std::string& text);
+    // A zone list (29) arrived: whether it opens the zone panel. The periodic refresh only updates
+    // the lists, and an open zone panel in place.
+    bool ZoneListOpensPanel();
+
+    std::optional<Item> itemPhale;  // the item chosen for the crystal upgrade, as it was chosen
+    int itemPhaleIndex = -1;        // its bag index when last found
+    int64_t autoItemArmAt = -1;     // when the auto-use list arms (-1: not scheduled)
+    int zoneRefreshInFlight = 0;    // periodic zone requests not answered yet
+    int64_t lastZoneRefreshSent = 0;
+    int filterSentIndex = -1, filterSentTemplate = -1;  // the discard request in flight
+    int64_t filterSentAt = 0;
+    std::unique_ptr<AutoIntrinsic> intrinsicJob;
+    std::unique_ptr<AutoPhaLe> phaLeJob;
+    std::unique_ptr<AutoPotential> potentialJob;
+    std::unique_ptr<LuckyWheel> wheelJob;
+    // Counts of the requests each automation sent (the figures of the benchmark).
+    struct RequestCounts {
+        int chat = 0, worldChat = 0, useItem = 0, zoneList = 0, wheel = 0, revive = 0, attack = 0, filter = 0,
+            intrinsic = 0, phaLe = 0, potential = 0, beans = 0;
+    };
+    RequestCounts sentBy;
 
     // ---- the overlays and on-screen controls ----
     // (ModOverlays.cpp, ModButtons.cpp, FilterListWindow.cpp)

@@ -40,7 +40,7 @@ class ModActionListener : public IActionListener {
 };
 
 Command item(std::string caption, int action, std::any p = {}) {
-    return Command(std::move(caption), &ModFunc::listener(), action, std::move(p));
+    return Command(std::move(caption), &ModFunc::modActionListener(), action, std::move(p));
 }
 
 void showMenu(std::vector<Command> items) {
@@ -226,7 +226,7 @@ void setBeanThreshold(bool mp, const std::string& text) {
 
 }  // namespace
 
-IActionListener& ModFunc::listener() {
+IActionListener& ModFunc::modActionListener() {
     static ModActionListener l;
     return l;
 }

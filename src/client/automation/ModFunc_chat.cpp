@@ -101,7 +101,7 @@ void ModFunc::UpdateKey(int key) {
             return UseItem(194);  // the capsule
         case 'e':
             if (!me.charFocus) return;
-            Service::gI().friend_(1, me.charFocus->charID);
+            Service::gI().addFriend(me.charFocus->cName);  // answered with the friend list
             InfoDlg::showWait();  // hidden by the answer, or after its bound
             return;
         case 'f':

@@ -66,6 +66,7 @@ class Controller : public IMessageHandler {
     static inline int resourceTotal = 0, resourceReceived = 0;
     static inline bool isResourceDone = false, resourceVersionCurrent = false;
     static inline int musicReceived = 0;
+    static constexpr int kMaxMusicClips = 100;
     static inline int inputDialogValue = 0;  // the value -28/18 hands to the input dialog
 
     // What the screens that do not exist yet will show; the dispatcher keeps the last of each.

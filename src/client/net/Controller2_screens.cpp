@@ -7,6 +7,7 @@
 #include "app/ServerDataStore.h"
 #include "app/mSystem.h"
 #include "automation/BossBuilder.h"
+#include "automation/ModFunc.h"
 #include "net/Controller2.h"
 #include "net/Service.h"
 #include "world/Char.h"
@@ -229,7 +230,7 @@ void Controller2::highlightedChat(Message& msg) {
 
 // 98: text
 void Controller2::tickedPlayerNotice(Message& msg) {
-    ChatVip::AddNotifTichXanh(msg.reader().readUTF());
+    ModFunc::GI().AddNotifTichXanh(msg.reader().readUTF());
 }
 
 // 100: kind byte, where byte, template id short, quantity int, info text, content text, short

@@ -8,6 +8,7 @@
 #include "app/LoginScr.h"
 #include "app/Rms.h"
 #include "app/mSystem.h"
+#include "automation/ModFunc.h"
 #include "gfx/ImgByName.h"
 #include "gfx/SmallImage.h"
 #include "gfx/mGraphics.h"
@@ -459,6 +460,7 @@ void Controller::resourceDownload(Message& msg) {
         case 1: {
             resourceTotal = r.readShort();
             resourceReceived = 0;
+            musicReceived = 0;  // a new download brings its clips again
             Service::gI().getResource(2);
             break;
         }
@@ -479,15 +481,20 @@ void Controller::resourceDownload(Message& msg) {
         case 3: {
             const int version = r.readInt();
             Rms::saveRMSInt("musicSize", musicReceived);
+            ModFunc::GI().InitMusic();  // the player reads the clips just stored
             Rms::saveRMSString("ResVersion", std::to_string(version));
             Service::gI().getResource(3);
             isResourceDone = true;
             break;
         }
         case 4: {
+            // Kept by its place in the download, not by the name the server gives, so the
+            // player finds clip i under "music_" + i + ".ogg" (the one-byte count caps them).
             const std::string name = r.readUTF();
             auto data = readByteArray(r);
-            Rms::saveRMS("music_" + name, data.value_or(Rms::Bytes{}));
+            if (!data || musicReceived >= kMaxMusicClips) break;
+            Rms::saveRMS(ModFunc::MusicRecordName(musicReceived), *data);
+            mSystem::println("music " + name + " stored");
             ++musicReceived;
             break;
         }

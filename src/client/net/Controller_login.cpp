@@ -8,6 +8,7 @@
 #include "app/Rms.h"
 #include "app/ServerListScreen.h"
 #include "app/mSystem.h"
+#include "automation/ModFunc.h"
 #include "net/Controller.h"
 #include "platform/Settings.h"
 #include "world/Char.h"
@@ -55,6 +56,8 @@ void Controller::loginResult(Message& msg) {
     Char::isLoadingMap = false;
     LoginScr::isContinueToLogin = false;
     LoginScr::isLoggingIn = false;
+    // A refused account is not tried again and again by the automatic login.
+    ModFunc::StopAutoLogin();
     GameCanvas::startOKDlg(serverDialogText);
 }
 
@@ -79,6 +82,8 @@ void Controller::serverDialog(Message& msg) {
     }
     serverDialogText = text;
     ServerListScreen::testConnect = 2;
+    // Before the game screen a server dialog ends the automatic login (a refusal).
+    if (!dynamic_cast<GameScr*>(GameCanvas::currentScreen.get())) ModFunc::StopAutoLogin();
     // The wait box closes; login continuation and map loading stop.
     Char::isLoadingMap = false;
     LoginScr::isContinueToLogin = false;

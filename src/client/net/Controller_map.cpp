@@ -314,8 +314,8 @@ void Controller::zoneList(Message& msg) {
             GameScr::rank2.push_back(0);
         }
     }
-    // The zone panel opens from these lists.
-    if (Panel* panel = GameCanvas::panel.get()) {
+    // The zone panel opens from these lists (the automation's periodic refresh only updates them).
+    if (Panel* panel = GameCanvas::panel.get(); panel && ModFunc::GI().ZoneListOpensPanel()) {
         panel->setTypeZone();
         panel->show();
     }

@@ -9,11 +9,13 @@
 #include "app/GameCanvas.h"
 #include "app/InfoDlg.h"
 #include "app/mSystem.h"
+#include "automation/ModFunc.h"
 #include "gfx/Utf8.h"
 #include "gfx/mResources.h"
 #include "net/Controller.h"
 #include "net/Saturating.h"
 #include "net/Service.h"
+#include "panel/Panel.h"
 #include "world/Char.h"
 #include "world/GameScr.h"
 #include "world/ItemMap.h"
@@ -742,8 +744,13 @@ void Controller::instanceInfo(Message& /*msg*/) {}
 // 62: character information line
 void Controller::charInfoMessage(Message& /*msg*/) {}
 
-// 112: special skill
-void Controller::specialSkill(Message& /*msg*/) {}
+// 112: image id short, intrinsic text
+void Controller::specialSkill(Message& msg) {
+    myReader& r = msg.reader();
+    Panel::spearcialImage = r.readShort();
+    Panel::specialInfo = r.readUTF();
+    ModFunc::GI().CheckAutoIntrinsic(Panel::specialInfo);
+}
 
 // -81: map object update
 void Controller::mapObjectUpdate(Message& /*msg*/) {}

@@ -13,6 +13,7 @@
 #include "gfx/mResources.h"
 #include "net/Service.h"
 #include "net/SkillTemplates.h"
+#include "panel/ChatTextField.h"
 #include "panel/PanelGrid.h"
 #include "world/Char.h"
 #include "world/GameScr.h"
@@ -107,7 +108,16 @@ void Panel::resetState() {
     bossInfoRows.clear();
     vFriend.clear();
     vEnemy.clear();
+    vTop.clear();
     topName.clear();
+    myClan.reset();
+    myRole = -1;
+    vMyMember.clear();
+    vMember.clear();
+    vClans.clear();
+    isViewMember = isSearchClan = isChooseEmblem = false;
+    ClanMessage::vMessage.clear();
+    ClanImage::vClanImage.clear();
 }
 
 Panel::Panel() {
@@ -470,6 +480,17 @@ void Panel::setTab() {
         case TYPE_BOSSINFO:
             setTabBossInfo();
             break;
+        case TYPE_FRIEND:
+        case TYPE_ENEMY:
+            setTabFriend();
+            break;
+        case TYPE_TOP:
+            setTabTop();
+            break;
+        case TYPE_ACCOUNT:
+            rows_ = {kLogOut};
+            currentListLength = 1;
+            break;
         case TYPE_BODY: {
             const Char& me = Char::myCharz();
             for (const auto& it : me.arrItemBody) rows_.push_back(it ? itemName(*it) : std::string());
@@ -487,6 +508,10 @@ void Panel::setTab() {
                                      static_cast<int>(me.arrItemBag.size()));
                 cmyLim = std::max(0, grid.contentHeight() - hScroll);
                 return;
+            }
+            if (type == TYPE_GIAODICH && currentTabIndex == 0) {
+                setTabGiaoDich();
+                break;
             }
             if (currentTabIndex == 1 || type == TYPE_BOX) {
                 const Char& me = Char::myCharz();
@@ -506,13 +531,6 @@ void Panel::setTab() {
 
 void Panel::setTabPlain() {
     rows_.clear();
-    if (type == TYPE_FRIEND || type == TYPE_ENEMY) {
-        for (const InfoItem& f : type == TYPE_FRIEND ? vFriend : vEnemy)
-            rows_.push_back(fmt::format("{} ({}) {}", f.name,
-                                        f.isOnline ? mResources::is_online : mResources::is_offline, f.text));
-        currentListLength = static_cast<int>(rows_.size());
-        return;
-    }
     const auto& byTab = plainRows[static_cast<size_t>(std::clamp(type, 0, kKinds - 1))];
     if (currentTabIndex >= 0 && static_cast<size_t>(currentTabIndex) < byTab.size())
         rows_ = byTab[static_cast<size_t>(currentTabIndex)];
@@ -564,7 +582,7 @@ void Panel::setTabMain() {
                         fmt::format("{} ({} {})", s->template_->name, mResources::level, s->point));
             break;
         case MAIN_CLAN:
-            rows_.push_back(me.clanID < 0 ? mResources::not_join_clan : mResources::clan_list);
+            setTabClan();
             break;
         case MAIN_TOOL:
             rows_ = {mResources::option,
@@ -647,6 +665,7 @@ void Panel::setTabOption() {
 }
 
 void Panel::SetTabModFunc() {
+    if (onBuildModFuncRows) onBuildModFuncRows();
     const size_t t = static_cast<size_t>(std::clamp(currentTabIndex, 0, 3));
     rows_ = modFuncRows[t];
     currentListLength = static_cast<int>(rows_.size());
@@ -715,7 +734,12 @@ void Panel::hideNow() {
         me.legTemp = partsBeforeShop[2];
         me.bagTemp = partsBeforeShop[3];
     }
-    if (type == TYPE_GIAODICH && !isAccept) Service::gI().giaodich(3, -1, -1, -1);
+    if (type == TYPE_GIAODICH) {
+        if (!isAccept) Service::gI().giaodich(3, -1, -1, -1);
+        if (ChatTextField::gI().isShow && ChatTextField::gI().parentScreen == this)
+            ChatTextField::gI().close();
+        tradePartnerId = -1;
+    }
     TileMap::lastPlanetId = -1;
     isClanOption = false;
     isDoneCombine = false;
@@ -852,6 +876,8 @@ bool Panel::updateScroolMouse(int a) {
 
 void Panel::updateKey() {
     if (!isShow) return;
+    // The chat line takes the keys while it is open (it may be asking for one of the panel's inputs).
+    if (ChatTextField::gI().isShow) return;
     // The close button, the right soft key.
     if (GameCanvas::keyPressed[13]) {
         GameCanvas::keyPressed[13] = false;
@@ -914,8 +940,10 @@ void Panel::doFire() {
         case TYPE_BOX:
         case TYPE_BODY:
         case TYPE_COMBINE:
-        case TYPE_GIAODICH:
             doFireBag();
+            break;
+        case TYPE_GIAODICH:
+            doFireGiaoDich();
             break;
         case TYPE_ZONE:
             doFireZone();
@@ -932,6 +960,22 @@ void Panel::doFire() {
         case TYPE_BOSSLIST:
             doFireBossList();
             break;
+        case TYPE_FRIEND:
+            doFireFriend();
+            break;
+        case TYPE_ENEMY:
+            doFireEnemy();
+            break;
+        case TYPE_TOP:
+            doFireTop();
+            break;
+        case TYPE_ACCOUNT:
+            // Back to the login: the connection closes and the server lets the character go.
+            if (selected == 0 && GameCanvas::gI()) {
+                hideNow();
+                GameCanvas::gI()->resetToLoginScrz();
+            }
+            break;
         default:
             break;
     }
@@ -945,6 +989,9 @@ void Panel::doFireMain() {
         case MAIN_TOOL:
             doFireTool();
             break;
+        case MAIN_CLAN:
+            doFireClan();
+            break;
         default:
             break;
     }
@@ -957,9 +1004,21 @@ void Panel::doFireTool() {
                                          TYPE_SPEACIALSKILL, TYPE_PET_MAIN, TYPE_AUTO,        TYPE_MAP};
     if (selected < 0 || static_cast<size_t>(selected) >= std::size(kKindOfRow)) return;
     const int kind = kKindOfRow[selected];
+    // These lists come with the server's answer, which opens their panel.
     if (kind == TYPE_ZONE) {
-        // The zone list comes with the server's answer, which opens the zone panel.
         Service::gI().openUIZone();
+        return;
+    }
+    if (kind == TYPE_FRIEND) {
+        Service::gI().friend_(0, -1);
+        return;
+    }
+    if (kind == TYPE_ENEMY) {
+        Service::gI().enemy(0, -1);
+        return;
+    }
+    if (kind == TYPE_TOP) {
+        Service::gI().sendTop(mResources::power, 0);
         return;
     }
     lastTabIndex[TYPE_MAIN] = currentTabIndex;
@@ -1007,8 +1066,13 @@ void Panel::doFireOption() {
 }
 
 void Panel::DoFireModFunc() {
+    // The row stays selected: the list is rebuilt under it with the new box.
+    const int keep = selected;
+    const int keepTab = currentTabIndex;
     if (onFireModFunc) onFireModFunc(currentTabIndex, selected);
+    if (type != TYPE_MODFUNC || currentTabIndex != keepTab) return;  // the row closed the panel
     SetTabModFunc();
+    selected = keep;
 }
 
 void Panel::doFireBossList() {

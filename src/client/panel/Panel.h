@@ -13,12 +13,14 @@
 #include "app/Command.h"
 #include "app/IActionListener.h"
 #include "net/ItemTemplates.h"
+#include "panel/Clan.h"
+#include "panel/IChatable.h"
 
 namespace KV_CLIENT_NS {
 
 class mGraphics;
 
-class Panel : public IActionListener {
+class Panel : public IActionListener, public IChatable {
   public:
     // Kinds.
     static constexpr int TYPE_MAIN = 0, TYPE_SHOP = 1, TYPE_BOX = 2, TYPE_ZONE = 3, TYPE_MAP = 4,
@@ -35,6 +37,14 @@ class Panel : public IActionListener {
     static constexpr int A_USE = 2000, A_THROW = 2001, A_SALE = 2002, A_GETOUT = 2003, A_BUY_COIN = 2010,
                          A_BUY_GOLD = 2011, A_BUY_SPEC = 2012, A_KIGUI_BUY = 2020, A_KIGUI_CANCEL = 2021,
                          A_KIGUI_MONEY = 2022;
+    // Social rows: friends, enemies, ranking, trade and clan (Panel_social.cpp).
+    static constexpr int A_FRIEND_TRADE = 2100, A_FRIEND_REMOVE = 2101, A_FRIEND_CHAT = 2102,
+                         A_ENEMY_REMOVE = 2103, A_TOP_FRIEND = 2104, A_TRADE_OFFER = 2110,
+                         A_TRADE_ACCEPT_INVITE = 2111, A_TRADE_REFUSE_INVITE = 2112, A_CLAN_VIEW = 2120,
+                         A_CLAN_JOIN = 2121, A_CLAN_ACCEPT = 2122, A_CLAN_REFUSE = 2123, A_CLAN_DONATE = 2124,
+                         A_CLAN_INVITE_YES = 2125, A_CLAN_INVITE_NO = 2126;
+    // The account kind's row that logs out.
+    static inline const std::string kLogOut = "Đăng xuất";
     // The cell height and gaps of the grid bag.
     static constexpr int kCellW = 34;
 
@@ -48,6 +58,10 @@ class Panel : public IActionListener {
     // The tab captions of a kind from the text table, and whether the server names the tabs.
     static std::vector<std::vector<std::string>> defaultTabs(int kind);
     static bool hasServerTabs(int kind);
+
+    // The last intrinsic shown by the server (112): its image and text.
+    static inline int16_t spearcialImage = 0;
+    static inline std::string specialInfo;
 
     // ---- framework fields ----
     bool isShow = false;
@@ -93,11 +107,39 @@ class Panel : public IActionListener {
     // Friends and enemies as the server lists them, and the title of the ranking shown.
     struct InfoItem {
         int charID = 0;
+        int16_t head = 0, headICON = 0, body = 0, leg = 0, bag = 0;
         std::string name, text;
         bool isOnline = false;
     };
     static inline std::vector<InfoItem> vFriend, vEnemy;
+    // The ranking shown: its type, title and entries.
+    struct TopInfo {
+        int rank = 0, pId = 0, headID = 0, headICON = 0;
+        int16_t body = 0, leg = 0;
+        std::string name, info, info2;
+    };
+    static inline std::vector<TopInfo> vTop;
     static inline std::string topName;
+    int topType = 0;
+    // The trade: the partner, both offers (the own one with the bag slots offered), the money of
+    // each and who has locked.
+    struct TradeItem {
+        Item item;
+        int bagIndex = -1;
+    };
+    int tradePartnerId = -1;
+    std::vector<TradeItem> vMyGD;
+    std::vector<Item> vFriendGD;
+    std::vector<int> friendCompare;  // per partner item: its first option against the worn one
+    int moneyGD = 0, friendMoneyGD = 0;
+    bool isLock = false, isFriendLock = false, isDoneGD = false;
+    // The clan: the own clan's members, the members of a clan being viewed, the search result,
+    // and whether the clan tab shows the members instead of the board.
+    static inline std::optional<Clan> myClan;  // the own character's clan; none when not in one
+    static inline int8_t myRole = -1;          // its rank in it
+    static inline std::vector<Member> vMyMember, vMember;
+    static inline std::vector<Clan> vClans;
+    static inline bool isViewMember = false, isSearchClan = false, isChooseEmblem = false;
     // Rows of the kinds shown in plain rows, per kind and tab, as their messages fill them.
     static inline std::array<std::vector<std::vector<std::string>>, kKinds> plainRows;
     // The automation layer's rows: mod settings per tab, the boss list, the boss history (four
@@ -111,6 +153,8 @@ class Panel : public IActionListener {
     static inline std::function<void(int, int)> onFireModFunc;
     // The automation layer's entries of a bag item's menu (auto-use and discard lists).
     static inline std::function<void(std::vector<Command>&, int)> addModItemActions;
+    // Rebuilds modFuncRows from the switches before the mod settings list is filled.
+    static inline std::function<void()> onBuildModFuncRows;
     static inline std::function<void(int)> onFireBossList;
     static inline std::function<bool(int)> onSelectMapTrans;
 
@@ -157,6 +201,12 @@ class Panel : public IActionListener {
     void setTabListBosses();
     void setTabBossInfo();
     void setTabPlain();
+    void setTabFriend();
+    void setTabTop();
+    void setTabGiaoDich();
+    void setTabClan();
+    // The trade opened with that player (its panel's rows start empty).
+    void openTrade(int partnerId);
     // Switches to tab i, keeping the scroll and selection of the tab left.
     void changeTab(int i);
 
@@ -184,6 +234,22 @@ class Panel : public IActionListener {
     void doFireTool();
     void DoFireModFunc();
     void doFireBossList();
+    void doFireFriend();
+    void doFireEnemy();
+    void doFireTop();
+    void doFireGiaoDich();
+    void doFireClan();
+    // The answers of the chat line to an input the panel opened.
+    void onChatFromMe(const std::string& text, const std::string& to) override;
+    void onCancelChat() override {}
+    // The social action ids of perform; false for any other id.
+    bool performSocial(int idAction, const std::any& p);
+    // What a trade row stands for (tab 0 of the trade panel).
+    enum class TradeRow { MyItem, MyMoney, FriendItem, FriendMoney, Header, AddMoney, Lock, Accept, Cancel };
+    TradeRow tradeRowKind(int row, int* index) const;
+    // What a clan row stands for (tab 3 of the main panel).
+    enum class ClanRow { Info, Search, Create, Chat, Leave, ToggleMembers, Member, Message, Found, Emblem, None };
+    ClanRow clanRowKind(int row, int* index) const;
 
     // ---- the bag ----
     // The main bag tab and the chest's bag tab are shown as a grid (ModFunc.isInventory).
@@ -230,6 +296,7 @@ class Panel : public IActionListener {
     const std::vector<std::optional<ShopItem>>* shopTab() const;
 
     std::vector<std::string> rows_;
+    int chosenEmblem_ = 0;  // the emblem of the clan about to be made
     bool popUpShown_ = false;
     std::vector<std::string> popUpLines_;
     bool pointerDragging_ = false;

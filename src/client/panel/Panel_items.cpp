@@ -63,6 +63,10 @@ std::vector<Command> Panel::itemActions(bool isBody, int slot) const {
         cmds.emplace_back(mResources::GETOUT, const_cast<Panel*>(this), A_GETOUT, std::any(slot));
         return cmds;
     }
+    if (type == TYPE_GIAODICH) {
+        cmds.emplace_back(mResources::trade, const_cast<Panel*>(this), A_TRADE_OFFER, std::any(slot));
+        return cmds;
+    }
     cmds.emplace_back(mResources::USE, const_cast<Panel*>(this), A_USE, std::any(slot));
     cmds.emplace_back(mResources::THROW, const_cast<Panel*>(this), A_THROW, std::any(slot));
     cmds.emplace_back(mResources::SALE, const_cast<Panel*>(this), A_SALE, std::any(slot));
@@ -137,6 +141,7 @@ void Panel::openItemPopUp() {
 }
 
 void Panel::perform(int idAction, std::any p) {
+    if (performSocial(idAction, p)) return;
     const int* v = std::any_cast<int>(&p);
     const Char& me = Char::myCharz();
     auto templateAt = [&](const std::vector<std::optional<Item>>& list, int slot) -> int16_t {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "automation/ModFunc.h"
 namespace KV_CLIENT_NS {
 
 void EffecMn::addEff(std::unique_ptr<Effect> e) {
@@ -24,7 +25,8 @@ void EffecMn::update() {
 }
 
 void EffecMn::paintLayer(mGraphics& g, int layer) {
-    if (hideEffects) return;
+    // The layer's switches that save drawing hide every effect layer.
+    if (hideEffects || ModFunc::AnHieuUng || ModFunc::GiamDungLuong) return;
     for (const auto& e : vEff)
         if (e->layer == layer) e->paint(g);
 }

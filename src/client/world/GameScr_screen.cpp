@@ -14,6 +14,7 @@
 #include "app/PopUp.h"
 #include "app/TField.h"
 #include "app/mSystem.h"
+#include "automation/ModFunc.h"
 #include "gfx/SmallImage.h"
 #include "gfx/mFont.h"
 #include "gfx/mGraphics.h"
@@ -522,18 +523,22 @@ void GameScr::paint(mGraphics& g) {
     // 4.
     step("bg-items-2");
     TileMap::paintBgItem(g, 2);
+    // The automation layer's hide switches (the own character always shows).
+    const bool hideEffects = ModFunc::AnHieuUng || ModFunc::GiamDungLuong;
     step("effects");
-    ServerEffect::paintAll(g);
+    if (!hideEffects) ServerEffect::paintAll(g);
     // 5.
     step("npcs");
-    for (auto& n : vNpc)
-        if (n) n->paint(g);
+    if (!ModFunc::AnNpc)
+        for (auto& n : vNpc)
+            if (n) n->paint(g);
     step("shadows");
-    for (auto& c : vCharInMap)
-        if (c) {
-            g.setColor(0x000000, 0.3f);
-            g.fillRect(c->cx - 8, c->cy - 2, 16, 3);
-        }
+    if (!ModFunc::AnPlayer)
+        for (auto& c : vCharInMap)
+            if (c) {
+                g.setColor(0x000000, 0.3f);
+                g.fillRect(c->cx - 8, c->cy - 2, 16, 3);
+            }
     g.setColor(0x000000, 0.3f);
     g.fillRect(me.cx - 8, me.cy - 2, 16, 3);
     step("effects-layer-2");
@@ -543,7 +548,7 @@ void GameScr::paint(mGraphics& g) {
     // 6.
     step("chars");
     for (auto& c : vCharInMap) {
-        if (!c) continue;
+        if (!c || ModFunc::AnPlayer) continue;
         try {
             c->paint(g);
         } catch (const std::exception& e) {
@@ -553,14 +558,16 @@ void GameScr::paint(mGraphics& g) {
     step("me");
     me.paint(g);
     step("items");
-    for (auto& it : vItemMap)
-        if (it) it->paint(g);
+    if (!ModFunc::AnItem)
+        for (auto& it : vItemMap)
+            if (it) it->paint(g);
     // 7.
     step("bg-items-3");
     TileMap::paintBgItem(g, 3);
     step("npc-names");
-    for (auto& n : vNpc)
-        if (n) n->paintName(g);
+    if (!ModFunc::AnNpc)
+        for (auto& n : vNpc)
+            if (n) n->paintName(g);
     step("effects-layer-3");
     EffecMn::paintLayer3(g);
     step("front");

@@ -7,6 +7,7 @@
 #include "app/GameCanvas.h"
 #include "app/Rms.h"
 #include "app/mSystem.h"
+#include "automation/ModFunc.h"
 #include "gfx/mGraphics.h"
 #include "net/ReadError.h"
 #include "net/myReader.h"
@@ -223,6 +224,7 @@ void TileMap::setVisibleRange(int cmx, int cmy, int w, int h) {
 }
 
 void TileMap::paintBgItem(mGraphics& g, int layer) {
+    if (ModFunc::AnCayCoiDa) return;  // trees, rocks and the rest of the scenery objects
     const bool cull = GameScr::gW > 0 && GameScr::gH > 0;
     for (const BgItem& b : vCurrItem)
         if (b.layer == layer && (!cull || b.isVisible(GameScr::cmx, GameScr::cmy, GameScr::gW, GameScr::gH)))

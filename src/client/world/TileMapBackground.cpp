@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "app/GameCanvas.h"
+#include "automation/ModFunc.h"
 #include "gfx/mFont.h"
 #include "gfx/mGraphics.h"
 #include "world/TileMap.h"
@@ -89,6 +90,12 @@ void TileMap::resetBackground() {
 }
 
 void TileMap::paintBackground(mGraphics& g, int cmx, int cmy, int w, int h) {
+    if (ModFunc::GiamDungLuong) {
+        // The lighter background: one plain colour, no sky bands, clouds or scenery.
+        g.setColor(ModFunc::GetColor(ModFunc::backgroundColor));
+        g.fillRect(0, 0, w, h);
+        return;
+    }
     const int id = bgID >= 0 && bgID < kBackgroundTypes ? bgID : 0;
     if (lastBgID != id) {
         imgFar = GameCanvas::loadImage("/bg/far" + std::to_string(id) + ".png");

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "app/GameCanvas.h"
+#include "automation/ModFunc.h"
 #include "gfx/mFont.h"
 #include "gfx/mGraphics.h"
 #include "net/ItemTemplates.h"
@@ -115,7 +116,7 @@ void Char::paint(mGraphics& g) {
     if (statusMe == A_DEAD)
         paintDead(g);
     else
-        paintCharBody(g, cx, cy, cdir, cf, true);
+        paintCharBody(g, cx, cy, cdir, cf, !ModFunc::AnPhuKienLung);
     if (petFollow) petFollow->paint(g, GameCanvas::gameTick);
     // The own name in green, other players in white; NPCs are yellow (Npc::paintName).
     const mFont* font = (me ? mFont::tahoma_7_green : mFont::tahoma_7_white).get();
@@ -152,7 +153,7 @@ void MagicTree::paint(mGraphics& g) {
 // ---- monsters ----
 
 void Mob::paint(mGraphics& g) {
-    if (isHide || status == MA_INHELL) return;
+    if (ModFunc::AnQuai || isHide || status == MA_INHELL) return;
     if (!isPaint()) return;
     if (status == MA_DEADFLY && p3 > 0 && GameCanvas::gameTick % 3 == 0) return;  // blinking
     if (!GameScr::mobTemplates.empty() && !getTemplate()) {

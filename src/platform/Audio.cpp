@@ -1,0 +1,107 @@
+#include "platform/Audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include "platform/Log.h"
+
+namespace platform::audio {
+
+namespace {
+bool opened = false;
+}  // namespace
+
+class Clip {
+  public:
+    explicit Clip(std::vector<uint8_t> b) : bytes(std::move(b)) {}
+    ~Clip() {
+        // A clip kept past close() has nothing left to free safely; the client drops its clips
+        // before the host shuts down.
+        if (music && opened) Mix_FreeMusic(music);
+    }
+    Clip(const Clip&) = delete;
+    Clip& operator=(const Clip&) = delete;
+    std::vector<uint8_t> bytes;  // Mix_Music reads from these while it plays
+    Mix_Music* music = nullptr;
+};
+
+namespace {
+bool failed = false;
+ClipPtr playing;  // kept alive while the mixer plays it
+}  // namespace
+
+bool open() {
+    if (opened) return true;
+    if (failed) return false;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        logf(-1, LogLevel::Warning, "audio: no audio ({})", SDL_GetError());
+        failed = true;
+        return false;
+    }
+    if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0)
+        logf(-1, LogLevel::Warning, "audio: no Ogg Vorbis decoder ({})", Mix_GetError());
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
+        logf(-1, LogLevel::Warning, "audio: the device does not open ({})", Mix_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        failed = true;
+        return false;
+    }
+    opened = true;
+    logf(-1, LogLevel::Info, "audio: open on driver {}", driverName());
+    return true;
+}
+
+ClipPtr loadOgg(std::vector<uint8_t> bytes) {
+    // An Ogg stream begins with its page marker; anything else is refused before the device opens.
+    if (bytes.size() < 4 || bytes.size() > static_cast<size_t>(INT32_MAX) || bytes[0] != 'O' ||
+        bytes[1] != 'g' || bytes[2] != 'g' || bytes[3] != 'S')
+        return nullptr;
+    if (!open()) return nullptr;
+    auto clip = std::make_shared<Clip>(std::move(bytes));
+    SDL_RWops* rw = SDL_RWFromConstMem(clip->bytes.data(), static_cast<int>(clip->bytes.size()));
+    if (!rw) return nullptr;
+    clip->music = Mix_LoadMUSType_RW(rw, MUS_OGG, 1);  // frees rw
+    if (!clip->music) {
+        logf(-1, LogLevel::Warning, "audio: not an Ogg Vorbis clip ({})", Mix_GetError());
+        return nullptr;
+    }
+    return clip;
+}
+
+bool play(const ClipPtr& clip, int loops) {
+    if (!clip || !clip->music || !open()) return false;
+    if (Mix_PlayMusic(clip->music, loops) != 0) {
+        logf(-1, LogLevel::Warning, "audio: the clip does not play ({})", Mix_GetError());
+        return false;
+    }
+    playing = clip;
+    return true;
+}
+
+void stop() {
+    if (!opened) return;
+    Mix_HaltMusic();
+    playing.reset();
+}
+
+bool isPlaying() {
+    return opened && Mix_PlayingMusic() != 0;
+}
+
+void close() {
+    if (!opened) return;
+    Mix_HaltMusic();
+    playing.reset();
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    opened = false;
+}
+
+const char* driverName() {
+    if (!opened) return "";
+    const char* name = SDL_GetCurrentAudioDriver();
+    return name ? name : "";
+}
+
+}  // namespace platform::audio
