@@ -420,4 +420,11 @@ bool AccountStore::savePosition(int32_t characterId, int mapId, int x, int y) {
     return st.step() == SQLITE_DONE;
 }
 
+bool AccountStore::savePower(int32_t characterId, int64_t power) {
+    std::lock_guard lock(mutex_);
+    Statement st(db_, "UPDATE characters SET power = ?1 WHERE id = ?2");
+    st.bind(1, power).bind(2, characterId);
+    return st.step() == SQLITE_DONE;
+}
+
 }  // namespace kvserver

@@ -68,6 +68,7 @@ class AccountStore {
     // Fills in record.id on success.
     CreateResult createCharacter(CharacterRecord& record, int maxPerAccount);
     bool savePosition(int32_t characterId, int mapId, int x, int y);
+    bool savePower(int32_t characterId, int64_t power);
 
   private:
     explicit AccountStore(sqlite3* db, int iterations) : db_(db), iterations_(iterations) {}

@@ -97,7 +97,7 @@ std::string ControlConsole::handle(std::string_view line) {
                "give PLAYER TEMPLATE N | task PLAYER ID | boss TEMPLATE MAP ZONE | ext PLAYER NAME | "
                "autoplay PLAYER 0|1 | bubble PLAYER NPC TEXT | tick PLAYER TEXT | form PLAYER TITLE | "
                "store PLAYER ID [HEX] | load PLAYER ID | check PLAYER map|controller | "
-               "effect PLAYER EFFECT SECONDS | topup PLAYER TOTAL | kill KILLER VICTIM";
+               "effect PLAYER EFFECT SECONDS | topup PLAYER TOTAL | kill KILLER VICTIM | reset MAP";
     if (*cmd == "say") {
         auto player = word(rest);
         std::string_view text = trimmed(rest);
@@ -183,6 +183,13 @@ std::string ControlConsole::handle(std::string_view line) {
                                                 static_cast<int>(*zone));
         if (!failed.empty()) return error(failed);
         return fmt::format("ok: boss {} in map {} zone {}", *templateId, *mapId, *zone);
+    }
+    if (*cmd == "reset") {
+        auto mapId = number(word(rest), 0, 255);
+        if (!mapId || word(rest)) return error("usage: reset MAP");
+        std::string failed = live_.resetMap(static_cast<int>(*mapId));
+        if (!failed.empty()) return error(failed);
+        return fmt::format("ok: map {} starts over", *mapId);
     }
     if (auto answer = handleExtended(*cmd, rest)) return *answer;
     return error("unknown command " + std::string(cmd->substr(0, 40)) + " (try help)");

@@ -408,10 +408,10 @@ const std::map<std::string, Sample>& samples() {
     static const std::map<std::string, Sample> m = {
         {"effect", [](int32_t c) { return effectAdd(c, 5, 1, 0, 30, 0); }},
         {"effect-clear", [](int32_t c) { return effectRemoveAll(c); }},
-        {"lucky", [](int32_t) { return luckyRoundSetUp(0, 2000, 10, 5000, 457); }},
+        {"lucky", [](int32_t) { return luckyRoundSetUp(0, 6, 10, 5, 6); }},
         {"lucky-result",
          [](int32_t) {
-             return luckyRoundResult({2000, 2001, 2002});
+             return luckyRoundResult({6, 8, 12});
          }},
         {"lucky-number", [](int32_t) { return luckyNumber(0, {"Số trúng thưởng: 27"}); }},
         {"form",
@@ -437,7 +437,7 @@ const std::map<std::string, Sample>& samples() {
          }},
         {"consign",
          [](int32_t) {
-             return consignmentPage(0, 0, 1, {{0, 457, 1, 0, 500, 0, {{50, 5}}}});
+             return consignmentPage(0, 0, 1, {{0, 6, 5, 0, 250, 0, {}}, {1, 193, 1, 1, 5, 1, {}}});
          }},
         {"three-hour", [](int32_t) { return threeHour(true); }},
         {"gift",
@@ -469,7 +469,10 @@ const std::map<std::string, Sample>& samples() {
         {"fusion", [](int32_t c) { return fusion(1, c); }},
         {"radar",
          [](int32_t) {
-             return radarList({{0, 2000, 1, 10, 0, 1, "Ngọc rồng", "Sưu tầm", {}}});
+             // The local world's cards (LiveWorld_extended.cpp): switching one is answered.
+             return radarList({{1, 12, 3, 10, 0, 1, "Thẻ Kuro", "Tăng sức đánh khi săn boss", {{0, 5}}},
+                               {2, 10, 10, 10, 0, 2, "Thẻ Zarbon", "Tăng máu tối đa", {{6, 100}}},
+                               {3, 6, 0, 5, 0, 1, "Thẻ Ông Aru", "Tăng tốc chạy", {{0, 2}}}});
          }},
     };
     return m;

@@ -134,6 +134,40 @@ Message charMove(int32_t charId, int x, int y) {
     return make(-7, w);
 }
 
+// -22: n ubyte x [monster index ubyte, hp long, x short, y short]
+Message mapReset(const LiveZone& zone) {
+    ByteWriter w;
+    const size_t n = std::min<size_t>(zone.mobs.size(), 255);
+    w.writeByte(static_cast<int>(n));
+    for (size_t i = 0; i < n; ++i) {
+        const LiveMob& m = zone.mobs[i];
+        w.writeByte(m.index);
+        w.writeLong(m.hp);
+        w.writeShort(static_cast<int16_t>(m.x));
+        w.writeShort(static_cast<int16_t>(m.y));
+    }
+    return make(-22, w);
+}
+
+Message chargeState(int status, int32_t charId, int skillId) {
+    ByteWriter w;
+    w.writeByte(status);
+    w.writeInt(charId);
+    w.writeShort(static_cast<int16_t>(skillId));
+    return make(-45, w);
+}
+
+Message chargeFired(int32_t charId, int skillId, const std::vector<int>& mobs) {
+    ByteWriter w;
+    w.writeByte(3);
+    w.writeInt(charId);
+    w.writeShort(static_cast<int16_t>(skillId));
+    const size_t n = std::min<size_t>(mobs.size(), 127);
+    w.writeByte(static_cast<int>(n));
+    for (size_t i = 0; i < n; ++i) w.writeByte(mobs[i]);
+    return make(-45, w);
+}
+
 Message charChat(int32_t charId, const std::string& text) {
     ByteWriter w;
     w.writeInt(charId);

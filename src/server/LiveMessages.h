@@ -20,9 +20,14 @@ Message charLeave(int32_t charId);                                              
 Message charMove(int32_t charId, int x, int y);                                          // -7
 Message charChat(int32_t charId, const std::string& text);                               // 44
 Message charUseSkill(int32_t charId, int skillId, const std::vector<int>& mobs);         // 54
+// -45: a charged skill: status 1 begins, 2 cancelled (charId, skill id); 3 fired (then the
+// monsters hit: count byte, indices byte).
+Message chargeState(int status, int32_t charId, int skillId);
+Message chargeFired(int32_t charId, int skillId, const std::vector<int>& mobs);
 Message mobHit(int index, int64_t hp, int64_t damage);                                   // -9
 Message mobDie(int index, int64_t damage, const std::vector<GroundItem>& drops);         // -12
 Message mobRespawn(const LiveMob& mob);                                                  // -13
+Message mapReset(const LiveZone& zone);                                                 // -22
 Message mobAttackMe(int index, int64_t hp, int64_t mp);                                  // -11
 Message mobAttackChar(int index, int32_t charId, int64_t hp, int64_t mp);                // -10
 Message meDie(int x, int y, int64_t power);                                              // -17

@@ -224,7 +224,10 @@ void LiveWorld::dropBroken() {
 }
 
 void LiveWorld::savePosition(const LivePlayer& p) {
-    if (accounts_) accounts_->savePosition(p.c.id, p.c.mapId, p.c.x, p.c.y);
+    if (accounts_) {
+        accounts_->savePosition(p.c.id, p.c.mapId, p.c.x, p.c.y);
+        accounts_->savePower(p.c.id, p.c.power);
+    }
 }
 
 Bag& LiveWorld::bagFor(const CharacterRecord& c) {
@@ -439,6 +442,7 @@ bool LiveWorld::handles(int8_t command) {
         case 7:    // sell
         case -71:  // world chat
         case -72:  // private chat
+        case -45:  // a charged skill begins or is cancelled (LiveWorld_growth.cpp)
         case -125: // the answer of an input form
         case -110: // data the client keeps for the server
         case -120: // check answers
@@ -448,7 +452,7 @@ bool LiveWorld::handles(int8_t command) {
         case -48:  // gift-code screen
         case 116:  // top-up transfer details
         case -81:  // upgrade an item
-        case -30:  // sub-commands: potential (16 own, 18 pet)
+        case -30:  // sub-commands: potential (16 own, 18 pet); the menu of another player (63, 64)
         case 53:   // befriend by name (LiveWorld_social.cpp)
         case -80:  // friends
         case -99:  // enemies
@@ -462,6 +466,10 @@ bool LiveWorld::handles(int8_t command) {
         case -49:  // a join request answered
         case -55:  // leave the clan
         case -46:  // emblems, making a clan, its emblem and slogan
+        case -103: // PK flags (LiveWorld_extended.cpp)
+        case -127: // a round of the crack-ball wheel
+        case 127:  // the radar cards
+        case -100: // consignment pages
             return true;
         default:
             return false;
@@ -541,6 +549,18 @@ void LiveWorld::request(uint64_t session, const Message& m) {
             r.readByte();
             return with([&](LivePlayer& p) { onAttackChars(p, chars); });
         }
+        case -45: {
+            // status byte (1: a charge begins, 2: it is cancelled; 20 and the rest: skills
+            // used without a target, which the world does not serve)
+            int status = r.readByte();
+            if (status != 1 && status != 2) return;
+            return with([&](LivePlayer& p) {
+                if (status == 1)
+                    onChargeStart(p);
+                else
+                    onChargeCancel(p);
+            });
+        }
         case -125: {
             // count byte, the texts
             std::vector<std::string> texts;
@@ -554,7 +574,8 @@ void LiveWorld::request(uint64_t session, const Message& m) {
             size_t bytes = 0;
             if (action == 1 && r.available() >= 2) {
                 int length = r.readShort();
-                if (length < 0 || length > r.available()) throw ReadError("stored data longer than the message");
+                if (length < 0 || static_cast<size_t>(length) > r.available())
+                    throw ReadError("stored data longer than the message");
                 bytes = static_cast<size_t>(length);
             }
             return with([&](LivePlayer& p) { onStoredData(p, id, bytes); });
@@ -639,8 +660,19 @@ void LiveWorld::request(uint64_t session, const Message& m) {
             return with([&](LivePlayer& p) { onCombine(p, action, slots); });
         }
         case -30: {
-            // sub byte; 16 / 18: stat type byte, amount short
+            // sub byte; 16 / 18: stat type byte, amount short; 63: character id int (its menu);
+            // 64: character id int, line id short (a line of it); others unserved
             int sub = r.readByte();
+            if (sub == 63 || sub == 64) {
+                int32_t target = r.readInt();
+                int line = sub == 64 ? r.readShort() : -1;
+                return with([&](LivePlayer& p) {
+                    if (sub == 63)
+                        onPlayerMenu(p, target);
+                    else
+                        onPlayerMenuLine(p, target, line);
+                });
+            }
             if (sub != 16 && sub != 18) return;
             int type = r.readByte();
             int amount = r.readShort();
@@ -660,6 +692,11 @@ void LiveWorld::request(uint64_t session, const Message& m) {
         case -55:
         case -46:
             return onSocial(session, m);
+        case -103:
+        case -127:
+        case 127:
+        case -100:
+            return requestExtended(session, m);
         default:
             return;
     }

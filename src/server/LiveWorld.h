@@ -54,6 +54,11 @@ class LiveWorld {
     // Auto-training: the item timer's icon, the reach of the server's strikes and their pace.
     static constexpr int kAutoTrainIcon = 4387, kAutoTrainReach = 80;
     static constexpr int64_t kAutoTrainStrikeMs = 1000;
+    // Out of a fight, HP and KI come back by a twentieth every this many milliseconds.
+    static constexpr int64_t kRegenMs = 5000;
+    // Charged skills (special skills, type 4): the charge must have gathered this long before
+    // the attack that fires it; a quarter of it is slack for the client's own clock.
+    static constexpr int64_t kChargeMs = 800;
 
     // accounts may be null (then map changes are not saved at once).
     LiveWorld(const World& world, AccountStore* accounts, LiveOptions options = {});
@@ -120,6 +125,9 @@ class LiveWorld {
     std::string setTask(const std::string& name, int taskId);
     // Sends the message made for the named player's character id; false when not in the world.
     bool sendToPlayerMade(const std::string& name, const std::function<Message(int32_t charId)>& make);
+    // The map starts over in every zone: monsters stand again at their spawn with full HP and
+    // the items on the ground vanish; the players there are told (-22). The error text, or empty.
+    std::string resetMap(int mapId);
     // Brings the boss of that template into the map's zone now; the error text, or empty.
     std::string spawnBossNow(int templateId, int mapId, int zone);
     // For tests: the bosses standing in a zone.
@@ -250,6 +258,18 @@ class LiveWorld {
     void hurtPlayer(LiveZone& z, LiveMob& mob, LivePlayer& victim);
     void tick();
     void tickZone(LiveZone& z);
+    // Growth (LiveWorld_growth.cpp): power for kills (with the skill levels it opens), the KI a
+    // skill costs, HP and KI coming back with time, and the menu of another player.
+    int64_t nextRegenAt_ = kRegenMs;
+    void gainPower(LivePlayer& p, int64_t amount);
+    static int64_t manaCost(const LivePlayer& p, const SkillTemplate& t, const SkillLevel& level);
+    // Takes the skill's KI from the player; false (nothing taken) when it has too little.
+    bool spendMana(LivePlayer& p, const SkillTemplate& t, const SkillLevel& level);
+    void regenerate();
+    void onChargeStart(LivePlayer& p);
+    void onChargeCancel(LivePlayer& p);
+    void onPlayerMenu(LivePlayer& p, int32_t targetId);
+    void onPlayerMenuLine(LivePlayer& p, int32_t targetId, int line);
 
     // Bosses (LiveWorld_bosses.cpp).
     struct BossSchedule {
@@ -269,6 +289,16 @@ class LiveWorld {
     void welcome(LivePlayer& p);  // once, on entering the world
     void onStoredData(LivePlayer& p, int32_t id, size_t bytes);
     void onFormAnswer(LivePlayer& p, const std::vector<std::string>& texts);
+    // The flags, the crack-ball wheel, the radar cards and the consignment pages
+    // (LiveWorld_extended.cpp).
+    void requestExtended(uint64_t session, const Message& m);
+    void onFlag(LivePlayer& p, int action, int flag);
+    void onCrackBall(LivePlayer& p, int type, int count);
+    void onRadar(LivePlayer& p, int action, int id);
+    void onConsignment(LivePlayer& p, int action, int tab, int page);
+    // An NPC line opens the wheel, the radar or the consignment's first page.
+    void openScreen(LivePlayer& p, const std::string& screen);
+    uint32_t prizeTurn_ = 0;
     int64_t nextBubbleAt_ = 0;
     size_t bubbleTurn_ = 0;
     std::map<int, BossSchedule> bossSchedule_;  // boss template -> its schedule

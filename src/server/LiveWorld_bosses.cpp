@@ -201,6 +201,7 @@ void LiveWorld::tickBoss(LiveZone& z, LiveBoss& b) {
     b.nextAttackAt = now_ + b.tmpl->attackDelayMs;
     LivePlayer& victim = *target;
     victim.hp = std::max<int64_t>(0, victim.hp - b.tmpl->damage);
+    victim.lastFightAt = now_;
     broadcast(z, charHurt(victim.c.id, victim.hp, b.tmpl->damage));
     if (victim.hp > 0) return;
     victim.dead = true;

@@ -58,7 +58,8 @@ void LiveWorld::onAttackMobs(LivePlayer& p, const std::vector<int>& mobs) {
     LiveZone& z = *p.zone;
     const SkillTemplate* t = nullptr;
     const SkillLevel* level = skillLevel(p, p.skillTemplate, &t);
-    if (!level || t->type != 1) {
+    const bool charged = level && t->type == 4;
+    if (!level || (t->type != 1 && !charged)) {
         platform::logf(-1, LogLevel::Debug, "server: #{} attacks without an attacking skill", p.session);
         return;
     }
@@ -88,8 +89,20 @@ void LiveWorld::onAttackMobs(LivePlayer& p, const std::vector<int>& mobs) {
         hits.push_back(id);
     }
     if (hits.empty()) return;
+    if (charged && (p.chargeSince < 0 || now_ - p.chargeSince < kChargeMs - kChargeMs / 4)) {
+        platform::logf(-1, LogLevel::Debug, "server: #{} fires skill {} without its charge", p.session, t->id);
+        return;
+    }
+    if (!spendMana(p, *t, *level)) return;
     p.lastSkillUse[t->id] = now_;
-    broadcast(z, livemsg::charUseSkill(p.c.id, level->skillId, hits), &p);
+    p.lastFightAt = now_;
+    if (charged) {
+        p.chargeSince = -1;
+        broadcast(z, livemsg::chargeFired(p.c.id, level->skillId, hits), &p);
+        log(p, fmt::format("fires {} on {} monster(s)", t->name, hits.size()));
+    } else {
+        broadcast(z, livemsg::charUseSkill(p.c.id, level->skillId, hits), &p);
+    }
     int64_t damage = std::max<int64_t>(1, p.damage * level->damage / 100);
     for (int id : hits) {
         LiveMob& m = z.mobs[static_cast<size_t>(id)];
@@ -135,10 +148,13 @@ void LiveWorld::killMob(LiveZone& z, LiveMob& mob, LivePlayer& killer, int64_t d
                                   : fmt::format(", which drops item {} (template {})", drops[0].id,
                                                 drops[0].templateId)));
     onTaskKill(killer, mob.spawn->templateId, mob.x, mob.y);
+    // The killer's power grows by a tenth of the monster's HP.
+    gainPower(killer, std::max<int64_t>(1, mob.maxHp / 10));
 }
 
 void LiveWorld::hurtPlayer(LiveZone& z, LiveMob& mob, LivePlayer& victim) {
     victim.hp = std::max<int64_t>(0, victim.hp - mob.tmpl->damage);
+    victim.lastFightAt = now_;
     sendTo(victim, livemsg::mobAttackMe(mob.index, victim.hp, victim.mp));
     broadcast(z, livemsg::mobAttackChar(mob.index, victim.c.id, victim.hp, victim.mp), &victim);
     if (victim.hp > 0) return;
@@ -181,6 +197,7 @@ void LiveWorld::tick() {
         for (LiveZone& z : zones) tickZone(z);
     tickBosses();
     for (auto& [session, p] : players_) tickAutoTraining(*p);
+    regenerate();
 }
 
 // Auto-training: once a second the server strikes, for the player, the living monster nearest

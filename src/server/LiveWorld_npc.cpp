@@ -152,6 +152,9 @@ void LiveWorld::onConfirmMenu(LivePlayer& p, int npcId, int line) {
         case NpcAnswer::Kind::WheelChest:
             openWheelChest(p);
             break;
+        case NpcAnswer::Kind::Screen:
+            openScreen(p, a.text);
+            break;
         case NpcAnswer::Kind::Menu:
         case NpcAnswer::Kind::None:
             break;

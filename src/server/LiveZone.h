@@ -99,6 +99,8 @@ struct LivePlayer {
     int64_t enteredAt = 0;        // world time of entering (online minutes of the welfare panel)
     // Auto-training: until this world time the server fights for the player, once a second.
     int64_t autoTrainUntil = 0, nextAutoTrainAt = 0;
+    int64_t chargeSince = -1;  // world time a charged skill began gathering, -1: none
+    int64_t lastFightAt = INT64_MIN / 2;  // world time of the last blow given or taken (no HP comes back in a fight)
     // The automations' services (LiveWorld_upgrades.cpp).
     std::vector<int> wheelChest;  // prize templates waiting in the lucky wheel's chest
     bool wheelChestOpen = false;
@@ -118,6 +120,9 @@ struct LivePlayer {
         int64_t money = 0;
         bool locked = false, accepted = false;
     } offer;
+    int flag = 0;                 // the PK flag worn (0 none)
+    std::vector<int> radarInUse;  // the radar cards switched on
+    int64_t nextCrackAt = 0;      // world time before which another round is refused
 };
 
 }  // namespace kvserver

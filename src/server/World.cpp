@@ -170,6 +170,12 @@ std::optional<World> World::load(const std::string& dir, std::string& error) {
                 } else if (a.contains("giftcode")) {
                     answer.kind = NpcAnswer::Kind::GiftCode;
                     answer.text = a.at("giftcode").get<std::string>();
+                } else if (a.contains("screen")) {
+                    // One of the screens of the extended messages: "wheel", "radar" or "consign".
+                    answer.kind = NpcAnswer::Kind::Screen;
+                    answer.text = a.at("screen").get<std::string>();
+                    if (answer.text != "wheel" && answer.text != "radar" && answer.text != "consign")
+                        throw LoadError(where + ": no screen " + answer.text);
                 } else if (a.contains("topup")) {
                     answer.kind = NpcAnswer::Kind::TopUp;
                 } else if (a.contains("timer")) {

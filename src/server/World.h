@@ -46,7 +46,7 @@ struct ShopTab {
 // the top-up transfer details (TopUp). An empty answer just closes the menu.
 struct NpcAnswer {
     enum class Kind { None, Say, Dialog, Shop, Task, YesNo, Input, Timer, Travel, Menu, Form, GiftCode, TopUp,
-                      WheelSpin, WheelChest };
+                      WheelSpin, WheelChest, Screen };
     Kind kind = Kind::None;
     std::string text;
     std::string answer, reply;       // YesNo, Input

@@ -5,6 +5,9 @@
 #include "app/Main.h"
 #include "app/SplashScr.h"
 #include "app/TabManager.h"
+#include "app/ClientHooks.h"
+#include "app/ipKeyboard.h"
+#include "world/GameScr.h"
 #include "platform/Keys.h"
 #include "support/HostFixture.h"
 #include "support/Tab2Probe.h"
@@ -62,6 +65,46 @@ TEST_F(HostTest, StartSetsTheHostUp) {
     EXPECT_TRUE(S1::Main::isPC);
     EXPECT_FALSE(S1::Main::IMEI.empty());
     EXPECT_EQ(testsupport::tab2Main(), nullptr) << "tab 2's client does not exist before tab 2 is selected";
+}
+
+TEST_F(HostTest, TheRunningClientAnswersEveryShellHook) {
+    startTab1();
+    using H = S1::ClientHooks;
+    const struct {
+        const char* name;
+        bool set;
+    } rows[] = {{"isGameScrCurrent", bool(H::isGameScrCurrent)},
+                {"isMyCharAttacking", bool(H::isMyCharAttacking)},
+                {"myCharStatus", bool(H::myCharStatus)},
+                {"isChatFieldShown", bool(H::isChatFieldShown)},
+                {"analogSetting", bool(H::analogSetting)},
+                {"clearGameScrPointer", bool(H::clearGameScrPointer)},
+                {"panelScrollMouse", bool(H::panelScrollMouse)},
+                {"gameScrActionPerform", bool(H::gameScrActionPerform)},
+                {"isLoadingMap", bool(H::isLoadingMap)},
+                {"setLoadingMap", bool(H::setLoadingMap)},
+                {"isContinueToLogin", bool(H::isContinueToLogin)}};
+    for (const auto& row : rows) EXPECT_TRUE(row.set) << row.name << " is left unset in the running client";
+    // The hooks answer from the live game screen.
+    S1::Char::myCharz().statusMe = 3;
+    EXPECT_EQ(H::myCharStatus(), 3);
+    EXPECT_EQ(H::analogSetting(), 1) << "the stick is on by default";
+    S1::GameScr::gI().lastSingleClick = 5;
+    S1::GameCanvas::clearAllPointerEvent();
+    EXPECT_EQ(S1::GameScr::gI().lastSingleClick, 0);
+}
+
+TEST_F(HostTest, AConfirmedKeyboardIsHandedOverBeforeTheCanvasSteps) {
+    startTab1();
+    int tickAtPerform = -1;
+    S1::Command act;
+    act.actionChat = [&](const std::string&) { tickAtPerform = S1::GameCanvas::gameTick; };
+    S1::ipKeyboard::openKeyBoard("", S1::ipKeyboard::TEXT, "hello", &act);
+    S1::ipKeyboard::confirm();
+    const int before = S1::GameCanvas::gameTick;
+    S1::Main::main->fixedUpdate();
+    EXPECT_EQ(tickAtPerform, before) << "the keyboard's text came before the canvas counted its tick";
+    EXPECT_EQ(S1::GameCanvas::gameTick, before + 1);
 }
 
 TEST_F(HostTest, SelectingTheActiveTabKeepsTheRunningClient) {

@@ -60,7 +60,7 @@ inline constexpr CatalogueRow kCatalogue[] = {
     {-85, "Controller", "serverMobTemplate",
      "monsters, NPCs and map items (issue #10): payload not fixed yet"},
     {-84, "Controller", "mobMaxHp", nullptr},
-    {-83, "Controller", "wishDragonState", "game screen (issue #10)"},
+    {-83, "Controller", "wishDragonState", nullptr},
     {-82, "Controller", "tileTypeTable", nullptr},
     {-81, "Controller", "mapObjectUpdate", "map and tiles (issue #9)"},
     {-80, "Controller", "friendList", nullptr},
@@ -69,7 +69,7 @@ inline constexpr CatalogueRow kCatalogue[] = {
     {-76, "Controller", "welfareData", nullptr},
     {-75, "Controller", "mobBossLevel", nullptr},
     {-74, "Controller", "resourceDownload", nullptr},
-    {-73, "Controller", "npcVisibility", "world updates (issue #10): payload not fixed yet"},
+    {-73, "Controller", "npcVisibility", nullptr},
     {-70, "Controller", "npcBigMessage", nullptr},
     {-69, "Controller", "maxStamina", nullptr},
     {-68, "Controller", "stamina", nullptr},
@@ -108,7 +108,7 @@ inline constexpr CatalogueRow kCatalogue[] = {
     {-25, "Controller", "serverInfo", nullptr},
     {-24, "Controller", "mapInfo", nullptr},
     {-23, "Controller", "npcAuras", "monsters, NPCs and map items (issue #10): payload not fixed yet"},
-    {-22, "Controller", "mapReset", "map and tiles (issue #9)"},
+    {-22, "Controller", "mapReset", nullptr},
     {-21, "Controller", "mapItemRemoved", nullptr},
     {-20, "Controller", "ownPickItem", nullptr},
     {-19, "Controller", "itemPickedByOther", nullptr},
@@ -162,13 +162,13 @@ inline constexpr CatalogueRow kCatalogue[] = {
     {56, "Controller", "charInjure", nullptr},
     {57, "Controller", "serverMenuList", nullptr},
     {58, "Controller", "moveFast", nullptr},
-    {62, "Controller", "charInfoMessage", "characters (issue #10)"},
+    {62, "Controller", "charInfoMessage", nullptr},
     {63, "Controller", "ownKillTarget", nullptr},
     {64, "Controller", "clearKillTarget", nullptr},
     {65, "Controller", "timedMessage", nullptr},
     {66, "Controller", "imageByName", nullptr},
     {68, "Controller", "mapItemAdded", nullptr},
-    {69, "Controller", "accountDeletionFlag", "login flow (issue #8): payload not fixed yet"},
+    {69, "Controller", "accountDeletionFlag", nullptr},
     {74, "Controller", "mobLeaveItem", nullptr},
     {81, "Controller", "mobFlag1", nullptr},
     {82, "Controller", "mobFlag2", nullptr},
@@ -210,9 +210,6 @@ struct PendingSubCommand {
 };
 
 inline constexpr PendingSubCommand kPendingSubCommands[] = {
-    {-30, 62, "characters (issue #10): read_UpdateSkill, payload and effect"},
-    {-30, 63, "in-game panel (not filed yet): the player-menu tab of the panel"},
-    {-28, 18, "dialogs (issue #6): the input dialog takes the value"},
     {-29, 2, nullptr},
 };
 

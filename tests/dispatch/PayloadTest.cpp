@@ -1,4 +1,5 @@
 // The built handlers read their payloads field by field and apply them.
+#include "app/LoginScr.h"
 #include "dispatch/DispatchFixture.h"
 
 namespace dispatchtest {
@@ -246,6 +247,10 @@ TEST_F(PayloadTest, ServerTextsAndListsReachTheirPlaces) {
     ASSERT_EQ(Controller::playerData.size(), 1u);
     EXPECT_EQ(Controller::playerData[0].powpoint, 99);
     EXPECT_TRUE(logged("[LEN] sl nguoi choi 1"));
+    deliver(69, Payload().b(1));
+    EXPECT_TRUE(LoginScr::canDeleteAccount);
+    deliver(69, Payload().b(0));
+    EXPECT_FALSE(LoginScr::canDeleteAccount);
 }
 
 TEST_F(PayloadTest, OwnDeathIsGuardedAndNamed) {

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <regex>
@@ -33,6 +34,11 @@ class ServerProcess {
         : logFile_(logFile) {
         int pipeFds[2];
         if (::pipe(pipeFds) != 0) return;
+        // With --control the console reads a pipe of ours (command()) and answers on standard
+        // output, which stays open for it.
+        const bool control = std::find(extraArgs.begin(), extraArgs.end(), "--control") != extraArgs.end();
+        int inFds[2] = {-1, -1};
+        if (control && ::pipe(inFds) != 0) return;
         std::vector<std::string> args{KAVIRA_SERVER_BIN, "--port", "0", "--data-dir", dataDir, "--verbose"};
         args.insert(args.end(), extraArgs.begin(), extraArgs.end());
         std::vector<char*> argv;
@@ -42,10 +48,18 @@ class ServerProcess {
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
         posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+        if (control) {
+            posix_spawn_file_actions_adddup2(&actions, inFds[0], 0);
+            posix_spawn_file_actions_addclose(&actions, inFds[1]);
+        }
         posix_spawn_file_actions_addopen(&actions, 2, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (::posix_spawn(&pid_, KAVIRA_SERVER_BIN, &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
         ::close(pipeFds[1]);
+        if (control) {
+            ::close(inFds[0]);
+            controlFd_ = inFds[1];
+        }
         // "kavira-server listening on 127.0.0.1:<port>"
         std::string line;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -57,7 +71,10 @@ class ServerProcess {
             if (n <= 0) break;
             line.append(buf, static_cast<size_t>(n));
         }
-        ::close(pipeFds[0]);
+        if (control)
+            outFd_ = pipeFds[0];
+        else
+            ::close(pipeFds[0]);
         // Only the first line: more may have come in the same read (the QR service's address).
         line = line.substr(0, line.find('\n'));
         std::smatch m;
@@ -69,9 +86,20 @@ class ServerProcess {
 
     int port() const { return port_; }
 
+    // One line to the control console (a server started with --control).
+    bool command(const std::string& line) {
+        if (controlFd_ < 0) return false;
+        const std::string text = line + "\n";
+        return ::write(controlFd_, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    }
+
     // SIGTERM, then the exit status (-1 when it had to be killed).
     int stop() {
-        if (pid_ <= 0) return status_;
+        if (controlFd_ >= 0) ::close(controlFd_), controlFd_ = -1;
+        if (pid_ <= 0) {
+            if (outFd_ >= 0) ::close(outFd_), outFd_ = -1;
+            return status_;
+        }
         ::kill(pid_, SIGTERM);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         int status = 0;
@@ -109,6 +137,7 @@ class ServerProcess {
   private:
     std::string logFile_;
     pid_t pid_ = -1;
+    int controlFd_ = -1, outFd_ = -1;
     int port_ = 0;
     int status_ = -1;
 };

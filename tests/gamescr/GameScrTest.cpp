@@ -183,6 +183,7 @@ TEST_F(GameScrTest, APaintDrawsTheMapThenTheWorldThenTheDisplay) {
                                             "signs",
                                             "mobs",
                                             "fly-texts",
+                                            "task-arrow",
                                             "hud"};
     EXPECT_EQ(steps, expected);
     ASSERT_FALSE(drawn.empty());
@@ -338,6 +339,69 @@ TEST_F(GameScrTest, TappingAnItemPicksItUpAndTappingAMonsterAttacksIt) {
     scr().onMapTap(m.getX() - GameScr::cmx, m.getY() - 10 - GameScr::cmy);
     EXPECT_EQ(me.mobFocus, &m);
     EXPECT_EQ(sentOf(54).size(), 1u);
+}
+
+// ---- the yes/no strip ----
+
+TEST_F(GameScrTest, TheYesNoStripIsAcceptedByItsKeyOrATapOnYes) {
+    struct Answer : ::KV_CLIENT_NS::IActionListener {
+        std::vector<int> ids;
+        void perform(int id, std::any) override { ids.push_back(id); }
+    } answer;
+    for (const bool byKey : {true, false}) {
+        SCOPED_TRACE(byKey ? "key" : "tap");
+        answer.ids.clear();
+        scr().startYesNoPopUp("Đồng ý?", std::make_unique<::KV_CLIENT_NS::Command>("Có", &answer, 7, std::any{}),
+                              std::make_unique<::KV_CLIENT_NS::Command>("Không", &answer, 8, std::any{}));
+        ASSERT_TRUE(scr().popUpYesNo->update());
+        if (byKey) {
+            scr().keyPress('y');
+        } else {
+            const auto& yes = *scr().popUpYesNo->cmdYes;
+            GameCanvas::pointerPressed(yes.x + 2, yes.y + 2);
+            GameCanvas::pointerReleased(yes.x + 2, yes.y + 2);
+            scr().updateKey();
+        }
+        EXPECT_EQ(answer.ids, std::vector<int>{7});
+        EXPECT_FALSE(scr().popUpYesNo);
+    }
+    // Without a strip the key is the automation layer's again.
+    EXPECT_FALSE(scr().acceptYesNoPopUp());
+}
+
+// ---- charged skills ----
+
+TEST_F(GameScrTest, AChargedSkillGathersThenGoesOffOnTheTargetAndMovingCancelsIt) {
+    ground(8, 0, 19);
+    Char& me = meAt(100, 192);
+    Skill& ball = skill(4, 5000, 20);
+    const_cast<SkillTemplate*>(ball.template_)->type = 4;  // a special skill charges
+    me.myskill = &ball;
+    Mob& m = mob(130, 192);
+    me.FocusManualTo(&m);
+    main.sent.clear();
+    scr().doFire(false, true);
+    EXPECT_TRUE(me.isCharge);
+    EXPECT_TRUE(me.isStandAndCharge);
+    ASSERT_EQ(sentOf(-45).size(), 1u);
+    EXPECT_EQ(sentOf(-45)[0].payload, "01") << "the charge begins";
+    EXPECT_TRUE(sentOf(54).empty()) << "nothing goes off yet";
+    scr().doFire(false, true);
+    EXPECT_EQ(sentOf(-45).size(), 1u) << "fire again while charging does nothing more";
+    for (int k = 0; k < Char::kChargeTicks; ++k) me.update();
+    EXPECT_FALSE(me.isCharge);
+    EXPECT_EQ(sentOf(54).size(), 1u) << "the complete charge goes off on the target";
+    EXPECT_EQ(sentOf(-45).size(), 1u) << "fired, not cancelled";
+
+    // The next charge is cancelled by walking away.
+    ball.lastTimeUseThisSkill = 0;
+    main.sent.clear();
+    scr().doFire(false, true);
+    ASSERT_TRUE(me.isCharge);
+    me.stopUseChargeSkill();
+    ASSERT_EQ(sentOf(-45).size(), 2u);
+    EXPECT_EQ(sentOf(-45)[1].payload, "02");
+    EXPECT_FALSE(me.isCharge);
 }
 
 // ---- automatic play ----

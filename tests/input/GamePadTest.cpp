@@ -63,7 +63,7 @@ TEST_F(GamePadTest, SizeClassAndGrabZoneFollowTheCanvasWidth) {
         EXPECT_EQ(pad.isMediumGamePad, row.medium) << row.w;
         EXPECT_EQ(pad.isLargeGamePad, row.large) << row.w;
         EXPECT_EQ(pad.xZone, 0);
-        EXPECT_EQ(pad.yZone, row.h / 2);
+        EXPECT_EQ(pad.yZone, row.h / 2 / 2) << "half of hh";
         EXPECT_EQ(pad.wZone, row.wZone) << row.w;
         EXPECT_EQ(pad.hZone, row.hZone) << row.w;
         EXPECT_EQ(pad.R, 28);
@@ -121,6 +121,18 @@ TEST_F(GamePadTest, NothingHappensOffTheZoneWithAnalogOffOrAfterRelease) {
     EXPECT_EQ(pad2.yC, 300 - 45);
 }
 
+TEST_F(GamePadTest, AStickAtRestLeavesTheKeyboardsHeldKeys) {
+    GamePad pad;
+    clearAllSlots();
+    GameCanvas::keyHold[24] = true;  // the right arrow held on the keyboard
+    pad.update();
+    EXPECT_TRUE(GameCanvas::keyHold[24]);
+    dragAt(pad, 180);
+    GameCanvas::pointerReleased(40, 220);
+    pad.update();
+    EXPECT_TRUE(heldSlots().empty()) << "letting go of the stick stops its walk";
+}
+
 TEST_F(GamePadTest, AJumpOnBothAxesIsNotASteadyDrag) {
     GamePad pad;
     GameCanvas::pointerPressed(60, 220);
@@ -141,7 +153,7 @@ TEST_F(GamePadTest, ClickMoveIsDisabledInTheZoneAndAtTheRightEdge) {
     const struct {
         int x, y;
         bool disabled;
-    } rows[] = {{60, 220, true}, {60, 100, false}, {200, 220, false}, {350, 50, true}, {349, 50, false}};
+    } rows[] = {{60, 220, true}, {60, 80, true}, {60, 70, false}, {200, 220, false}, {350, 50, true}, {349, 50, false}};
     for (const auto& row : rows) {
         GameCanvas::pointerPressed(row.x, row.y);
         EXPECT_EQ(pad.disableClickMove(), row.disabled) << row.x << "," << row.y;

@@ -83,6 +83,11 @@ TEST_F(LoginTest, ServerListTextsGiveTheirEntries) {
         EXPECT_FALSE(ServerListScreen::parseList(bad, false));
         EXPECT_EQ(ServerListScreen::nameServer, std::vector<std::string>{"Good"});
     }
+    // The two closing items alone still name the interface language.
+    EXPECT_FALSE(ServerListScreen::parseList("1,0", false));
+    EXPECT_EQ(mResources::language, 1);
+    EXPECT_EQ(ServerListScreen::nameServer, std::vector<std::string>{"Good"});
+    mResources::loadLanguague(0);
 }
 
 TEST_F(LoginTest, StoredListIsScrambledWithTheKeyFromTheSettings) {

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include "platform/Log.h"
+#include "app/GameCanvas.h"
 #include "gfx/mFont.h"
 #include "images/ImageFixture.h"
 #include "net/myReader.h"
@@ -21,6 +24,24 @@ class TileMapTest : public ImageTest {
         TileMap::loadMap(1);
     }
 };
+
+TEST_F(TileMapTest, ATileSetTheTableLacksGivesTheMapUp) {
+    smallMap();
+    std::vector<std::string> lines;
+    platform::setLogSink([&](std::string_view line) { lines.emplace_back(line); });
+    GameCanvas canvas;  // the instance the reset is asked of
+    GameCanvas::instance = &canvas;
+    TileMap::loadMap(3);  // the table holds tile set 1 only
+    platform::setLogSink({});
+    GameCanvas::instance = nullptr;
+    EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                           [](const std::string& l) { return l.find("Error Load Map") != std::string::npos; }),
+              lines.end());
+    EXPECT_TRUE(canvas.resetToLoginScr) << "back to the start";
+    EXPECT_EQ(TileMap::tileTypeAtPixel(0, 48), 0) << "no ground is made up";
+    TileMap::loadMap(1);
+    EXPECT_EQ(TileMap::tileTypeAtPixel(0, 48), TileBits::T_TOP);
+}
 
 TEST_F(TileMapTest, TypeQueriesAtCellEdgesAndOutsideTheMap) {
     smallMap();

@@ -86,6 +86,9 @@ TEST(ControlConsole, RefusesMalformedLinesWithAReason) {
         {"check Nobody room", "error: usage: check"},
         {"check Nobody map", "error: no player Nobody in the world"},
         {"effect Nobody 5", "error: usage: effect"},
+        {"reset 0", "ok: map 0 starts over"},
+        {"reset 254", "error: no map 254 in the world"},
+        {"reset", "error: usage: reset MAP"},
         {std::string(kvserver::ControlConsole::kMaxLine + 1, 'x'), "error: line too long"},
         {"help", "ok: say PLAYER TEXT"},
     };

@@ -328,11 +328,18 @@ TEST_F(GameServerTest, ResourceDownloadSteps) {
     }
     EXPECT_EQ(files,
               (std::vector<std::pair<std::string, std::string>>{{"a.png", "AAAA"}, {"sub/b.png", "BB"}}));
+    // The music clips (step 4) come last, then the end with the version and the clip count.
     auto end = c.read();
+    int clips = 0;
+    while (end && end->command == -74 && !end->payload.empty() && end->payload[0] == 4) {
+        ++clips;
+        end = c.read();
+    }
     ASSERT_TRUE(end);
     ByteReader er(end->payload);
     EXPECT_EQ(er.readByte(), 3);
     EXPECT_EQ(er.readInt(), resVersion);
+    EXPECT_EQ(er.readShort(), clips);
 
     // Only the listed indices, out-of-range ones skipped.
     ByteWriter w;

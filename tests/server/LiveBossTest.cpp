@@ -215,4 +215,113 @@ TEST_F(LiveBossTest, AnNpcLineOpensAnInputFormAndItsAnswerIsRead) {
     EXPECT_TRUE(only(received[1], 38).empty());
 }
 
+TEST_F(LiveBossTest, FlagsWheelRoundsRadarCardsAndConsignmentPagesAreAnswered) {
+    enter(1, 1, 180);
+    enter(2, 1, 300);  // in the same zone: sees the flag
+    take(1, 0), take(2, 0);
+    auto bytes = [](std::initializer_list<int> values) {
+        ByteWriter w;
+        for (int v : values) w.writeByte(v);
+        return w;
+    };
+    // Flags: the list with the own flag's details; wearing one is told to the zone.
+    request(1, -103, bytes({0, 0}));
+    auto flags = take(1, -103);
+    ASSERT_EQ(flags.size(), 2u);
+    ByteReader list(flags[0].payload);
+    EXPECT_EQ(list.readByte(), 0);
+    EXPECT_EQ(list.readByte(), 8);
+    request(1, -103, bytes({1, 3}));
+    auto seen = take(2, -103);
+    ASSERT_EQ(seen.size(), 1u);
+    ByteReader of(seen[0].payload);
+    EXPECT_EQ(of.readByte(), 2);
+    EXPECT_EQ(of.readInt(), 1);
+    EXPECT_EQ(of.readByte(), 3);
+    for (int bad : {8, -1}) {
+        request(1, -103, bytes({1, bad}));
+        EXPECT_TRUE(take(2, -103).empty()) << bad;
+    }
+    // The wheel: one round a second, 1 to 7 balls.
+    struct Round {
+        int count;
+        int64_t after;  // ms of world time before the request
+        size_t prizes;  // 0: refused
+    };
+    const Round rounds[] = {{2, 0, 2}, {2, 500, 0}, {7, 600, 7}, {0, 1000, 0}, {8, 1000, 0}, {1, 0, 1}};
+    take(1, -127);
+    for (const Round& r : rounds) {
+        live->advance(r.after);
+        request(1, -127, bytes({0, r.count}));
+        auto answer = take(1, -127);
+        if (r.prizes == 0) {
+            EXPECT_TRUE(answer.empty()) << r.count;
+            continue;
+        }
+        ASSERT_EQ(answer.size(), 1u) << r.count;
+        ByteReader a(answer[0].payload);
+        EXPECT_EQ(a.readByte(), 0);
+        EXPECT_EQ(static_cast<size_t>(a.readByte()), r.prizes);
+    }
+    // Radar: the list, then a card switched on and off; an unknown card is refused.
+    ByteWriter all;
+    all.writeByte(0);
+    request(1, 127, all);
+    auto cards = take(1, 127);
+    ASSERT_EQ(cards.size(), 1u);
+    ByteReader c(cards[0].payload);
+    EXPECT_EQ(c.readByte(), 0);
+    EXPECT_EQ(c.readShort(), 3);
+    for (int expectState : {1, 0}) {
+        ByteWriter one;
+        one.writeByte(1);
+        one.writeShort(2);
+        request(1, 127, one);
+        auto answer = take(1, 127);
+        ASSERT_EQ(answer.size(), 1u);
+        ByteReader e(answer[0].payload);
+        EXPECT_EQ(e.readByte(), 1);
+        EXPECT_EQ(e.readShort(), 2);
+        e.readShort(), e.readShort(), e.readShort();
+        EXPECT_EQ(e.readByte(), expectState);
+    }
+    ByteWriter unknown;
+    unknown.writeByte(1);
+    unknown.writeShort(99);
+    request(1, 127, unknown);
+    EXPECT_TRUE(take(1, 127).empty());
+    // Consignment: page 1 of 2 holds the last three listings; a page past the end is refused.
+    request(1, -100, bytes({4, 0, 1}));
+    auto page = take(1, -100);
+    ASSERT_EQ(page.size(), 1u);
+    ByteReader pg(page[0].payload);
+    EXPECT_EQ(pg.readByte(), 0);
+    EXPECT_EQ(pg.readByte(), 1);
+    EXPECT_EQ(pg.readByte(), 2);
+    EXPECT_EQ(pg.readUnsignedByte(), 3);
+    request(1, -100, bytes({4, 0, 2}));
+    EXPECT_TRUE(take(1, -100).empty());
+}
+
+TEST_F(LiveBossTest, NpcLinesOpenTheWheelTheRadarAndTheConsignment) {
+    enter(1, 7, 300);
+    struct Line {
+        int line;
+        int8_t command;
+        int firstByte;  // the kind of the answer: the wheel's set-up, the whole radar list, tab 0
+    };
+    for (const Line& l : {Line{3, -127, 1}, Line{4, 127, 0}, Line{5, -100, 0}}) {
+        ByteWriter open;
+        open.writeShort(2);
+        request(1, 33, open);
+        ByteWriter line;
+        line.writeShort(2), line.writeByte(l.line);
+        received[1].clear();
+        request(1, 32, line);
+        auto answer = only(received[1], l.command);
+        ASSERT_EQ(answer.size(), 1u) << l.line;
+        EXPECT_EQ(ByteReader(answer[0].payload).readByte(), l.firstByte) << l.line;
+    }
+}
+
 }  // namespace

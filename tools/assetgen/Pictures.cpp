@@ -192,6 +192,17 @@ std::vector<Picture> build() {
                      framedPanel(c, ctx, Rgba{40, 120, 70, 255});
                      for (int k = 0; k < 3; ++k) c.fillRect(6 * z, (7 + 4 * k) * z, 12 * z, 2 * z, kWhite);
                  }});
+    // The on-screen stick: a translucent ring (radius 28 plus the knob) and its knob.
+    p.push_back({"/mainImage/myTexture2danalog1.png", 76, 76, [](Canvas& c, const Context& ctx) {
+                     const float z = static_cast<float>(ctx.zoom), r = 38 * z;
+                     c.fillCircle(r, r, r, Rgba{20, 30, 50, 110});
+                     c.fillCircle(r, r, r - 3 * z, Rgba{90, 110, 150, 80});
+                 }});
+    p.push_back({"/mainImage/myTexture2danalog2.png", 28, 28, [](Canvas& c, const Context& ctx) {
+                     const float z = static_cast<float>(ctx.zoom), r = 14 * z;
+                     c.fillCircle(r, r, r, Rgba{30, 40, 70, 200});
+                     c.fillCircle(r, r, r - 2 * z, Rgba{200, 210, 235, 220});
+                 }});
     p.push_back(
         {"/mainImage/myTexture2df.png", 16, 16 * 8, [](Canvas& c, const Context& ctx) { shuriken(c, ctx); }});
     p.push_back(

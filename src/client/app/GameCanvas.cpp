@@ -115,6 +115,7 @@ void GameCanvas::initGame() {
     ClientHooks::isLoadingMap = [] { return Char::isLoadingMap; };
     ClientHooks::setLoadingMap = [](bool on) { Char::isLoadingMap = on; };
     ClientHooks::isContinueToLogin = [] { return LoginScr::isContinueToLogin; };
+    GameScr::installHooks();
     serverScreen = std::make_shared<ServerListScreen>();
     ServerListScreen::createDeleteRMS();
     serverScr = std::make_shared<ServerScr>();

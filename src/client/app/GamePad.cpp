@@ -29,7 +29,7 @@ GamePad::GamePad() {
     isMediumGamePad = w >= 300 && w <= 380;
     isLargeGamePad = w > 380;
     xZone = 0;
-    yZone = GameCanvas::hh;
+    yZone = GameCanvas::hh / 2;
     if (isLargeGamePad) {
         wZone = 3 * (GameCanvas::hw / 4) - 20;
         hZone = h;
@@ -52,8 +52,10 @@ void GamePad::update() {
     if (!GameCanvas::isPointerDown || GameCanvas::isPointerJustRelease) {
         xC = xM = 45;
         yC = yM = isLargeGamePad ? GameCanvas::h - 45 : GameCanvas::h - 90;
+        // Letting go of the stick stops the walk it held; a stick at rest leaves alone the keys
+        // that a keyboard holds.
+        if (isGamePad) resetHold();
         isGamePad = false;
-        resetHold();
         return;
     }
     const int x = GameCanvas::pxFirst, y = GameCanvas::pyFirst;

@@ -395,6 +395,7 @@ void LoginScr::resetState() {
     timeLogin = 0;
     lastTimeLogin = currTimeLogin = 0;
     isLoggingIn = false;
+    canDeleteAccount = false;
     isUpdateAll = false;
 }
 

@@ -31,6 +31,8 @@ class LoginScr : public mScreen, public IActionListener {
     static inline int16_t timeLogin = 0;
     static inline int64_t lastTimeLogin = 0, currTimeLogin = 0;
     static inline bool isLoggingIn = false;
+    // The server deletes the account on request (69); it said so with message 69.
+    static inline bool canDeleteAccount = false;
     static inline bool isUpdateAll = false;
 
     // The popup box the fields sit in.

@@ -87,8 +87,9 @@ void Main::fixedUpdate() {
     if (count < 10) return;
     setsizeChange();
     ++updateCount;
-    if (GameMidlet::gameCanvas) GameMidlet::gameCanvas->update();
+    // A confirmed keyboard hands over its text before the canvas steps, so the step sees it.
     ipKeyboard::update();
+    if (GameMidlet::gameCanvas) GameMidlet::gameCanvas->update();
     Image::update();
     DataInputStream::update();
     if (++f > 8) f = 0;
@@ -106,6 +107,7 @@ void Main::setsizeChange() {
     if (isIPhone || IphoneVersionApp) typeClient = 4;
     g = std::make_unique<mGraphics>();
     midlet = std::make_unique<GameMidlet>();
+    TileMap::loadBg();
     Paint::loadbg();
     GameScr::loadBg();
     CharSpineManager::LoadAllSkeletonsFromResources();

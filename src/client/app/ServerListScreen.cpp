@@ -70,7 +70,13 @@ ServerListScreen::ServerListScreen() {
 
 bool ServerListScreen::parseList(const std::string& str, bool stored) {
     const std::vector<std::string> items = split(trim(str), ',');
-    if (items.size() < 3) return false;
+    // The last two items are the interface language and the default entry; a text of those two
+    // alone names the language and leaves the entries as they are.
+    if (items.size() < 2) return false;
+    if (items.size() == 2) {
+        if (!stored) mResources::loadLanguague(static_cast<int8_t>(number(items[0], 0, 127).value_or(0)));
+        return false;
+    }
     std::vector<std::string> names, hosts;
     std::vector<uint16_t> ports;
     std::vector<int8_t> languages;

@@ -9,6 +9,7 @@
 #include "app/Rms.h"
 #include "app/mSystem.h"
 #include "automation/AutoXmap.h"
+#include "automation/BossPanel.h"
 #include "automation/Mobs.h"
 #include "automation/ShowBoss.h"
 #include "panel/ChatHooks.h"
@@ -82,14 +83,8 @@ void ModFunc::installHooks() {
     };
     // A boss notice chosen: the route finder takes the character to the boss's map.
     ShowBoss::findMapId = [](const std::string& name) { return GetMapID(name); };
-    // On a touch build the tap asks first (go there, or cancel).
-    ShowBoss::routeToBossMap = [](int mapId, const std::string&) {
-        if (mapId < 0) return;
-        if (GameCanvas::isTouch)
-            GI().GoToBoss(mapId);
-        else
-            XmapController::StartRunToMapId(mapId);
-    };
+    // A chosen notice offers the run to the boss's map; the panel shows the boss history.
+    BossPanel::install();
     // The overlays and the pointer controls over the map.
     GameScrHooks::paintFeatureOverlay = [](mGraphics& g) { GI().Paint(g); };
     GameScrHooks::isShowFilterList = [] { return isShowFilterList; };

@@ -176,6 +176,11 @@ void ShowBoss::updateBanner(ShowBoss& b) {
 }
 
 void ShowBoss::UpdateNotifications() {
+    // The ages in a shown boss list or history move on once a second.
+    if (const int64_t t = nowMs(); t / 1000 != lastPanelSecond_) {
+        lastPanelSecond_ = t / 1000;
+        if (BossManager::currentBossName) BossBuilder::RefreshPanel(BossManager::currentBossName());
+    }
     std::lock_guard lock(lockObject);
     auto& kills = ModFunc::killedBossNotif;
     for (ShowBoss& b : kills) updateBanner(b);
@@ -276,6 +281,7 @@ void ShowBoss::resetState() {
     ModFunc::killedBossNotif.clear();
     ModFunc::notifBoss = ModFunc::notifKillBoss = true;
     now = nullptr;
+    lastPanelSecond_ = 0;
     findMapId = nullptr;
     routeToBossMap = nullptr;
     isIntrinsicPanelOpen = isOwnInfoShown = nullptr;

@@ -83,6 +83,9 @@ class ShowBoss {
     // A tap on the appearance list at (x, y): offers the run to that notice's map.
     static bool onPointer(int x, int y);
     static void chooseNotice(const ShowBoss& notice);
+
+  private:
+    static inline int64_t lastPanelSecond_ = 0;
 };
 
 }  // namespace KV_CLIENT_NS

@@ -3,17 +3,22 @@
 // details, the radar, the gift-code screen and the server's chat lines.
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "app/ClientInput.h"
+#include "app/CrackBallScr.h"
+#include "app/RadarScr.h"
 #include "app/ServerDataStore.h"
+#include "app/TransportScr.h"
 #include "app/mSystem.h"
 #include "automation/BossBuilder.h"
 #include "automation/ModFunc.h"
 #include "net/Controller2.h"
 #include "net/Service.h"
+#include "panel/ExtendedPanels.h"
+#include "services/GiftCodeScreen.h"
 #include "world/Char.h"
 #include "world/ChatVip.h"
-#include "services/GiftCodeScreen.h"
-#include "app/TransportScr.h"
 #include "world/ExtendedState.h"
 #include "world/GameScr.h"
 #include "world/ItemTime.h"
@@ -43,6 +48,7 @@ void Controller2::readLuckyRound(Message& msg) {
         std::vector<int> result;
         for (int i = 0, n = r.readByte(); i < n; ++i) result.push_back(r.readShort());
         w.result = std::move(result);
+        CrackBallScr::gI().setResult(w.result);
     } else if (kind == 1) {
         w.type = r.readByte();
         w.ticketIcon = r.readShort();
@@ -51,6 +57,7 @@ void Controller2::readLuckyRound(Message& msg) {
         w.ticketItem = r.readShort();
         w.result.clear();
         w.open = true;
+        CrackBallScr::gI().setUp(w.type, w.ticketIcon, w.maxRounds, w.price, w.ticketItem);
     }
 }
 
@@ -155,14 +162,17 @@ void Controller2::pkFlagList(Message& msg) {
         }
         ExtendedState::pkFlags = std::move(flags);
         ExtendedState::pkFlagPanelOpen = true;
+        ExtendedPanels::openFlags();
     } else if (kind == 1) {
         const int id = r.readByte();
         ExtendedState::pkFlagDetail = readShortOptions(r);
         ExtendedState::pkFlagDetailId = id;
+        ExtendedPanels::refreshFlags();
     } else if (kind == 2) {
         const int32_t charId = r.readInt();
         const int flag = r.readByte();
         if (Char* c = GameScr::findChar(charId)) c->cFlag = static_cast<int8_t>(flag);
+        if (charId == Char::myCharz().charID) ExtendedPanels::refreshFlags();
     }
 }
 
@@ -189,6 +199,7 @@ void Controller2::consignmentPage(Message& msg) {
     ExtendedState::consignPage = page;
     ExtendedState::consignPageCount = pages;
     ExtendedState::consignItems = std::move(items);
+    ExtendedPanels::showConsignmentPage();
 }
 
 // -89: byte
@@ -289,14 +300,16 @@ void Controller2::readInfoRada(Message& msg) {
         std::vector<ExtendedState::RadarEntry> list;
         for (int i = 0; i < n; ++i) list.push_back(readEntry());
         ExtendedState::radar = std::move(list);
+        RadarScr::gI().open();
     } else if (kind == 1) {
         ExtendedState::RadarEntry e = readEntry();
-        for (auto& have : ExtendedState::radar)
-            if (have.id == e.id) {
-                have = std::move(e);
-                return;
-            }
-        if (ExtendedState::radar.size() < 1024) ExtendedState::radar.push_back(std::move(e));
+        auto have = std::find_if(ExtendedState::radar.begin(), ExtendedState::radar.end(),
+                                 [&](const auto& x) { return x.id == e.id; });
+        if (have != ExtendedState::radar.end())
+            *have = std::move(e);
+        else if (ExtendedState::radar.size() < 1024)
+            ExtendedState::radar.push_back(std::move(e));
+        RadarScr::gI().refresh();
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "app/TabManager.h"
 #include "app/mSystem.h"
+#include "gfx/mResources.h"
 #include "net/Controller.h"
 #include "net/ItemTemplates.h"
 #include "net/Service.h"
@@ -509,18 +510,44 @@ void Controller::skillShortcut(Message& msg) {
         GameScr::onCSkill(data);
 }
 
-// 62: skill update (read_UpdateSkill, filled with the characters' skills)
-void Controller::updateSkill(Message& /*msg*/) {}
+// 62 (read_UpdateSkill): skill id short. The own character's skill of that template is now this
+// level (the power reached it): it replaces the old level in the skill list, the shortcut bars and
+// the selection, keeping the cool-down under way; a skill of a template not yet known is learned.
+void Controller::updateSkill(Message& msg) {
+    const int16_t id = msg.reader().readShort();
+    Skill* s = Skills::get(id);
+    if (!s || !s->template_) return;
+    Char& me = Char::myCharz();
+    Skill* old = nullptr;
+    for (Skill*& k : me.vSkill)
+        if (k && k->template_ == s->template_) {
+            old = k;
+            k = s;
+        }
+    if (!old) me.vSkill.push_back(s);
+    if (old && old != s) {
+        s->lastTimeUseThisSkill = old->lastTimeUseThisSkill;
+        for (auto* bar : {&GameScr::keySkill, &GameScr::onScreenSkill})
+            for (Skill*& k : *bar)
+                if (k == old) k = s;
+        if (me.myskill == old) me.myskill = s;
+    }
+    GameScr::addInfo(fmt::format("{}: {} {}", mResources::updSkill, s->template_->name, s->point));
+}
 
-// 63: n byte x [caption text, text, id short]
+// 63: n byte x [caption text, text, id short]: the menu of the character the own one looks at;
+// choosing a line answers with its id (playerMenuAction).
 void Controller::playerMenu(Message& msg) {
     myReader& r = msg.reader();
+    std::vector<GameScr::PlayerMenuEntry> entries;
     for (int i = 0, n = r.readByte(); i < n; ++i) {
-        r.readUTF();
-        r.readUTF();
-        r.readShort();
+        GameScr::PlayerMenuEntry e;
+        e.caption = r.readUTF();
+        e.text = r.readUTF();
+        e.id = r.readShort();
+        entries.push_back(std::move(e));
     }
-    // The player-menu tab of the panel builds its commands from these entries.
+    GameScr::openPlayerMenu(std::move(entries));
 }
 
 }  // namespace KV_CLIENT_NS

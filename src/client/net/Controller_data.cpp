@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/GameCanvas.h"
+#include "app/InputDlg.h"
 #include "app/LoginScr.h"
 #include "app/Rms.h"
 #include "app/mSystem.h"
@@ -412,6 +413,9 @@ void Controller::messageNotMapSub(Message& msg) {
                 const int value = r.readInt();
                 // The canvas's input dialog takes the value as its command's argument.
                 inputDialogValue = value;
+                GameCanvas::endDlg();
+                if (GameCanvas::inputDlg && GameCanvas::inputDlg->center)
+                    GameCanvas::inputDlg->center->p = std::any(value);
                 break;
             }
             case 20: {
@@ -419,9 +423,13 @@ void Controller::messageNotMapSub(Message& msg) {
                 GameScr::addInfo(fmt::format("PK: {}", Char::myCharz().cPk));
                 break;
             }
-            case 35:
-                GameScr::addInfo(r.readUTF());
+            case 35: {
+                const std::string text = r.readUTF();
+                GameCanvas::endDlg();
+                GameScr::resetButton();
+                GameScr::addInfo(text);
                 break;
+            }
             case 36:
                 GameScr::flag36 = r.readByte();
                 break;
@@ -485,6 +493,10 @@ void Controller::resourceDownload(Message& msg) {
             Rms::saveRMSString("ResVersion", std::to_string(version));
             Service::gI().getResource(3);
             isResourceDone = true;
+            // The files just stored replace the packaged pictures.
+            GameCanvas::endDlg();
+            SmallImage::loadBigImage();
+            GameScr::loadBg();
             break;
         }
         case 4: {

@@ -146,6 +146,9 @@ void Controller::loadInfoMap(Message& msg) {
 // Enters the map just read: the own character stops and, arriving near the bottom edge, flies up.
 void Controller::loadCurrMap(int teleport) {
     GameScr::isChangeZone = false;
+    GameScr::info1.hide();
+    GameScr::info2.hide();
+    if (GameCanvas::panel && GameCanvas::panel->isShow) GameCanvas::panel->hide();
     TileMap::loadMainTile();
     TileMap::loadMap(TileMap::tileID);
     TileMap::loadTileImage();
@@ -179,6 +182,10 @@ void Controller::loadCurrMap(int teleport) {
     me.ischangingMap = false;
     GameScr::gI().loadGameScr();
     if (GameCanvas::currentScreen != &GameScr::gI()) GameScr::gI().switchToMe();
+    // A wish dragon summoned here is shown again to whoever comes back.
+    GameScr::recallWyrmThan();
+    GameCanvas::endDlg();
+    GameScr::updateTaskHint();
 }
 
 // -82: tile sets ubyte; per set (1, 2, ...) entries ubyte; per entry: type bits int, tiles ubyte,

@@ -1,6 +1,7 @@
 // Messages that feed screens and panels built elsewhere (pets, welfare, top-up, skeletons, login).
 // Each handler is routed already and reads nothing yet; the feature that owns its objects fills it.
 #include "net/Controller.h"
+#include "app/LoginScr.h"
 #include "world/Char.h"
 #include "world/GameScr.h"
 
@@ -74,8 +75,10 @@ void Controller::resetButtons(Message& /*msg*/) {}
 void Controller::gameInfoList(Message& /*msg*/) {}
 
 
-// 69: account-deletion flag
-void Controller::accountDeletionFlag(Message& /*msg*/) {}
+// 69: flag byte (1: the server deletes this account when asked with request 69, 0: it does not)
+void Controller::accountDeletionFlag(Message& msg) {
+    LoginScr::canDeleteAccount = msg.reader().readByte() != 0;
+}
 
 // 90: another player's items
 void Controller::otherPlayerItems(Message& /*msg*/) {}

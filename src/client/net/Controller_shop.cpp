@@ -28,6 +28,7 @@ void refreshTaskTab() {
 void clearNpcTaskMarks() {
     for (auto& n : GameScr::vNpc)
         if (n) n->clearEffTask();
+    GameScr::updateTaskHint();  // the step changed: so may its NPC
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "panel/Panel.h"
 #include "world/Char.h"
 #include "world/GameScr.h"
+#include "world/InfoMe.h"
 #include "world/ItemMap.h"
 #include "world/Mob.h"
 
@@ -712,21 +713,55 @@ void Controller::mobMeActions(Message& /*msg*/) {}
 // -85: server monster template
 void Controller::serverMobTemplate(Message& /*msg*/) {}
 
-// -83: wish-dragon summon state
-void Controller::wishDragonState(Message& /*msg*/) {}
+// -83: state byte; 0 (summoned): map id short, zone byte, x short, y short; 1: the dragon left
+void Controller::wishDragonState(Message& msg) {
+    myReader& r = msg.reader();
+    const int state = r.readByte();
+    if (state == 0) {
+        const int mapId = r.readShort();
+        const int zone = r.readByte();
+        const int x = r.readShort();
+        const int y = r.readShort();
+        GameScr::onWyrmThanSummoned(mapId, zone, x, y);
+    } else if (state == 1) {
+        GameScr::onWyrmThanGone();
+    }
+}
 
-// -73: NPC visibility
-void Controller::npcVisibility(Message& /*msg*/) {}
+// -73: NPC template id byte, visible bool: that NPC of the map shows or hides
+void Controller::npcVisibility(Message& msg) {
+    myReader& r = msg.reader();
+    const int8_t templateId = r.readByte();
+    const bool visible = r.readBool();
+    for (auto& n : GameScr::vNpc)
+        if (n && n->templateId == templateId) n->isHide = !visible;
+    if (!visible && Char::myCharz().npcFocus && Char::myCharz().npcFocus->templateId == templateId)
+        Char::myCharz().npcFocus = nullptr;
+}
 
-// -45: status byte (0 to 21), character id int, skill id short, then by status (the fields of the
-//      skill animations, not read yet)
+// -45: status byte (0 to 21), character id int, skill id short, then by status:
+//      1 (the character begins charging the skill), 2 (its charge is cancelled): nothing more;
+//      3 (the charged skill goes off): n byte, n x monster index byte;
+//      others: the fields of further skill animations, not read
 void Controller::skillState(Message& msg) {
     myReader& r = msg.reader();
     const int status = r.readByte();
     if (status < 0 || status > 21) return;
-    r.readInt();
+    const int charId = r.readInt();
     const int16_t skillId = r.readShort();
     mSystem::println(fmt::format("id use= {}", skillId));
+    Char* c = GameScr::findCharInMap(charId);
+    Skill* skill = Skills::get(skillId);
+    if (status == Char::kChargeStart || status == Char::kChargeCancel) {
+        if (c) c->SetSkillPaint_STT(status, skill);
+    } else if (status == Char::kChargeFired) {
+        std::vector<int> mobs;
+        for (int i = 0, n = r.readByte(); i < n; ++i) mobs.push_back(r.readByte());
+        if (!c) return;
+        if (!mobs.empty() && mobs[0] >= 0 && static_cast<size_t>(mobs[0]) < GameScr::vMob.size())
+            if (const Mob* m = GameScr::vMob[static_cast<size_t>(mobs[0])].get()) c->cdir = m->getX() >= c->cx ? 1 : -1;
+        c->SetSkillPaint_NEW(skill);
+    }
 }
 
 // -34: magic tree (guards its menu: "Loi MAGIC_TREE ")
@@ -741,8 +776,17 @@ void Controller::bossFrameData(Message& /*msg*/) {}
 // 20: instance info (phuban_Info)
 void Controller::instanceInfo(Message& /*msg*/) {}
 
-// 62: character information line
-void Controller::charInfoMessage(Message& /*msg*/) {}
+// 62: character id int, text: a notice about that character in the information bubble, with
+//     the character named (a character not in the map, or the own one, gives a plain notice)
+void Controller::charInfoMessage(Message& msg) {
+    myReader& r = msg.reader();
+    const int charId = r.readInt();
+    std::string text = r.readUTF();
+    if (const Char* c = GameScr::findCharInMap(charId))
+        InfoMe::gI().addInfoWithChar(std::move(text), c, false);
+    else
+        GameScr::addInfo(std::move(text));
+}
 
 // 112: image id short, intrinsic text
 void Controller::specialSkill(Message& msg) {
@@ -755,7 +799,37 @@ void Controller::specialSkill(Message& msg) {
 // -81: map object update
 void Controller::mapObjectUpdate(Message& /*msg*/) {}
 
-// -22: map reset
-void Controller::mapReset(Message& /*msg*/) {}
+// -22: n ubyte x [monster index ubyte, hp long, x short, y short]: the map starts over: every
+//      item on the ground vanishes and each listed monster stands again there with that hp
+void Controller::mapReset(Message& msg) {
+    myReader& r = msg.reader();
+    struct Stand {
+        int index;
+        int64_t hp;
+        int x, y;
+    };
+    std::vector<Stand> stands;
+    for (int i = 0, n = r.readUnsignedByte(); i < n; ++i) {
+        Stand s;
+        s.index = r.readUnsignedByte();
+        s.hp = msg.readLong();
+        s.x = r.readShort();
+        s.y = r.readShort();
+        stands.push_back(s);
+    }
+    Char::myCharz().itemFocus = nullptr;
+    GameScr::vItemMap.clear();
+    for (const Stand& s : stands) {
+        if (static_cast<size_t>(s.index) >= GameScr::vMob.size() || !GameScr::vMob[static_cast<size_t>(s.index)])
+            continue;
+        Mob& m = *GameScr::vMob[static_cast<size_t>(s.index)];
+        m.hp = m.maxHp = s.hp;
+        m.x = m.xFirst = s.x;
+        m.y = m.yFirst = s.y;
+        m.status = Mob::MA_WALK;
+        m.p1 = m.p2 = m.p3 = 0;
+        m.injureThenDie = m.isDie = m.isBusyAttackSomeOne = false;
+    }
+}
 
 }  // namespace KV_CLIENT_NS

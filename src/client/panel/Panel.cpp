@@ -14,6 +14,7 @@
 #include "net/Service.h"
 #include "net/SkillTemplates.h"
 #include "panel/ChatTextField.h"
+#include "panel/ExtendedPanels.h"
 #include "panel/PanelGrid.h"
 #include "world/Char.h"
 #include "world/GameScr.h"
@@ -676,12 +677,14 @@ void Panel::SetTabModFunc() {
 }
 
 void Panel::setTabListBosses() {
+    if (fillBossRows) fillBossRows();
     rows_ = bossRows;
     currentListLength = static_cast<int>(rows_.size());
     ITEM_HEIGHT = 24;
 }
 
 void Panel::setTabBossInfo() {
+    if (fillBossInfoRows) fillBossInfoRows(currentBossName);
     currentListLength = static_cast<int>(bossInfoRows.size());
     ITEM_HEIGHT = 50;
 }
@@ -976,6 +979,9 @@ void Panel::doFire() {
                 GameCanvas::gI()->resetToLoginScrz();
             }
             break;
+        case TYPE_FLAG:
+            ExtendedPanels::fireFlag(selected);
+            break;
         default:
             break;
     }
@@ -1019,6 +1025,11 @@ void Panel::doFireTool() {
     }
     if (kind == TYPE_TOP) {
         Service::gI().sendTop(mResources::power, 0);
+        return;
+    }
+    if (kind == TYPE_FLAG) {
+        // Likewise the flags: the server's list opens the flag panel.
+        Service::gI().getFlag(ExtendedPanels::kFlagList, 0);
         return;
     }
     lastTabIndex[TYPE_MAIN] = currentTabIndex;

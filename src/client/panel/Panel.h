@@ -156,6 +156,9 @@ class Panel : public IActionListener, public IChatable {
     // Rebuilds modFuncRows from the switches before the mod settings list is filled.
     static inline std::function<void()> onBuildModFuncRows;
     static inline std::function<void(int)> onFireBossList;
+    // Fill bossRows / bossInfoRows (for the boss named) from the history as the tab is built.
+    static inline std::function<void()> fillBossRows;
+    static inline std::function<void(const std::string&)> fillBossInfoRows;
     static inline std::function<bool(int)> onSelectMapTrans;
 
     // ---- geometry and kinds ----

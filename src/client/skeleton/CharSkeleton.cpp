@@ -37,7 +37,7 @@ bool Char::paintSpineBody(mGraphics& g, int x, int y, int dir) {
     if (!spineName.empty()) charSpine->EnsureSkeleton(spineName);
     bool skill = false;
     if (skillPaint && static_cast<size_t>(indexSkill) < skillPaint->steps(sType).size()) skill = true;
-    if (isStandAndCharge) skill = true;
+    if (isPaintNewSkill || isStandAndCharge || (isFlyAndCharge && posDisY > 130)) skill = true;
     if (skill && myskill && myskill->template_) charSpine->SetSkillId(myskill->template_->id);
     return charSpine->PaintTavin(g, *this, x, y + 10, static_cast<float>(mGraphics::zoomLevel) * 0.25f,
                                  dir != 1, statusMe, skill);

@@ -166,6 +166,8 @@ void Char::update() {
         petFollow->update();
     }
     if (me) searchFocus();
+    // A complete charge goes off on the own character's target; others wait for the server.
+    if (updateCharge() && me) GameScr::gI().fireChargedSkill();
     switch (statusMe) {
         case A_STAND:
             updateCharStand();
@@ -479,6 +481,7 @@ void Char::updateSkillStand() {
     const auto& steps = skillPaint->steps(sType);
     if (indexSkill >= static_cast<int>(steps.size())) {
         skillPaint = nullptr;
+        isPaintNewSkill = false;
         indexSkill = 0;
         statusMe = isOnGround() ? A_STAND : A_FALL;
         cvy = 0;

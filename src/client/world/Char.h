@@ -180,6 +180,24 @@ class Char {
     bool isCharge = false, isFlyAndCharge = false, isStandAndCharge = false, isUseSkillAfterCharge = false;
     int chargeCount = 0;
     int timeFocusToMob = 0;
+    // Charged skills (special skills, template type 4): the skill gathers for kChargeTicks
+    // updates, standing or rising while flying (posDisY, the height gained), then goes off.
+    static constexpr int kChargeTicks = 60, kChargeRise = 150;
+    // The charge states of request and message -45: begun, cancelled, gone off on targets.
+    static constexpr int kChargeStart = 1, kChargeCancel = 2, kChargeFired = 3;
+    int posDisY = 0;
+    bool isPaintNewSkill = false;  // a skill animation the server described is playing
+    static bool isChargeSkill(const Skill* s);
+    // Starts gathering the selected charged skill (the own character tells the server).
+    void sendUseChargeSkill();
+    // Ends the charge; the own character tells the server when it was cancelled, not fired.
+    void stopUseChargeSkill();
+    // One update of a charge; true when it is complete and the skill goes off.
+    bool updateCharge();
+    // Skill animations from the server (-45): a charge begun by this character, and a skill it
+    // used on targets (its animation plays at once).
+    void SetSkillPaint_STT(int status, Skill* skill);
+    void SetSkillPaint_NEW(Skill* skill);
 
     // Targets: at most one kind is set. These point into the game screen's lists, which clear
     // every reference to an object they drop (GameScr::forget*).

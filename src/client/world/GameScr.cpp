@@ -10,6 +10,8 @@ namespace KV_CLIENT_NS {
 void GameScr::loadBg() {
     imgPanel = GameCanvas::loadImage("/mainImage/myTexture2dpanel.png");
     imgTab = GameCanvas::loadImage("/mainImage/myTexture2dtab.png");
+    imgAnalog1 = GameCanvas::loadImage("/mainImage/myTexture2danalog1.png");
+    imgAnalog2 = GameCanvas::loadImage("/mainImage/myTexture2danalog2.png");
 }
 
 void GameScr::addInfo(std::string text) {
@@ -67,6 +69,13 @@ void GameScr::resetState() {
     parts.clear();
     sks.clear();
     isAutoPlay = canAutoPlay = isPaintOther = false;
+    isAnalog = 1;
+    wyrmThan.reset();
+    activeWyrmThan = isWyrmThanMenu = false;
+    flashTicks = 0;
+    taskHintNpc = -1;
+    playerMenuCharId = -1;
+    gamePad.reset();
     lockTick = 0;
     hpPotion = 0;
     mobCapcha.reset();

@@ -1,14 +1,17 @@
 #pragma once
 // The in-map game screen. The foundation holds the shared pictures it loads at start; the
 // dispatcher fills the map's object lists, the data versions and the template tables.
+#include <any>
 #include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/GamePad.h"
 #include "app/PopUpYesNo.h"
 #include "app/mScreen.h"
 #include "gfx/Image.h"
@@ -54,7 +57,11 @@ class GameScr : public mScreen, public IChatable {
     static constexpr int kSkillSlots = 10;
     static inline std::array<Skill*, kSkillSlots> keySkill{};       // not owned
     static inline std::array<Skill*, kSkillSlots> onScreenSkill{};  // not owned
-    static inline bool isUseTouch = false, isAnalog = false;
+    static inline bool isUseTouch = false;
+    // The on-screen stick: on (non-zero) by default, so that a mouse drag from the lower left
+    // walks; built for the canvas size when the game screen loads.
+    static inline int isAnalog = 1;
+    static inline std::unique_ptr<GamePad> gamePad;
     static inline int xSkill = 0, ySkill = 0, wSkill = 24, firstY = 0;
     // The bars from the server (template ids, -1 empty); empty or unknown bars fall back to the
     // first ten fighting skills.
@@ -75,6 +82,7 @@ class GameScr : public mScreen, public IChatable {
     bool clickMoving = false, clickOnTileTop = false, clickMovingRed = false;
     int clickToX = 0, clickToY = 0, clickMovingP1 = 0, clickMovingTimeOut = 0;
     bool isPointerDowning = false;
+    int64_t lastSingleClick = 0;
     int ptLastDownX = 0, ptLastDownY = 0, ptFirstDownX = 0, ptFirstDownY = 0;
     int64_t ptDownTime = 0, lastFire = 0, lastUsePotion = 0;
     int timeSkill = 0, nSkill = 0, selectedIndexSkill = -1;
@@ -86,6 +94,9 @@ class GameScr : public mScreen, public IChatable {
     std::unique_ptr<PopUpYesNo> popUpYesNo;
     void startYesNoPopUp(const std::string& info, std::unique_ptr<Command> cmdYes,
                          std::unique_ptr<Command> cmdNo);
+    // The strip's yes is performed (by its key or a tap on it) and the strip closes; false when
+    // there is no strip.
+    bool acceptYesNoPopUp();
 
     // ---- chat line, message lines and timed messages (GameScr_chat.cpp) ----
     // The chat line's receiver: the automation layer's chat commands first, then the welfare
@@ -135,6 +146,21 @@ class GameScr : public mScreen, public IChatable {
     void paintDeathTitle(mGraphics& g);
 
     // ---- the screen ----
+    // The game screen's answers to the shell (ClientHooks), set where the client is built.
+    static void installHooks();
+    // Commands built without a listener land here.
+    void actionPerform(int idAction, std::any p);
+    static constexpr int kActionPlayerMenu = 9101;  // argument: the line's id (int16)
+    // The server's menu of another character (-30/63): a line of it answers with its id.
+    struct PlayerMenuEntry {
+        std::string caption, text;
+        int16_t id = 0;
+    };
+    static inline int playerMenuCharId = -1;  // whose menu was asked for
+    static void openPlayerMenu(std::vector<PlayerMenuEntry> entries);
+    // Closes what a finished server exchange leaves open on the game screen: the stick's hold,
+    // the tap-to-move marker and the keys held (-28/35).
+    static void resetButton();
     // Entering a map: the lists were just filled; the camera is placed and the keys cleared.
     void loadGameScr();
     void switchToMe() override;
@@ -265,6 +291,27 @@ class GameScr : public mScreen, public IChatable {
 
     // The NPC template and map of each step of the current task.
     static inline std::vector<int> tasks, mapTasks;
+    // The wish dragon (-83): where it was summoned, and whether it stands in the map shown.
+    struct WyrmThan {
+        int mapId = -1, zone = -1, x = 0, y = 0;
+    };
+    static inline std::optional<WyrmThan> wyrmThan;
+    static inline bool activeWyrmThan = false, isWyrmThanMenu = false;
+    static void onWyrmThanSummoned(int mapId, int zone, int x, int y);
+    static void onWyrmThanGone();
+    // Entering a map: the dragon summoned in this map and zone is shown again.
+    static void recallWyrmThan();
+    static void callWyrmThan(int x, int y);
+    static void paintWyrmThan(mGraphics& g);
+    // The sky is black while a wish dragon stands in the map.
+    static bool isBlackSky();
+    // The white flash over the map: its ticks left.
+    static constexpr int kFlashTicks = 12;
+    static inline int flashTicks = 0;
+    // The NPC of the current task step when it stands in this map (-1: none), and its arrow.
+    static inline int taskHintNpc = -1;
+    static void updateTaskHint();
+    static void paintTaskHint(mGraphics& g);
 
     // The zone list of the current map.
     static inline std::vector<int> zones, pts, numPlayer, maxPlayer, rank1, rank2;
@@ -306,6 +353,8 @@ class GameScr : public mScreen, public IChatable {
     static constexpr int kPickUpReachX = 100, kPickUpReachY = 60;
     static constexpr int kAskBeforePicking = 673;  // the item template whose pick-up asks first
     static void attackFocus();
+    // The own character's charge is complete: the charged skill goes off on the target.
+    static void fireChargedSkill();
     // Drops every object of the current map.
     static void resetAllvector();
     static void resetState();

@@ -83,6 +83,8 @@ void GameScr::keyPress(int keyCode) {
         line.keyPressed(keyCode);
         return;
     }
+    // The yes/no strip takes the Y key it names.
+    if ((keyCode == 'y' || keyCode == 'Y') && acceptYesNoPopUp()) return;
     // The bag key opens the panel at the next updateKey (the key may be up again by then).
     if (keyCode == 'i') isBagKeyPressed = true;
     // The letter opens the line at the next update, after this key's typed text has passed.

@@ -9,6 +9,7 @@
 #include "app/ChooseCharScr.h"
 #include "app/ClientHooks.h"
 #include "app/GameCanvas.h"
+#include "app/Main.h"
 #include "panel/Panel.h"
 #include "app/Menu.h"
 #include "app/PopUp.h"
@@ -172,12 +173,22 @@ void GameScr::loadGameScr() {
     if (!keySkill[0]) loadDefaultKeySkill();
     if (!onScreenSkill[0]) loadDefaultonScreenSkill();
     if (!me.myskill && keySkill[0]) doSelectSkill(keySkill[0], false);
+    // The stick's zone follows the canvas size.
+    gamePad = std::make_unique<GamePad>();
 }
 
 void GameScr::startYesNoPopUp(const std::string& info, std::unique_ptr<Command> cmdYes,
                               std::unique_ptr<Command> cmdNo) {
     popUpYesNo = std::make_unique<PopUpYesNo>();
     popUpYesNo->setPopUp(info, std::move(cmdYes), std::move(cmdNo));
+}
+
+bool GameScr::acceptYesNoPopUp() {
+    if (!popUpYesNo || !popUpYesNo->cmdYes) return false;
+    Command yes = *popUpYesNo->cmdYes;
+    popUpYesNo.reset();
+    yes.performAction();
+    return true;
 }
 
 void GameScr::switchToMe() {
@@ -238,6 +249,7 @@ void GameScr::update() {
     updateWorld();
     // 8.-9.
     if (shock_scr > 0) --shock_scr;
+    if (flashTicks > 0) --flashTicks;
     PopUp::updateAll();
     for (const EffectStart& e : serverEffects) ServerEffect::addServerEffect(e.id, e.x, e.y, e.loop);
     serverEffects.clear();
@@ -295,6 +307,11 @@ void GameScr::updateKey() {
         openMainPanel(Panel::MAIN_BAG);
         return;
     }
+    if (popUpYesNo && popUpYesNo->cmdYes && mScreen::getCmdPointerLast(popUpYesNo->cmdYes.get())) {
+        GameCanvas::isPointerJustRelease = false;
+        acceptYesNoPopUp();
+        return;
+    }
     if (GameScrHooks::openModMenu && GameCanvas::isPointerJustRelease && GameCanvas::isPointerClick &&
         isModButtonTapped()) {
         GameCanvas::isPointerJustRelease = false;
@@ -325,9 +342,12 @@ void GameScr::updateKey() {
             doSelectSkill(keySkill[static_cast<size_t>(k)], true);
         }
     }
+    // The stick turns a drag from the lower left into the direction keys read below.
+    if (gamePad) gamePad->update();
     const bool left = keyHeld(23, 4), right = keyHeld(24, 6), up = keyPressedNow(21, 2);
     if (left || right || up) {
         clickMoving = false;
+        if (me.isCharge) me.stopUseChargeSkill();  // moving away cancels a charge
         me.updateKeyMove(left, right, up);
         clearPressed(21, 2);
     }
@@ -378,6 +398,17 @@ void GameScr::onMapTap(int sx, int sy) {
         }
     for (auto& c : vCharInMap)
         if (c && near(c->cx, c->cy, 14, c->ch + 6)) {
+            // A second tap on the character looked at: attack it where that is allowed, else
+            // ask the server for its menu.
+            if (me.charFocus == c.get()) {
+                if (me.canAttackChar(c.get())) {
+                    doFire(false, true);
+                } else {
+                    playerMenuCharId = c->charID;
+                    Service::gI().messagePlayerMenu(c->charID);
+                }
+                return;
+            }
             me.FocusManualTo(c.get());
             return;
         }
@@ -388,6 +419,10 @@ void GameScr::checkClickMoveTo(int x, int y) {
     if (GameScrHooks::ask(GameScrHooks::isShowMenuChat) ||
         GameScrHooks::ask(GameScrHooks::isShowFilterList) || GameScrHooks::ask(GameScrHooks::isEditButton) ||
         GameScrHooks::ask(GameScrHooks::padBlocksTapMove) || ClientHooks::ask(ClientHooks::isChatFieldShown))
+        return;
+    // A touch in the stick's zone belongs to the stick; a mouse click (never dragged) is a
+    // precise tap and still walks.
+    if (!Main::isPC && gamePad && gamePad->disableClickMove())
         return;
     Char& me = Char::myCharz();
     me.skillPaint = nullptr;  // the attack is cancelled
@@ -511,11 +546,17 @@ void GameScr::paint(mGraphics& g) {
     Char& me = Char::myCharz();
     // 1. Sky and scenery.
     step("background");
-    TileMap::paintBackground(g, cmx, cmy, gW, gH);
+    if (isBlackSky()) {
+        g.setColor(0x000000);
+        g.fillRect(0, 0, gW, gH);
+    } else {
+        TileMap::paintBackground(g, cmx, cmy, gW, gH);
+    }
     // 2. Into the map.
     const int shake = shock_scr > 0 ? (shock_scr % 2 == 0 ? 2 : -2) : 0;
     g.translate(-cmx + shake, -cmy);
     // 3.
+    paintWyrmThan(g);
     step("effects-behind-tiles");
     EffecMn::paintLayer1(g);
     step("tiles");
@@ -595,12 +636,21 @@ void GameScr::paint(mGraphics& g) {
                              .get();
         if (f) f->drawStringBorder(g, t.text, t.x, t.y, 2);
     }
+    step("task-arrow");
+    paintTaskHint(g);
     // 8. The heads-up display, on the screen.
     g.translate(cmx - shake, cmy);
+    if (flashTicks > 0) {
+        // The flash fades over its ticks.
+        g.setColor(0xFFFFFF, static_cast<float>(flashTicks) / kFlashTicks);
+        g.fillRect(0, 0, gW, gH);
+    }
     step("hud");
     paintHud(g);
     paintPanelButton(g);
     if (GameScrHooks::openModMenu) paintModButton(g);
+    // The stick is drawn while it is held (a mouse needs no resting target on the screen).
+    if (isAnalog && gamePad && gamePad->isGamePad) gamePad->paint(g);
     paintDeathTitle(g);
     // The chat input, over the rest of the display.
     ChatTextField::gI().paint(g);

@@ -251,6 +251,11 @@ void GameScr::attackFocus() {
         return;
     }
     me.cdir = tx >= me.cx ? 1 : -1;
+    // A charged skill gathers first; it goes off by itself once the charge is complete.
+    if (Char::isChargeSkill(s) && !me.isUseSkillAfterCharge) {
+        me.sendUseChargeSkill();
+        return;
+    }
     s->lastTimeUseThisSkill = now;
     me.setSkillPaint(paint, me.attackStance());
     std::vector<const Mob*> mobs;
@@ -258,6 +263,16 @@ void GameScr::attackFocus() {
     if (me.mobFocus) mobs.push_back(me.mobFocus);
     if (!me.mobFocus && me.charFocus) chars.push_back(me.charFocus);
     Service::gI().sendPlayerAttack(mobs, chars, 1);
+}
+
+void GameScr::fireChargedSkill() {
+    Char& me = Char::myCharz();
+    Skill* s = me.myskill;
+    const int64_t before = s ? s->lastTimeUseThisSkill : 0;
+    attackFocus();
+    // The target went away or out of reach meanwhile: the charge is cancelled, not fired.
+    if (!s || s->lastTimeUseThisSkill == before) me.isUseSkillAfterCharge = false;
+    me.stopUseChargeSkill();
 }
 
 }  // namespace KV_CLIENT_NS

@@ -107,6 +107,14 @@ void TileMap::loadMap(int tileId) {
     mSystem::println("load tile ID= " + std::to_string(tileId));
     types.assign(maps.size(), 0);
     const size_t set = static_cast<size_t>(tileId - 1);
+    // A tile set the table (once it came) does not hold leaves the map without ground: the
+    // client gives the map up and starts over at the server list.
+    if (!tileType.empty() && (tileId < 1 || set >= tileType.size() || set >= tileIndex.size())) {
+        mSystem::println("Error Load Map");
+        groundTop = pxh;
+        if (GameCanvas::instance) GameCanvas::instance->resetToLoginScrz();
+        return;
+    }
     if (tileId >= 1 && set < tileType.size() && set < tileIndex.size()) {
         const auto& t = tileType[set];
         const auto& idx = tileIndex[set];
