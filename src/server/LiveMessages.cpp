@@ -36,7 +36,8 @@ Message mapInfo(const LiveZone& zone, int x, int y) {
     msg::writeMapHead(w, map, zone.id, x, y);
     w.writeByte(static_cast<int>(zone.mobs.size()));
     for (const LiveMob& m : zone.mobs)
-        msg::writeMobRow(w, *m.spawn, m.alive ? m.hp : 0, m.maxHp, m.alive ? msg::kMobIdle : msg::kMobGone);
+        msg::writeMobRow(w, *m.spawn, m.alive ? m.hp : 0, m.maxHp, m.alive ? msg::kMobIdle : msg::kMobGone,
+                         m.levelBoss);
     msg::writeMapNpcs(w, zone.npcs);
     size_t items = std::min<size_t>(zone.items.size(), 127);
     w.writeByte(static_cast<int>(items));
@@ -209,7 +210,7 @@ Message mobRespawn(const LiveMob& mob) {
     ByteWriter w;
     w.writeByte(mob.index);
     w.writeByte(mob.spawn->sys);
-    w.writeByte(0);  // boss level
+    w.writeByte(mob.levelBoss);
     w.writeLong(mob.maxHp);
     return make(-13, w);
 }

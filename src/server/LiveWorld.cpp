@@ -423,6 +423,7 @@ bool LiveWorld::handles(int8_t command) {
         case 44:   // chat
         case 21:   // change zone
         case 29:   // zone list
+        case 18:   // go to a player
         case 34:   // select skill
         case 54:   // attack monsters
         case -4:   // attack monsters and characters
@@ -506,6 +507,10 @@ void LiveWorld::request(uint64_t session, const Message& m) {
         }
         case 29:
             return with([&](LivePlayer& p) { onZoneList(p); });
+        case 18: {
+            int32_t charId = r.readInt();
+            return with([&](LivePlayer& p) { onGoToPlayer(p, charId); });
+        }
         case 34: {
             int id = r.readShort();
             return with([&](LivePlayer& p) { onSelectSkill(p, id); });
@@ -756,6 +761,20 @@ void LiveWorld::onChangeZone(LivePlayer& p, int zone) {
     log(p, fmt::format("changes to zone {} of map {}", target->id, mapId));
     unplace(p);
     place(p, *target, x, y);
+}
+
+// Straight to another player's map, zone and spot, when that zone has room.
+void LiveWorld::onGoToPlayer(LivePlayer& p, int32_t charId) {
+    if (!p.zone || p.dead) return;
+    LivePlayer* other = findChar(charId);
+    if (!other || !other->zone || other == &p) return info(p, "Không tìm thấy người chơi");
+    LiveZone& target = *other->zone;
+    if (&target != p.zone && static_cast<int>(target.players.size()) >= options_.maxPlayersPerZone)
+        return info(p, "Khu vực đã đầy");
+    log(p, fmt::format("goes to player {} in map {} zone {}", other->c.name, target.map->id, target.id));
+    unplace(p);
+    place(p, target, other->c.x, other->c.y);
+    savePosition(p);
 }
 
 void LiveWorld::onZoneList(LivePlayer& p) {

@@ -51,6 +51,9 @@ class LiveWorld {
     // A pick-up is accepted this far from the item, across and up or down. The client's
     // pick-up key searches the same reach; it walks the last stretch before it asks.
     static constexpr int kPickUpReachX = 100, kPickUpReachY = 60;
+    // Auto-training: the item timer's icon, the reach of the server's strikes and their pace.
+    static constexpr int kAutoTrainIcon = 4387, kAutoTrainReach = 80;
+    static constexpr int64_t kAutoTrainStrikeMs = 1000;
     // Out of a fight, HP and KI come back by a twentieth every this many milliseconds.
     static constexpr int64_t kRegenMs = 5000;
     // Charged skills (special skills, type 4): the charge must have gathered this long before
@@ -175,6 +178,8 @@ class LiveWorld {
     void onConfirmMenu(LivePlayer& p, int npcId, int line);
     void onYes(LivePlayer& p, const std::string& answer);
     void onFinishLoadMap(LivePlayer& p);
+    void onGoToPlayer(LivePlayer& p, int32_t charId);
+    void tickAutoTraining(LivePlayer& p);
 
     // Travel by NPC and the NPCs that walk between maps (LiveWorld_travel.cpp).
     void travel(LivePlayer& p, int npcId, const NpcAnswer& a);

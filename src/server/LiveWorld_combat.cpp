@@ -196,7 +196,35 @@ void LiveWorld::tick() {
     for (auto& [id, zones] : zones_)
         for (LiveZone& z : zones) tickZone(z);
     tickBosses();
+    for (auto& [session, p] : players_) tickAutoTraining(*p);
     regenerate();
+}
+
+// Auto-training: once a second the server strikes, for the player, the living monster nearest
+// to where the player stands, within kAutoTrainReach; the client only keeps the position.
+void LiveWorld::tickAutoTraining(LivePlayer& p) {
+    if (p.autoTrainUntil == 0 || !p.zone) return;
+    if (now_ >= p.autoTrainUntil) {
+        p.autoTrainUntil = 0;
+        log(p, "stops auto-training");
+        return;
+    }
+    if (p.dead || now_ < p.nextAutoTrainAt) return;
+    p.nextAutoTrainAt = now_ + kAutoTrainStrikeMs;
+    LiveZone& z = *p.zone;
+    LiveMob* target = nullptr;
+    for (LiveMob& m : z.mobs) {
+        if (!m.alive || std::abs(m.x - p.c.x) > kAutoTrainReach || std::abs(m.y - p.c.y) > kAutoTrainReach)
+            continue;
+        if (!target || std::abs(m.x - p.c.x) < std::abs(target->x - p.c.x)) target = &m;
+    }
+    if (!target) return;
+    const int64_t damage = std::max<int64_t>(1, p.damage);
+    target->hp -= damage;
+    if (target->hp <= 0)
+        killMob(z, *target, p, damage);
+    else
+        broadcast(z, livemsg::mobHit(target->index, target->hp, damage));
 }
 
 void LiveWorld::tickZone(LiveZone& z) {
@@ -204,7 +232,16 @@ void LiveWorld::tickZone(LiveZone& z) {
         if (!m.alive) {
             if (now_ < m.respawnAt) continue;
             m.alive = true;
+            // Every superEvery-th respawn comes back as a super monster, stronger by superHpTimes.
+            ++m.respawns;
+            const bool super = m.tmpl->superEvery > 0 && m.respawns % m.tmpl->superEvery == 0;
+            m.levelBoss = super ? 1 : 0;
+            m.maxHp = std::max<int64_t>(m.spawn->hp, 1) * (super ? m.tmpl->superHpTimes : 1);
             m.hp = m.maxHp;
+            if (super)
+                platform::logf(-1, LogLevel::Info,
+                               "server: monster {} ({}) of map {} zone {} comes back super", m.index,
+                               m.tmpl->name, z.map->id, z.id);
             m.x = m.spawn->x;
             m.y = m.spawn->y;
             broadcast(z, livemsg::mobRespawn(m));

@@ -30,7 +30,9 @@ void LiveWorld::onPickUp(LivePlayer& p, int itemId) {
                        p.session, itemId);
         return info(p, "Vật phẩm không còn ở đây");
     }
-    if (std::abs(it->x - p.c.x) > kPickUpReachX || std::abs(it->y - p.c.y) > kPickUpReachY)
+    // While auto-training the server also gathers the player's own drops from anywhere in the map.
+    const bool training = p.autoTrainUntil > now_ && it->owner == p.c.id;
+    if (!training && (std::abs(it->x - p.c.x) > kPickUpReachX || std::abs(it->y - p.c.y) > kPickUpReachY))
         return info(p, "Hãy lại gần vật phẩm hơn");
     if (it->owner != -1 && it->owner != p.c.id && now_ < it->ownerUntil)
         return info(p, "Vật phẩm này không phải của bạn");
@@ -136,6 +138,12 @@ void LiveWorld::useItem(LivePlayer& p, int slot) {
         }
         case ItemUse::Kind::Fusion:
             return info(p, "Bạn chưa có đệ tử để hợp thể");
+        case ItemUse::Kind::AutoTrain:
+            p.autoTrainUntil = now_ + int64_t{t.use.timerSeconds} * 1000;
+            p.nextAutoTrainAt = now_;
+            sendTo(p, livemsg::itemTimer(kAutoTrainIcon, t.use.timerSeconds));
+            log(p, fmt::format("starts auto-training for {} s with {}", t.use.timerSeconds, t.name));
+            break;
         case ItemUse::Kind::None:
             return info(p, "Không thể sử dụng vật phẩm này");
     }

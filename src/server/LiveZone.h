@@ -25,6 +25,8 @@ struct LiveMob {
     int64_t respawnAt = 0;
     int64_t nextAttackAt = 0;
     size_t nextDrop = 0;  // which of the template's drops comes next
+    int levelBoss = 0;    // 0 an ordinary monster, else a super one (from its respawns)
+    int respawns = 0;
 };
 
 struct GroundItem {
@@ -95,6 +97,8 @@ struct LivePlayer {
     std::string formReply;
     size_t formFields = 0;
     int64_t enteredAt = 0;        // world time of entering (online minutes of the welfare panel)
+    // Auto-training: until this world time the server fights for the player, once a second.
+    int64_t autoTrainUntil = 0, nextAutoTrainAt = 0;
     int64_t chargeSince = -1;  // world time a charged skill began gathering, -1: none
     int64_t lastFightAt = INT64_MIN / 2;  // world time of the last blow given or taken (no HP comes back in a fight)
     // The automations' services (LiveWorld_upgrades.cpp).

@@ -249,7 +249,7 @@ void writeMapHead(ByteWriter& w, const GameMap& map, int zone, int x, int y) {
     }
 }
 
-void writeMobRow(ByteWriter& w, const MapMob& m, int64_t hp, int64_t maxHp, int status) {
+void writeMobRow(ByteWriter& w, const MapMob& m, int64_t hp, int64_t maxHp, int status, int levelBoss) {
     for (int i = 0; i < 5; ++i) w.writeBool(false);  // disabled, dont move, fire, ice, wind
     w.writeByte(m.templateId);
     w.writeByte(m.sys);
@@ -259,7 +259,7 @@ void writeMobRow(ByteWriter& w, const MapMob& m, int64_t hp, int64_t maxHp, int 
     w.writeShort(m.x);
     w.writeShort(m.y);
     w.writeByte(status);
-    w.writeByte(0);  // boss level
+    w.writeByte(levelBoss);
     w.writeBool(false);
 }
 

@@ -71,7 +71,7 @@ inline constexpr int kMobIdle = 2, kMobGone = 0;
 // content text, option count ubyte, per option id int and parameter int.
 void writeItem(ByteWriter& w, const StarterItem* item);
 void writeMapHead(ByteWriter& w, const GameMap& map, int zone, int x, int y);
-void writeMobRow(ByteWriter& w, const MapMob& m, int64_t hp, int64_t maxHp, int status);
+void writeMobRow(ByteWriter& w, const MapMob& m, int64_t hp, int64_t maxHp, int status, int levelBoss = 0);
 void writeMapNpcs(ByteWriter& w, const GameMap& map);
 void writeMapNpcs(ByteWriter& w, const std::vector<const MapNpc*>& npcs);
 void writeMapTail(ByteWriter& w, const GameMap& map);

@@ -205,6 +205,8 @@ std::optional<World> World::load(const std::string& dir, std::string& error) {
             t.attackDelayMs = intIn(e, "attackDelay", 100, 600000, 2000, where);
             t.respawnMs = intIn(e, "respawn", 100, 3600000, 10000, where);
             for (const json& d : e.value("drops", json::array())) t.drops.push_back(d.get<int>());
+            t.superEvery = intIn(e, "superEvery", 0, 1000, 0, where);
+            t.superHpTimes = intIn(e, "superHpTimes", 1, 1000, 10, where);
             return t;
         });
 
@@ -241,6 +243,9 @@ std::optional<World> World::load(const std::string& dir, std::string& error) {
                         if (t.use.maps.size() > 100) throw LoadError(where + ": too many capsule places");
                     } else if (u.contains("fusion")) {
                         t.use.kind = ItemUse::Kind::Fusion;
+                    } else if (u.contains("autoTrain")) {
+                        t.use.kind = ItemUse::Kind::AutoTrain;
+                        t.use.timerSeconds = intIn(u, "autoTrain", 1, 32767, 600, where);
                     }
                     t.use.consumed = u.value("consumed", t.use.kind != ItemUse::Kind::Fusion);
                 }

@@ -132,6 +132,9 @@ struct MobTemplate {
     int attackDelayMs = 2000;  // between two attacks
     int respawnMs = 10000;     // from death to respawn
     std::vector<int> drops;    // item templates, dropped one per death in turn
+    // Every superEvery-th respawn of one of these comes back as a super monster (boss level 1)
+    // with superHpTimes its hp; 0: never.
+    int superEvery = 0, superHpTimes = 10;
 };
 
 struct ItemOptionTemplate {
@@ -143,11 +146,12 @@ struct ItemOptionTemplate {
 // parameter of the item's "restores" option when it has one), opens the list of places a
 // capsule or a travel item leads to, or fuses with the pet (earrings).
 struct ItemUse {
-    enum class Kind { None, Heal, Capsule, Fusion };
+    // AutoTrain: the server fights for the player for timerSeconds (the item timer of icon 4387).
+    enum class Kind { None, Heal, Capsule, Fusion, AutoTrain };
     Kind kind = Kind::None;
     int32_t amount = 0;
     bool consumed = true;   // one of the stack goes with each use
-    int timerSeconds = 0;   // Heal: the item timer its use starts (0: none)
+    int timerSeconds = 0;   // Heal: the item timer its use starts (0: none); AutoTrain: its length
     std::vector<int> maps;  // Capsule: the destinations besides home
 };
 

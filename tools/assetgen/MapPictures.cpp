@@ -329,6 +329,7 @@ void addMapPictures(std::vector<Picture>& p) {
     };
     for (int id = 0; id < kIcons; ++id) packIcon(id);
     for (int id = kSkillIconFirst; id < kSkillIconFirst + kSkillIcons; ++id) packIcon(id);
+    packIcon(kAutoTrainIcon);
     p.push_back({"/mapBackGround/0.png", 48, 72, [](Canvas& c, const Context& ctx) { tree(c, ctx.zoom); }});
     p.push_back({"/mapBackGround/1.png", 36, 80, [](Canvas& c, const Context& ctx) { pine(c, ctx.zoom); }});
     p.push_back({"/mapBackGround/2.png", 30, 18, [](Canvas& c, const Context& ctx) { rock(c, ctx.zoom); }});
@@ -344,6 +345,9 @@ std::vector<Picture> serverPictures() {
     for (int id = kSkillIconFirst; id < kSkillIconFirst + kSkillIcons; ++id)
         p.push_back({fmt::format("icon/{}.png", id), 24, 24,
                      [id](Canvas& c, const Context& ctx) { icon(c, ctx.zoom, id); }});
+    // The auto-training item and its timer.
+    p.push_back({fmt::format("icon/{}.png", kAutoTrainIcon), 24, 24,
+                 [](Canvas& c, const Context& ctx) { icon(c, ctx.zoom, kAutoTrainIcon); }});
     p.push_back(
         {"image/banner.png", 120, 30, [](Canvas& c, const Context& ctx) {
              c.verticalGradient(0, 0, c.width(), c.height(), Rgba{250, 200, 60, 255}, Rgba{200, 90, 20, 255});

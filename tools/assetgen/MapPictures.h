@@ -16,6 +16,8 @@ inline constexpr int kTilesPerSet = 8;
 inline constexpr int kBackgrounds = 9;
 inline constexpr int kBgItemPictures = 4;
 inline constexpr int kIcons = 64;
+// The icon of the auto-training item and of its item timer.
+inline constexpr int kAutoTrainIcon = 4387;
 inline constexpr int kSkillIconFirst = 100, kSkillIcons = 10;
 inline constexpr int kEffects[] = {1, 2, 3};
 

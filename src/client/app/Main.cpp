@@ -13,6 +13,8 @@
 #include "app/ipKeyboard.h"
 #include "app/TabManager.h"
 #include "app/mSystem.h"
+#include "automation/AutoXmap.h"
+#include "automation/Mobs.h"
 #include "automation/ModFunc.h"
 #include "gfx/Paint.h"
 #include "gfx/ImageSource.h"
@@ -26,6 +28,7 @@
 #include "net/Service.h"
 #include "net/Session_ME.h"
 #include "net/Session_ME2.h"
+#include "panel/ChatTextField.h"
 #include "platform/Device.h"
 #include "platform/Host.h"
 #include "platform/Keys.h"
@@ -244,6 +247,9 @@ void Main::resetClientState() {
     Service::resetInstance();
     SplashScr::imgLogo.reset();
     ModFunc::resetInstance();
+    Mobs::resetState();
+    AutoXmap::resetState();
+    ChatTextField::resetInstance();
     AutoLogin::resetState();
     mGraphics::cachedTextures.clear();
     mFont::clearAll();

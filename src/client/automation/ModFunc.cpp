@@ -64,6 +64,7 @@ void ModFunc::PaintLogoGifMenu(mGraphics& g, int x, int y, int anchor) {
 void ModFunc::installHooks() {
     GameScrHooks::isFeatureSetActive = [] { return GI().canUpdate; };
     AutoXmap::install();
+    installActionHooks();
     // Auto-hunt runs when no route does; the return after death runs in either case.
     GameScrHooks::updateAutoHunt = [] {
         Mobs::UpdateGoBack();

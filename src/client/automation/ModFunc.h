@@ -1,5 +1,6 @@
 #pragma once
 // The automation layer's switches and common operations.
+#include <any>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -26,6 +27,8 @@ class Char;
 class Mob;
 class Npc;
 class Skill;
+class Command;
+class IActionListener;
 class AutoIntrinsic;
 class AutoPhaLe;
 class AutoPotential;
@@ -172,7 +175,32 @@ class ModFunc {
     static inline std::function<bool(int)> isItemTimerActive;
 
     // ---- the quick menu, the actions, chat commands and key shortcuts ----
-    // (declared here by the files that build them: ModFunc_actions.cpp)
+    // (declared here by the files that build them: ModFunc_actions.cpp, ModFunc_chat.cpp)
+    static inline const std::string strAddAutoItem = "Thêm vào\nAutoItem";
+    static inline const std::string strRemoveAutoItem = "Xoá khỏi\nAutoItem";
+    static inline const std::string strAddFilterItem = "Thêm vào\nDS lọc";
+    static inline const std::string strRemoveFilterItem = "Xóa khỏi\nDS lọc";
+    // Action ids of the two bean-threshold inputs of the auto-hunt menu.
+    static constexpr int kActionHpBuff = 61, kActionMpBuff = 62;
+    // The layer's menu commands perform through this listener (it forwards to perform).
+    static IActionListener& modActionListener();
+    // The quick menu: key "x" and the mod button of the game screen.
+    void OpenMenu();
+    void perform(int idAction, std::any p);
+    // The menu offered by a tapped boss notice: go to its map, or cancel.
+    void GoToBoss(int mapId);
+    // A typed chat command; true when handled (the text is then not said in the map).
+    bool Chat(const std::string& text);
+    // A key typed in the map while the chat line is closed.
+    void UpdateKey(int key);
+    void ChangeGameSpeed(const std::string& text);
+    // The own skills, in order, into the first slots of the skill bar, then saved.
+    void LoadSkillToScreen();
+    // The bag item menu's entries of the auto-use and discard lists for this bag slot.
+    static void AddBagItemActions(std::vector<Command>& cmds, int slot);
+    static void installActionHooks();
+    // "[Bật]" or "[Tắt]".
+    static std::string StateText(bool on);
 
     // ---- the settings panel, account manager, logos, music and hide switches ----
     // (ModSettings.cpp, AccountManager.cpp, ModLogo.cpp, ModMusic.cpp)

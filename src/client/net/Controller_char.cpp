@@ -315,6 +315,7 @@ void Controller::meLoadAll(Message& msg) {
     me.body = partOf(0);
     me.leg = partOf(1);
     me.arrItemBag = readItems(msg);
+    GameScr::countPotionsInBag();
     me.arrItemBox = readItems(msg);
     me.head = r.readShort();
     me.headAvatar = r.readShort();

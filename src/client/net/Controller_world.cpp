@@ -613,6 +613,7 @@ void Controller::ownBagItems(Message& msg) {
     Char& me = Char::myCharz();
     if (action == 0) {
         me.arrItemBag = readSlots(msg, r.readUnsignedByte());
+        GameScr::countPotionsInBag();
     } else if (action == 2) {
         const int slot = r.readByte();
         const int quantity = r.readInt();

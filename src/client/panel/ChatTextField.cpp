@@ -155,7 +155,7 @@ void ChatTextField::deleteOrClose() {
     if (tfChat.text.empty()) {
         isShow = false;
         tfChat.setFocus(false);
-        if (strChat == kTitleGameSpeed || strChat == kTitleIncrease) resetTitle();
+        if (isModInputTitle(strChat)) resetTitle();
         if (parentScreen) parentScreen->onCancelChat();
         return;
     }

@@ -26,6 +26,13 @@ class ChatTextField : public IActionListener {
     // The input titles of the automation layer, set back to "Chat" when the line is cancelled.
     static inline const std::string kTitleGameSpeed = "Nhập tốc độ game";
     static inline const std::string kTitleIncrease = "Tăng đến mức";
+    // The auto-hunt's bean thresholds (percentages of HP and KI).
+    static inline const std::string kTitleHpBuff = "HP ăn đậu (%)";
+    static inline const std::string kTitleMpBuff = "KI ăn đậu (%)";
+    static bool isModInputTitle(const std::string& title) {
+        return title == kTitleGameSpeed || title == kTitleIncrease || title == kTitleHpBuff ||
+               title == kTitleMpBuff;
+    }
 
     // The line of this client copy, made on first use.
     static ChatTextField& gI();

@@ -161,6 +161,8 @@ class Panel : public IActionListener, public IChatable {
     // Handlers the automation layer sets: a mod-settings row chosen (tab, row), a boss chosen, a
     // transport row chosen (true when it took the choice itself).
     static inline std::function<void(int, int)> onFireModFunc;
+    // The automation layer's entries of a bag item's menu (auto-use and discard lists).
+    static inline std::function<void(std::vector<Command>&, int)> addModItemActions;
     // Rebuilds modFuncRows from the switches before the mod settings list is filled.
     static inline std::function<void()> onBuildModFuncRows;
     static inline std::function<void(int)> onFireBossList;

@@ -73,6 +73,7 @@ std::vector<Command> Panel::itemActions(bool isBody, int slot) const {
     cmds.emplace_back(mResources::THROW, const_cast<Panel*>(this), A_THROW, std::any(slot));
     if (!isShopBagTab())
         cmds.emplace_back(mResources::SALE, const_cast<Panel*>(this), A_SALE, std::any(slot));
+    if (addModItemActions) addModItemActions(cmds, slot);
     return cmds;
 }
 

@@ -184,7 +184,11 @@ class GameScr : public mScreen, public IChatable {
     static void panelButtonRect(int& x, int& y, int& w, int& h);
     static void paintPanelButton(mGraphics& g);
     static bool isPanelButtonTapped();
-    // The chat button left of it, on touch screens only (a desktop opens the line with "r").
+    // The mod button, left of the bag button: the automation layer's quick menu.
+    static void modButtonRect(int& x, int& y, int& w, int& h);
+    static void paintModButton(mGraphics& g);
+    static bool isModButtonTapped();
+    // The chat button left of the mod button, on touch screens only (a desktop opens the line with "r").
     static void chatButtonRect(int& x, int& y, int& w, int& h);
     static void paintChatButton(mGraphics& g);
     static bool isChatButtonTapped();
@@ -209,6 +213,8 @@ class GameScr : public mScreen, public IChatable {
     void doUseHP();
     // The bag slot of the first bean (an item of kPotionItemType), -1 when there is none.
     static int findPotionInBag();
+    // hpPotion from the bag: the beans (potion items) it holds, counted when the bag is replaced.
+    static void countPotionsInBag();
     static constexpr int kPotionItemType = 6;
     void autoPlay();
     // The skill autoPlay uses: the usable key-bar (or on-screen bar) skill with the longest

@@ -35,6 +35,8 @@ struct GameScrHooks {
     // The automation layer's key shortcuts: every key typed in the map except "r", which opens
     // the chat line.
     static inline std::function<void(int)> updateModKey;
+    // The mod button beside the bag button opens the automation layer's quick menu.
+    static inline std::function<void()> openModMenu;
 
     // The information bubble: every line is shown to the route finder first; the lucky-wheel
     // automation may then drop it (answering false) or reword it in place.
@@ -57,6 +59,7 @@ struct GameScrHooks {
         isShowMenuChat = isShowFilterList = isEditButton = padBlocksTapMove = forbidsAttack = nullptr;
         huntListRejects = nullptr;
         updateModKey = nullptr;
+        openModMenu = nullptr;
         infoRouteFinder = nullptr;
         infoLuckyWheel = nullptr;
         isMassHunting = nullptr;

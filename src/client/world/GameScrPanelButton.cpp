@@ -1,6 +1,7 @@
 // The game screen's way into the in-game panel: a small bag button at the top right of the
 // heads-up display, and the keys F1 (the menu soft key: the main panel on its last tab) and
-// "i" (the main panel on the bag). On touch screens a chat button beside it opens the chat line.
+// "i" (the main panel on the bag); beside it the mod button of the automation layer's quick menu,
+// and on touch screens a chat button further left that opens the chat line.
 #include "app/GameCanvas.h"
 #include "app/Main.h"
 #include "gfx/mGraphics.h"
@@ -36,8 +37,37 @@ bool GameScr::isPanelButtonTapped() {
     return px >= x && px < x + w && py >= y && py < y + h;
 }
 
-void GameScr::chatButtonRect(int& x, int& y, int& w, int& h) {
+void GameScr::modButtonRect(int& x, int& y, int& w, int& h) {
     panelButtonRect(x, y, w, h);
+    x -= w + 4;
+}
+
+void GameScr::paintModButton(mGraphics& g) {
+    int x, y, w, h;
+    modButtonRect(x, y, w, h);
+    g.setColor(0x000000, 0.45f);
+    g.fillRect(x, y, w, h);
+    g.setColor(0x3A8A3A);
+    g.fillRect(x + 2, y + 2, w - 4, h - 4);
+    g.setColor(0xE0B040);
+    g.drawRect(x + 2, y + 2, w - 5, h - 5);
+    // A block letter M.
+    g.fillRect(x + 6, y + 6, 3, 12);
+    g.fillRect(x + 15, y + 6, 3, 12);
+    g.fillRect(x + 9, y + 8, 2, 3);
+    g.fillRect(x + 11, y + 10, 2, 3);
+    g.fillRect(x + 13, y + 8, 2, 3);
+}
+
+bool GameScr::isModButtonTapped() {
+    int x, y, w, h;
+    modButtonRect(x, y, w, h);
+    const int px = GameCanvas::px, py = GameCanvas::py;
+    return px >= x && px < x + w && py >= y && py < y + h;
+}
+
+void GameScr::chatButtonRect(int& x, int& y, int& w, int& h) {
+    modButtonRect(x, y, w, h);
     x -= w + 4;
 }
 

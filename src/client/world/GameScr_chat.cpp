@@ -56,6 +56,12 @@ void GameScr::onChatFromMe(const std::string& text, const std::string& /*to*/) {
         if (hook) hook(text);
         return;
     }
+    if (ChatTextField::isModInputTitle(line.strChat)) {
+        const std::string title = line.strChat;
+        line.resetTitle();
+        if (ChatHooks::modInput) ChatHooks::modInput(title, text);
+        return;
+    }
     if (trimmed(text).empty()) return;
     if (ChatHooks::modChat && ChatHooks::modChat(text)) return;
     if (welfareWord(text)) return;

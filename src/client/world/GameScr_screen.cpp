@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 #include "app/ChooseCharScr.h"
 #include "app/ClientHooks.h"
@@ -311,6 +312,12 @@ void GameScr::updateKey() {
         acceptYesNoPopUp();
         return;
     }
+    if (GameScrHooks::openModMenu && GameCanvas::isPointerJustRelease && GameCanvas::isPointerClick &&
+        isModButtonTapped()) {
+        GameCanvas::isPointerJustRelease = false;
+        GameScrHooks::openModMenu();
+        return;
+    }
     if (GameCanvas::isPointerJustRelease && GameCanvas::isPointerClick && isPanelButtonTapped()) {
         GameCanvas::isPointerJustRelease = false;
         openMainPanel(-1);
@@ -512,6 +519,16 @@ int GameScr::findPotionInBag() {
     return -1;
 }
 
+void GameScr::countPotionsInBag() {
+    int64_t n = 0;
+    for (const auto& it : Char::myCharz().arrItemBag) {
+        if (!it || it->quantity <= 0) continue;
+        const ItemTemplate* t = ItemTemplates::get(it->templateId);
+        if (t && t->type == kPotionItemType) n += it->quantity;
+    }
+    hpPotion = static_cast<int>(std::min<int64_t>(n, std::numeric_limits<int>::max()));
+}
+
 void GameScr::doUseHP() {
     const Char& me = Char::myCharz();
     const int slot = findPotionInBag();
@@ -637,6 +654,7 @@ void GameScr::paint(mGraphics& g) {
     step("hud");
     paintHud(g);
     paintPanelButton(g);
+    if (GameScrHooks::openModMenu) paintModButton(g);
     paintChatButton(g);
     // The stick is drawn while it is held (a mouse needs no resting target on the screen).
     if (isAnalog && gamePad && gamePad->isGamePad) gamePad->paint(g);
