@@ -3,20 +3,28 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <set>
+
 #include "platform/Log.h"
 
 namespace platform::audio {
 
+class Clip;
 namespace {
 bool opened = false;
+// Every clip in memory: close() frees their decoders first. Never destroyed, since clips held by
+// statics may outlive any other static of this file.
+std::set<Clip*>& liveClips() {
+    static auto* clips = new std::set<Clip*>;
+    return *clips;
+}
 }  // namespace
 
 class Clip {
   public:
-    explicit Clip(std::vector<uint8_t> b) : bytes(std::move(b)) {}
+    explicit Clip(std::vector<uint8_t> b) : bytes(std::move(b)) { liveClips().insert(this); }
     ~Clip() {
-        // A clip kept past close() has nothing left to free safely; the client drops its clips
-        // before the host shuts down.
+        liveClips().erase(this);
         if (music && opened) Mix_FreeMusic(music);
     }
     Clip(const Clip&) = delete;
@@ -92,6 +100,13 @@ void close() {
     if (!opened) return;
     Mix_HaltMusic();
     playing.reset();
+    // Clips still held (by whoever keeps them past the mixer) lose their decoders now, while
+    // the mixer can free them; they stay as bytes that no longer play.
+    for (Clip* c : liveClips())
+        if (c->music) {
+            Mix_FreeMusic(c->music);
+            c->music = nullptr;
+        }
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);

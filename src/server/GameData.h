@@ -12,7 +12,7 @@ namespace kvserver {
 // The small images (packaged with the client, drawn by tools/assetgen) that parts and monsters
 // are drawn from: head, body and leg of part id p are these bases plus p (p below kPartIds);
 // monster kind t is kMobSmallImage plus t.
-inline constexpr int kPartIds = 80;
+inline constexpr int kPartIds = 100;
 inline constexpr int kHeadSmallImage = 1100, kBodySmallImage = 1200, kLegSmallImage = 1300;
 inline constexpr int kMobSmallImage = 1400;
 

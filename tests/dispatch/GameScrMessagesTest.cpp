@@ -4,6 +4,7 @@
 #include "app/InputDlg.h"
 #include "app/Menu.h"
 #include "dispatch/DispatchFixture.h"
+#include "gfx/mResources.h"
 #include "world/InfoMe.h"
 
 namespace dispatchtest {
@@ -29,6 +30,7 @@ class GameScrMessagesTest : public DispatchTest {
 };
 
 TEST_F(GameScrMessagesTest, ASkillUpdateReplacesTheLevelEverywhereAndKeepsTheCoolDown) {
+    T1::load();  // the interface texts, as the client loads them at start
     SkillTemplate t;
     t.id = 0;
     t.name = "Đấm";

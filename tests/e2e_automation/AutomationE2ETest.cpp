@@ -229,7 +229,9 @@ TEST_F(AutomationE2E, LuckyWheelSpinsOnceASecondAndCollectsItsFullChest) {
     const int64_t took = platform::clock::nowMillis() - start;
     EXPECT_EQ(count("spins the wheel"), 10);
     EXPECT_GE(took, 9000) << "one spin a second";
-    runFrames(60 * 3);
+    // The collect step holds the wheel 2 s, then the next one-second tick spins: 5 s leaves room
+    // for the server to log it.
+    runFrames(60 * 5);
     m.isAutoVQMM = false;
     EXPECT_GE(count("spins the wheel"), 11) << "spinning again once the chest is empty";
     EXPECT_LE(count("spins the wheel"), 14);

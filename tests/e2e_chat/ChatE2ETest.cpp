@@ -38,9 +38,8 @@ TEST_F(ChatE2E, TabOneSaysALineAndTabTwoSeesTheBubble) {
         "800 tap 170 20\n815 tap 500 340\n"
         "1010 tap 512 250\n1035 text tabhai\n1040 press Tab\n1045 text matkhau2\n1050 press Return\n"
         "1330 text Tabhai2\n1335 press Return\n1510 press Return\n"
-        // Back to tab 1: "x" opens nothing, "r" opens the chat line.
+        // Back to tab 1: "r" opens the chat line ("x" is the automation layer's quick menu now).
         "1760 tap 170 20\n1775 tap 500 292\n"
-        "1790 press x\n"
         "1800 press r\n1806 text xin chao\n1810 press Return\n"
         // The second line comes too soon: the first press does nothing, the later one sends it.
         "1814 text lan hai\n1818 press Return\n"
@@ -54,7 +53,7 @@ TEST_F(ChatE2E, TabOneSaysALineAndTabTwoSeesTheBubble) {
     ASSERT_NE(log.find("enters map 21 as \"Tabhai2\""), std::string::npos) << log;
     EXPECT_EQ(count(log, "\"Tabmot1\" says in map 21: xin chao"), 1) << log;
     EXPECT_EQ(count(log, "\"Tabmot1\" says in map 21: lan hai"), 1) << log;
-    EXPECT_EQ(count(log, " says in map "), 2) << "one line a second, and \"x\" typed nothing\n" << log;
+    EXPECT_EQ(count(log, " says in map "), 2) << "one line a second\n" << log;
     EXPECT_LT(log.find("says in map 21: xin chao"), log.find("says in map 21: lan hai"));
 
     auto before = shot("tab2before"), line = shot("tab1line"), bubble = shot("tab2bubble");

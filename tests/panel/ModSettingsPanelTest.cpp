@@ -89,11 +89,14 @@ TEST_F(ModSettingsPanel, EveryRowFlipsItsSwitchWritesItsRecordAndSaysSo) {
             const bool now = r.flag();
             EXPECT_NE(now, before);
             EXPECT_EQ(lastInfo(), std::string("Đã ") + (now ? "bật" : "tắt") + r.words);
-            if (r.record) EXPECT_EQ(Rms::loadRMSInt(r.record), now ? 1 : 0);
+            if (r.record) {
+                EXPECT_EQ(Rms::loadRMSInt(r.record), now ? 1 : 0);
+            }
             EXPECT_EQ(rowText(r.tab, r.row).rfind(now ? "[x]   " : "[  ]   ", 0), 0u)
                 << rowText(r.tab, r.row);
-            if (panel().isShow && !panel().isSlidingOut)
+            if (panel().isShow && !panel().isSlidingOut) {
                 EXPECT_EQ(panel().selected, r.row) << "the row stays selected";
+            }
             else
                 panel().hideNow();  // the lucky-wheel row closes the panel; the next opens it
         }

@@ -150,6 +150,12 @@ class QrFetchTest : public ServicesTest {
     kvserver::QrHttpServer https;
 };
 
+FetchOptions loopbackHttp() {
+    FetchOptions o;
+    o.allowLoopbackHttp = true;
+    return o;
+}
+
 TEST_F(QrFetchTest, TheServerMakesItsCaOnceAndOwnerOnly) {
     struct stat st {};
     ASSERT_EQ(stat((dir + "/tls/server.key").c_str(), &st), 0);
@@ -186,9 +192,9 @@ TEST_F(QrFetchTest, RefusalsAndFaults) {
     FaultServer plain;
     FetchOptions o = trusted();
     EXPECT_FALSE(platform::https::get(plain.url("/img?des=A"), o).ok) << "http is refused";
-    EXPECT_FALSE(platform::https::allowedUrl("http://example.com/img", {.allowLoopbackHttp = true}));
-    EXPECT_FALSE(platform::https::allowedUrl("ftp://127.0.0.1/x", {.allowLoopbackHttp = true}));
-    EXPECT_FALSE(platform::https::allowedUrl("http://127.0.0.1@evil.example/x", {.allowLoopbackHttp = true}));
+    EXPECT_FALSE(platform::https::allowedUrl("http://example.com/img", loopbackHttp()));
+    EXPECT_FALSE(platform::https::allowedUrl("ftp://127.0.0.1/x", loopbackHttp()));
+    EXPECT_FALSE(platform::https::allowedUrl("http://127.0.0.1@evil.example/x", loopbackHttp()));
     o.allowLoopbackHttp = true;
     EXPECT_TRUE(platform::https::get(plain.url("/img?des=A"), o).ok) << "loopback http when the test says so";
     const auto large = platform::https::get(plain.url("/large"), o);

@@ -15,7 +15,7 @@
 
 namespace assetgen {
 
-inline constexpr int kPartIds = 80;
+inline constexpr int kPartIds = 100;
 inline constexpr int kHeadBase = 1100, kBodyBase = 1200, kLegBase = 1300, kMobBase = 1400;
 inline constexpr int kMobKinds = 16;
 
