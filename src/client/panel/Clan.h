@@ -40,7 +40,7 @@ struct ClanMessage {
     std::vector<std::string> option;  // button captions
 
     // The board of this client copy.
-    static inline std::vector<ClanMessage> vMessage;
+    static std::vector<ClanMessage> vMessage;
     // Puts m on the board: in place of the message with its id, else at the top (a message that
     // comes alone) or the end (one that comes with the clan data). Full donation requests are
     // dropped after the scan, never during it, and the board is cut to 20 from its end.
@@ -52,10 +52,14 @@ struct ClanImage {
     int ID = 0;
     std::string name;
     int xu = 0, luong = 0;
-    static inline std::vector<ClanImage> vClanImage;
+    static std::vector<ClanImage> vClanImage;
     // Takes the server's list: an emblem already held keeps its entry and takes the new name and
     // prices; the list then holds exactly the ids given, in the server's order.
     static void setList(std::vector<ClanImage> list);
 };
+
+// Defined once the types are complete (a vector of a class inside the class itself is not).
+inline std::vector<ClanMessage> ClanMessage::vMessage;
+inline std::vector<ClanImage> ClanImage::vClanImage;
 
 }  // namespace KV_CLIENT_NS
