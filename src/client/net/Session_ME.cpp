@@ -67,6 +67,7 @@ void Session_ME::connect(const std::string& h, int p) {
     port = p;
     getKeyComplete.store(false);
     close();
+    sendCutOff_.store(false);
     debug("host: " + host + ":" + std::to_string(port));
     cancel_.store(false);
     {
@@ -158,11 +159,14 @@ void Session_ME::sendMessage(std::unique_ptr<Message> message) {
     if (!message) return;
     const int command = message->command;
     debug("SEND MSG: " + std::to_string(command));
+    // A connection cut off for a full queue takes nothing more while it ends.
+    if (sendCutOff_.load()) return;
     if (sender.addMessage(std::move(message))) return;
     // The server has stopped reading (or there has been no connection for a long time): what
     // waits is dropped and the connection ends, which the receive loop then reports.
     mSystem::LogError("messages to send exceed " + std::to_string(sender.maxQueuedBytes) +
                       " bytes: message " + std::to_string(command) + " dropped, connection ended");
+    sendCutOff_.store(true);
     sender.clear();
     std::lock_guard lock(lifeMutex_);
     if (sc) sc->shutdown();

@@ -122,6 +122,7 @@ class Session_ME : public ISession {
     std::atomic<bool> cancel_{false};  // set by close(): the connect thread gives up quietly
     std::atomic<bool> hasSocket_{false};
     std::atomic<bool> needsJoin_{false};  // the connection ended on a network thread
+    std::atomic<bool> sendCutOff_{false};  // the send queue overflowed: this connection is ending
 
     // The session key, chained. Written by the receive thread before getKeyComplete is set,
     // read by the send thread after it saw the flag, cleared only once both have been joined.
