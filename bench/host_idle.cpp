@@ -1,10 +1,12 @@
 // Idle: both tabs logged in to the local server and standing in map 21 with nobody else about,
 // frames paced at the host's frame rate as a realtime headless run paces them, tab 1 painting.
 // Reports the frame thread's CPU time per frame (the figure to keep under 0.35 ms).
+// KAVIRA_BENCH_SHOT=file.png saves the last frame.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "TwoTabLogin.h"
@@ -59,6 +61,7 @@ void BM_IdleBothTabsCpuPerFrame(benchmark::State& state) {
     state.counters["cpu_ms_per_frame"] = ms;
     state.counters["goal_share"] = ms / 0.35;  // at most 1 meets the goal
     state.counters["tab1_chars"] = static_cast<double>(S1::GameScr::vCharInMap.size());
+    if (const char* shot = std::getenv("KAVIRA_BENCH_SHOT")) s.host->saveScreenshot(shot);
 }
 BENCHMARK(BM_IdleBothTabsCpuPerFrame)->Iterations(150)->Unit(benchmark::kMicrosecond);
 
