@@ -130,7 +130,7 @@ void Renderer::clearPending() const {
 }
 
 void Renderer::fillRect(const Rect& rect, Color c) {
-    if (!coversPendingClear(rect, c)) clearPending();
+    if (!onTarget_ && !coversPendingClear(rect, c)) clearPending();
     if (c.a != 255 && blendFillOnSurface(rect, c)) return;
     SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
@@ -215,7 +215,6 @@ bool Renderer::blendCopyOnSurface(const Texture& texture, const Rect* src, const
 
 void Renderer::copy(const Texture& texture, const Rect* src, const FRect& dst, double angle, float pivotX,
                     float pivotY) {
-    clearPending();
     int flip = SDL_FLIP_NONE;
     SDL_FRect d{dst.x, dst.y, dst.w, dst.h};
     if (d.w < 0) {
@@ -231,10 +230,19 @@ void Renderer::copy(const Texture& texture, const Rect* src, const FRect& dst, d
     SDL_Rect s{};
     if (src) s = SDL_Rect{src->x, src->y, src->w, src->h};
     if (flip == SDL_FLIP_NONE && angle == 0) {
+        if (!onTarget_) {
+            // A copy without blending writes every pixel of its whole-pixel box, as an opaque
+            // fill does: it may cover the pending clear's next rows too.
+            SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+            SDL_GetTextureBlendMode(texture.raw(), &mode);
+            const Rect box{static_cast<int>(d.x), static_cast<int>(d.y), static_cast<int>(d.w), static_cast<int>(d.h)};
+            if (mode != SDL_BLENDMODE_NONE || !coversPendingClear(box, Color{0, 0, 0, 255})) clearPending();
+        }
         if (blendCopyOnSurface(texture, src, dst)) return;
         SDL_RenderCopyF(renderer_, texture.raw(), src ? &s : nullptr, &d);
         return;
     }
+    if (!onTarget_) clearPending();
     SDL_FPoint pivot{pivotX - (d.x - dst.x), pivotY - (d.y - dst.y)};
     // A turned copy has corners outside the picture: blended, so they stay see-through.
     const bool unblend = angle != 0 && texture.opaque();
@@ -247,7 +255,7 @@ void Renderer::copy(const Texture& texture, const Rect* src, const FRect& dst, d
 void Renderer::geometry(const Texture& texture, const std::vector<Vertex>& vertices,
                         const std::vector<int>& indices) {
     if (vertices.empty() || indices.size() < 3 || !texture.raw()) return;
-    clearPending();
+    if (!onTarget_) clearPending();
     const int n = static_cast<int>(std::min<size_t>(vertices.size(), INT32_MAX));
     for (int i : indices)
         if (i < 0 || i >= n) return;
@@ -283,6 +291,25 @@ TexturePtr Renderer::createTexture(int width, int height) {
     std::vector<uint32_t> clear(static_cast<size_t>(width) * height, 0);
     texture->update(clear.data());
     return texture;
+}
+
+TexturePtr Renderer::createTargetTexture(int width, int height) {
+    if (width <= 0 || height <= 0) return nullptr;
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!t) {
+        logf(-1, LogLevel::Error, "cannot create a {}x{} target: {}", width, height, SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+    auto texture = std::make_shared<Texture>(t, width, height);
+    texture->setOpaque(true);  // its bytes are copied as they stand, alpha included
+    return texture;
+}
+
+void Renderer::setTarget(const Texture* target) {
+    if (SDL_SetRenderTarget(renderer_, target && target->alive() ? target->raw() : nullptr) != 0)
+        logf(-1, LogLevel::Error, "cannot draw into a texture: {}", SDL_GetError());
+    onTarget_ = SDL_GetRenderTarget(renderer_) != nullptr;
 }
 
 TexturePtr Renderer::newTexture(int width, int height) {

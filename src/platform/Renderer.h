@@ -113,6 +113,10 @@ public:
     bool hasClip() const;
 
     TexturePtr createTexture(int width, int height);  // ARGB8888, blended, filled transparent
+    // A picture to draw into (setTarget), copied without blending; null when it cannot be made.
+    TexturePtr createTargetTexture(int width, int height);
+    // Draws go into `target` until it is set back to null (the screen); its clip starts empty.
+    void setTarget(const Texture* target);
     // A blended texture of the pixels of an ARGB8888 surface (which stays the caller's).
     TexturePtr textureFromSurfacePixels(SDL_Surface* surface);
     TexturePtr textureFromArgb(const uint32_t* argb, int width, int height);
@@ -145,6 +149,7 @@ private:
     SDL_Renderer* renderer_;
     SDL_Surface* surface_;
     bool directBlending_ = true;
+    bool onTarget_ = false;  // drawing into a target texture, not the screen
     mutable bool clearIsPending_ = false;
     Color pendingColor_;
     mutable int coveredRows_ = 0;  // of the pending clear, from the top

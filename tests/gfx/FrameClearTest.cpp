@@ -35,6 +35,10 @@ TEST_F(FrameClearTest, DeferredClearGivesTheSamePixels) {
     auto pic = host->renderer().textureFromArgb(noise.data(), 16, 16);
     ASSERT_TRUE(pic);
     platform::Renderer& r = host->renderer();
+    std::vector<uint32_t> solid(200 * 30);
+    for (uint32_t& p : solid) p = rng() | 0xFF000000u;
+    auto band = r.textureFromArgb(solid.data(), 200, 30);
+    ASSERT_TRUE(band && band->opaque());
     const platform::Color sky{90, 140, 230, 255}, half{0, 0, 0, 128};
     struct Case {
         const char* name;
@@ -88,6 +92,23 @@ TEST_F(FrameClearTest, DeferredClearGivesTheSamePixels) {
              const platform::Rect clip{10, 10, 150, 90};
              r.setClip(&clip);
              r.copy(*pic, nullptr, platform::FRect{5, 80, 16, 16});
+         }},
+        {"a band, an opaque full-width copy, a band",
+         [&] {
+             r.fillRect(platform::Rect{0, 0, 200, 40}, sky);
+             r.copy(*band, nullptr, platform::FRect{0, 40, 200, 30});
+             r.fillRect(platform::Rect{0, 70, 200, 50}, sky);
+         }},
+        {"an opaque copy not across the frame",
+         [&] {
+             r.fillRect(platform::Rect{0, 0, 200, 40}, sky);
+             r.copy(*band, nullptr, platform::FRect{1, 40, 200, 30});
+             r.fillRect(platform::Rect{0, 70, 200, 50}, sky);
+         }},
+        {"an opaque copy below a gap",
+         [&] {
+             r.fillRect(platform::Rect{0, 0, 200, 40}, sky);
+             r.copy(*band, nullptr, platform::FRect{0, 50, 200, 30});
          }},
         {"a copy first",
          [&] {
