@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@
 #include "server/GameServer.h"
 #include "shared/TabObject.h"
 #include "world/GameScr.h"
+#include "world/TileMap.h"
 
 namespace S1 {
 void registerScene(platform::Host& host);
@@ -91,6 +93,12 @@ struct TwoTabLogin {
         }
         if (S1::GameCanvas::currentScreen != &S1::GameScr::gI()) return fail("tab 1 is not in the game");
         if (!tab2InGame()) return fail("tab 2 is not in the game");
+        // KAVIRA_BENCH_PLAIN=1: the renderer blends every draw itself and the scenery pictures
+        // are drawn whole (the frame as it was drawn before those were made faster).
+        if (std::getenv("KAVIRA_BENCH_PLAIN")) {
+            host->renderer().setDirectBlending(false);
+            S1::TileMap::cutScenery = false;
+        }
         return true;
     }
     bool fail(std::string why) {

@@ -1,7 +1,8 @@
 // One host frame as a player of both tabs runs it: both tabs logged in to the local server and
 // standing in map 21 among a crowd of 30 other players who walk about, the active tab (tab 1)
 // painting the map, tab 2 stepping and handling what it receives. Also the process's peak
-// memory after 600 such frames. KAVIRA_BENCH_SHOT=file.png saves the last frame.
+// memory after 600 such frames. KAVIRA_BENCH_SHOT=file.png saves the last frame;
+// KAVIRA_BENCH_PLAIN=1 draws it as it was drawn before the software fast paths (TwoTabLogin.h).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -83,7 +84,15 @@ void BM_HostFrameBothTabs(benchmark::State& state) {
         state.SkipWithError(s.error.c_str());
         return;
     }
-    for (auto _ : state) s.host->frame();
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        s.host->frame();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    // The mean time of one frame as a share of 16.7 ms, in percent (the goal: at most 3).
+    if (state.iterations() > 0)
+        state.counters["budget_%"] = seconds / static_cast<double>(state.iterations()) / 0.0167 * 100.0;
     reportScene(state);
     if (const char* shot = std::getenv("KAVIRA_BENCH_SHOT")) s.host->saveScreenshot(shot);
 }
