@@ -7,6 +7,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define KAVIRA_BLEND_AVX2 1
+#endif
 
 namespace platform::softblend {
 static_assert(std::endian::native == std::endian::little, "ARGB8888 pixels are read as B G R A bytes");
@@ -32,8 +36,54 @@ inline uint32_t blendPixel(uint32_t s, uint32_t d) {
     return out | ((((255 * a) >> 8) + ((da * inva) >> 8)) << 24);
 }
 
+#if defined(KAVIRA_BLEND_AVX2)
+// Sixteen-bit channels: (s * m >> 8) + (d * i >> 8).
+__attribute__((target("avx2"), always_inline)) inline __m256i blendHalfAvx2(__m256i s, __m256i d, __m256i m,
+                                                                            __m256i i) {
+    return _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(s, m), 8),
+                            _mm256_srli_epi16(_mm256_mullo_epi16(d, i), 8));
+}
+
+// Eight pixels at a time where the processor has AVX2 (chosen at run time); the same sums.
+__attribute__((target("avx2"))) int blendRowAvx2(const uint32_t* s, uint32_t* d, int w) {
+    const __m256i zero = _mm256_setzero_si256(), alphaByte = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i full = _mm256_set1_epi32(255), ones = _mm256_set1_epi32(-1);
+    int x = 0;
+    for (; x + 8 <= w; x += 8) {
+        const __m256i sp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x));
+        const __m256i a = _mm256_srli_epi32(sp, 24);
+        const __m256i isZero = _mm256_cmpeq_epi32(a, zero), isFull = _mm256_cmpeq_epi32(a, full);
+        if (_mm256_movemask_epi8(isZero) == -1) continue;
+        if (_mm256_movemask_epi8(isFull) == -1) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), sp);
+            continue;
+        }
+        const __m256i dp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + x));
+        const __m256i a3 =
+            _mm256_or_si256(a, _mm256_or_si256(_mm256_slli_epi32(a, 8), _mm256_slli_epi32(a, 16)));
+        const __m256i mult = _mm256_or_si256(a3, alphaByte);
+        const __m256i inv = _mm256_xor_si256(_mm256_or_si256(a3, _mm256_slli_epi32(a, 24)), ones);
+        // unpack and pack work within each 128-bit lane, so the pixels come back in order.
+        const __m256i lo = blendHalfAvx2(_mm256_unpacklo_epi8(sp, zero), _mm256_unpacklo_epi8(dp, zero),
+                                         _mm256_unpacklo_epi8(mult, zero), _mm256_unpacklo_epi8(inv, zero));
+        const __m256i hi = blendHalfAvx2(_mm256_unpackhi_epi8(sp, zero), _mm256_unpackhi_epi8(dp, zero),
+                                         _mm256_unpackhi_epi8(mult, zero), _mm256_unpackhi_epi8(inv, zero));
+        __m256i out = _mm256_packus_epi16(lo, hi);
+        out = _mm256_blendv_epi8(out, dp, isZero);
+        out = _mm256_blendv_epi8(out, sp, isFull);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), out);
+    }
+    return x;
+}
+
+const bool hasAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
 void blendRow(const uint32_t* s, uint32_t* d, int w) {
     int x = 0;
+#if defined(KAVIRA_BLEND_AVX2)
+    if (hasAvx2) x = blendRowAvx2(s, d, w);
+#endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128(), alphaByte = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     const __m128i full = _mm_set1_epi32(255);
