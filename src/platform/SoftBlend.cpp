@@ -76,6 +76,29 @@ __attribute__((target("avx2"))) int blendRowAvx2(const uint32_t* s, uint32_t* d,
     return x;
 }
 
+// Fills eight pixels at a time: every byte c becomes c * inva / 255 + plus (per channel).
+__attribute__((target("avx2"))) int fillRowAvx2(uint8_t* row, int w, uint16_t inva, const uint8_t add[4]) {
+    const __m256i zero = _mm256_setzero_si256(), one = _mm256_set1_epi16(1);
+    const __m256i inv = _mm256_set1_epi16(static_cast<short>(inva));
+    const __m256i plus = _mm256_setr_epi16(add[0], add[1], add[2], add[3], add[0], add[1], add[2], add[3],
+                                           add[0], add[1], add[2], add[3], add[0], add[1], add[2], add[3]);
+    int x = 0;
+    for (; x + 8 <= w; x += 8) {
+        auto* p = reinterpret_cast<__m256i*>(row + static_cast<ptrdiff_t>(x) * 4);
+        const __m256i v = _mm256_loadu_si256(p);
+        const __m256i lo = _mm256_mullo_epi16(_mm256_unpacklo_epi8(v, zero), inv);
+        const __m256i hi = _mm256_mullo_epi16(_mm256_unpackhi_epi8(v, zero), inv);
+        const __m256i l = _mm256_add_epi16(
+            _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(lo, one), _mm256_srli_epi16(lo, 8)), 8),
+            plus);
+        const __m256i h = _mm256_add_epi16(
+            _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(hi, one), _mm256_srli_epi16(hi, 8)), 8),
+            plus);
+        _mm256_storeu_si256(p, _mm256_packus_epi16(l, h));
+    }
+    return x;
+}
+
 const bool hasAvx2 = __builtin_cpu_supports("avx2");
 #endif
 
@@ -140,6 +163,9 @@ void fillArgb(uint8_t* pixels, int pitch, int w, int h, uint8_t r, uint8_t g, ui
     for (int y = 0; y < h; ++y) {
         uint8_t* row = pixels + static_cast<ptrdiff_t>(y) * pitch;
         int x = 0;
+#if defined(KAVIRA_BLEND_AVX2)
+        if (hasAvx2) x = fillRowAvx2(row, w, inva, add);
+#endif
 #if defined(__SSE2__)
         for (; x + 4 <= w; x += 4) {
             auto* p = reinterpret_cast<__m128i*>(row + static_cast<ptrdiff_t>(x) * 4);
