@@ -57,6 +57,8 @@ class Controller : public IMessageHandler {
     static inline std::atomic<bool> isConnectOK2{false}, isConnectionFail2{false}, isDisconnected2{false};
     static inline std::atomic<bool> isMain{false};
     static inline bool isLoadingData = false;
+    // Boss animation frames by monster template (message 11): per state, small-image ids.
+    static inline std::map<int, std::map<int, std::vector<int>>> frameHT_NEWBOSS;
     // While set, the sessions hold back delivery (frame thread only).
     static inline bool isStopReadMessage = false;
 

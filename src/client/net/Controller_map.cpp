@@ -103,6 +103,9 @@ void Controller::loadInfoMap(Message& msg) {
                              maxHp, x, y, status, levelBoss);
         m->isBoss = r.readBool();
         m->placeInMap(i);
+        if (auto frames = Controller::frameHT_NEWBOSS.find(templateId);
+            frames != Controller::frameHT_NEWBOSS.end())
+            m->setFrames(frames->second);
         GameScr::vMob.push_back(std::move(m));
     }
     GameScr::vNpc.clear();
