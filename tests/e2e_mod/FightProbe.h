@@ -13,6 +13,7 @@ struct FightProbe {
     int64_t (*ownHp)();
     bool (*ownDead)();
     int (*ownPkType)();
+    void (*goHome)();  // the dead character's "Về nhà"
     void (*askEnemies)();
     std::vector<std::string> (*enemies)();  // the names of the enemy list
     bool (*panelShows)(int kind);
@@ -20,6 +21,9 @@ struct FightProbe {
     void (*askSpecialSkills)();
     int (*npcAura)(int templateId);  // the aura of the first NPC of that template in the map, or -2
     bool (*auraSwitch)();
+    void (*setAuraSwitch)(bool on);
+    // Whether the effect data of that id has come with its sheet.
+    bool (*effectReady)(int id);
 };
 
 FightProbe fightTab1();

@@ -65,8 +65,6 @@ class FightE2E : public faults::ClientTest {
     void TearDown() override {
         S1::Session_ME::gI().close();
         S1::Session_ME2::gI().close();
-        S2::Session_ME::gI().close();
-        S2::Session_ME2::gI().close();
         if (server) server->stop();
         ClientTest::TearDown();
     }
@@ -118,9 +116,12 @@ TEST_F(FightE2E, TwoTabsFightInTheMapThatAllowsItAndTheVictimNamesItsKiller) {
     runFrames(30);
     ASSERT_TRUE(host->saveScreenshot(dir + "/pvp_killer.png"));
 
-    // Tab 1: the victim's enemy list names the killer.
+    // Tab 1: home again (the home map is this one), the victim's enemy list names the killer.
     S1::TabManager::Instance().selectTab(0);
     runFrames(10);
+    victim.goHome();
+    ASSERT_TRUE(runUntil([&] { return !victim.ownDead(); }, 10));
+    runFrames(20);
     victim.askEnemies();
     ASSERT_TRUE(runUntil([&] { return victim.panelShows(S1::Panel::TYPE_ENEMY); }, 10));
     const auto enemies = victim.enemies();
@@ -131,10 +132,16 @@ TEST_F(FightE2E, TwoTabsFightInTheMapThatAllowsItAndTheVictimNamesItsKiller) {
     ASSERT_TRUE(killerShot);
 }
 
-TEST_F(FightE2E, TheSpecialSkillPanelShowsTheMastersLines) {
+TEST_F(FightE2E, TheElderWearsItsAuraAndTheSpecialSkillPanelShowsTheMastersLines) {
     const auto one = e2emod::tab1();
     const auto probe = e2emod::fightTab1();
     enterWorld(one, "noitai", "Noitai");
+    EXPECT_EQ(probe.npcAura(0), 302) << "the elder of the home map wears the NPC aura";
+    probe.setAuraSwitch(true);
+    ASSERT_TRUE(runUntil([&] { return probe.effectReady(302); }, 10)) << "its data comes from the server";
+    runFrames(10);
+    ASSERT_TRUE(host->saveScreenshot(dir + "/aura_in_process.png"));
+
     probe.askSpecialSkills();
     ASSERT_TRUE(runUntil([&] { return probe.panelShows(S1::Panel::TYPE_SPEACIALSKILL); }, 10))
         << server->log();

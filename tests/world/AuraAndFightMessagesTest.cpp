@@ -138,16 +138,24 @@ TEST_F(AuraAndFightTest, EachMessageLeavesItsState) {
     }
 }
 
-TEST_F(AuraAndFightTest, FramesToldBeforeAMapAreTakenByItsMonsters) {
+TEST_F(AuraAndFightTest, FramesAndAurasToldWhileTheMapWaitsForItsTilesAreTakenByItsObjects) {
     deliver(11, Payload().b(3).b(1).b(2).b(1).s(1460));
-    // The map's contents (one monster of template 3) come with its tile template.
+    // The map's contents (a monster of template 3, an NPC of template 2) wait for its tiles; the
+    // NPC auras the server sends after the map come before them.
     deliver(-24, mapHeader(5).add(mapContents()).b(0));
+    deliver(-23, Payload().b(1).b(2).s(302));
     Payload grid = Payload().b(10).b(20).b(20);
     for (int k = 0; k < 400; ++k) grid.b(0);
     deliver(-28, grid);
     ASSERT_EQ(GameScr::vMob.size(), 1u);
     EXPECT_EQ(GameScr::vMob[0]->templateId, 3);
     EXPECT_EQ(GameScr::vMob[0]->stand, (std::vector<int>{1460}));
+    ASSERT_EQ(GameScr::vNpc.size(), 1u);
+    EXPECT_EQ(GameScr::vNpc[0]->idAura, 302);
+    // The next map starts without them.
+    deliver(-24, mapHeader(5).add(mapContents()).b(0));
+    ASSERT_EQ(GameScr::vNpc.size(), 1u);
+    EXPECT_EQ(GameScr::vNpc[0]->idAura, -1);
 }
 
 TEST_F(AuraAndFightTest, WhoShowsAnAuraUnderWhichSwitches) {
@@ -186,7 +194,7 @@ TEST_F(AuraAndFightTest, WhoShowsAnAuraUnderWhichSwitches) {
     EXPECT_TRUE(npc(0).isShowAura());
 }
 
-TEST_F(AuraAndFightTest, AnAuraAsksForItsDataOnceAndIsDrawnWhenItCame) {
+TEST_F(AuraAndFightTest, AnAuraAsksForItsDataOnceAndKeepsItsTwoSequences) {
     Char::isPaintAura = true;
     c77().idAuraEff = 301;
     mGraphics g;

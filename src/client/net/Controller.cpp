@@ -228,6 +228,7 @@ void Controller::resetState() {
     isConnectOK2 = isConnectionFail2 = isDisconnected2 = false;
     isLoadingData = false;
     frameHT_NEWBOSS.clear();
+    npcAurasOfMap.clear();
     isStopReadMessage = false;
     isUpdateData = isUpdateMap = isUpdateSkill = isUpdateItem = false;
     resourceTotal = resourceReceived = 0;

@@ -770,7 +770,8 @@ void Controller::skillState(Message& msg) {
 void Controller::magicTreeMsg(Message& /*msg*/) {}
 
 // -23: n ubyte x [NPC template id ubyte, aura id short] (LoadAuraNpcs): every NPC of that
-//      template in the map wears the aura; -1 takes it off
+//      template in the map wears the aura, also those the map makes once its tiles came; -1
+//      takes it off
 void Controller::npcAuras(Message& msg) {
     myReader& r = msg.reader();
     struct Row {
@@ -782,9 +783,11 @@ void Controller::npcAuras(Message& msg) {
         const int templateId = r.readUnsignedByte();
         rows.push_back({templateId, r.readShort()});
     }
-    for (const Row& row : rows)
+    for (const Row& row : rows) {
+        npcAurasOfMap[row.templateId] = row.aura;
         for (auto& npc : GameScr::vNpc)
             if (npc && npc->templateId == row.templateId) npc->idAura = row.aura;
+    }
 }
 
 // 11: monster template id ubyte, n ubyte x [state byte, k ubyte x small-image id short]
