@@ -247,6 +247,23 @@ TEST_F(LivePvpAuraTest, TheNpcsOfTheZoneTellTheirAurasOnEntering) {
     EXPECT_TRUE(take(2, -23).empty());
 }
 
+TEST_F(LivePvpAuraTest, AMonsterWithFramesOfItsOwnIsToldOnceOnEntering) {
+    enter(1, 2, 60);  // map 2: two boars and a flying devil (template 2, with frames)
+    auto frames = take(1, 11);
+    ASSERT_EQ(frames.size(), 1u);
+    ByteReader r(frames[0].payload);
+    EXPECT_EQ(r.readUnsignedByte(), 2);
+    std::map<int, std::vector<int>> states;
+    for (int i = 0, n = r.readUnsignedByte(); i < n; ++i) {
+        const int state = r.readByte();
+        for (int k = 0, m = r.readUnsignedByte(); k < m; ++k) states[state].push_back(r.readShort());
+    }
+    EXPECT_EQ(states, world->mobTemplates().at(2).frames);
+    EXPECT_EQ(states.at(2), (std::vector<int>{1460, 1461}));
+    enter(2, 1, 480);  // no such monster there
+    EXPECT_TRUE(take(2, 11).empty());
+}
+
 TEST_F(LivePvpAuraTest, TheSpecialSkillPanelBringsTheMastersLines) {
     enter(1, 1, 480);
     received[1].clear();
