@@ -112,7 +112,9 @@ TEST_F(FightE2E, TwoTabsFightInTheMapThatAllowsItAndTheVictimNamesItsKiller) {
     }
     ASSERT_TRUE(dead) << server->log();
     EXPECT_LT(lowestAlive, full) << "the hp fell blow by blow before the end";
-    EXPECT_TRUE(logHas("\"Pvpmot\" is killed by player \"Pvphai\" in map 21")) << server->log();
+    // The server's log reaches its file a little after the messages reach the client.
+    EXPECT_TRUE(runUntil([&] { return logHas("\"Pvpmot\" is killed by player \"Pvphai\" in map 21"); }, 5))
+        << server->log();
     runFrames(30);
     ASSERT_TRUE(host->saveScreenshot(dir + "/pvp_killer.png"));
 
