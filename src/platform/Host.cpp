@@ -335,7 +335,7 @@ void Host::frame() {
     deliver(GuiEvent{GuiEventType::Layout, 0, {}});
     // A minimised or hidden window shows nothing: the frame is not painted unless a screenshot
     // is due (the game itself goes on updating).
-    const bool unseen = window_ && (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
+    const bool unseen = hidden_ || (window_ && (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0);
     if (!unseen || screenshotDue(frameCount_ + 1)) {
         renderer_->setClip(nullptr);
         renderer_->beginFrame(Color{0, 0, 0, 255});
