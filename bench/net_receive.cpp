@@ -87,24 +87,22 @@ void report(benchmark::State& state, const Stream& s) {
         benchmark::Counter(static_cast<double>(state.iterations() * s.frames), benchmark::Counter::kIsRate);
 }
 
-// Framing, unscrambling and Message building, fed in socket-sized reads.
+// Framing and unscrambling, fed in socket-sized reads: the frames cut as views of the read block.
 void BM_DecodeFrames(benchmark::State& state) {
     const Stream& s = streamFor(static_cast<size_t>(state.range(0)));
     const auto start = std::chrono::steady_clock::now();
+    ReadBlockPool pool;
     for (auto _ : state) {
-        FrameDecoder decoder(LengthForms::primary());
+        FrameDecoder decoder(LengthForms::primary(), pool);
         decoder.setKey(kKey);
         size_t messages = 0;
         for (size_t at = 0; at < s.bytes.size(); at += kReadChunk) {
             const size_t n = std::min(kReadChunk, s.bytes.size() - at);
-            size_t used = 0;
-            while (used < n) {
-                used += decoder.feed(s.bytes.data() + at + used, n - used);
-                if (auto m = decoder.takeMessage()) {
-                    benchmark::DoNotOptimize(m->reader().buffer.data());
-                    ++messages;
-                    decoder.recycle(std::move(m));  // as the session does once a message is handled
-                }
+            decoder.append(s.bytes.data() + at, n);
+            FrameView frame;
+            while (decoder.next(frame)) {
+                benchmark::DoNotOptimize(frame.data);
+                ++messages;
             }
         }
         if (messages != s.frames) state.SkipWithError("frames lost");
@@ -146,7 +144,11 @@ void BM_SessionReceive(benchmark::State& state) {
         for (size_t at = 0; at < s.bytes.size(); at += kReadChunk) {
             const size_t n = std::min(kReadChunk, s.bytes.size() - at);
             session.receiveBytes(s.bytes.data() + at, n);
-            while (session.queuedReceived() > 0) session.update();
+            // Drained as the frame loop does: update() until it hands nothing more over.
+            for (size_t before = ~size_t{0}; before != handler.count;) {
+                before = handler.count;
+                session.update();
+            }
         }
         if (handler.count != s.frames) state.SkipWithError("frames lost");
     }
