@@ -41,7 +41,8 @@ std::vector<Decoded> decodeInPieces(const std::vector<uint8_t>& stream, const st
                 if (keepViews)
                     views.push_back(f);
                 else
-                    out.push_back({f.command, std::vector<int8_t>(f.payload().begin(), f.payload().end())});
+                    out.push_back({static_cast<int8_t>(f.command),
+                                   std::vector<int8_t>(f.payload().begin(), f.payload().end())});
             }
             if (keepViews && cut && (held.empty() || held.back() != d.block())) {
                 ReadBlockPool::addUser(d.block());
@@ -51,7 +52,8 @@ std::vector<Decoded> decodeInPieces(const std::vector<uint8_t>& stream, const st
         EXPECT_FALSE(d.inFrame());
     }
     for (const FrameView& f : views)
-        out.push_back({f.command, std::vector<int8_t>(f.payload().begin(), f.payload().end())});
+        out.push_back(
+            {static_cast<int8_t>(f.command), std::vector<int8_t>(f.payload().begin(), f.payload().end())});
     for (ReadBlock* b : held) pool.release(b);
     EXPECT_LE(pool.blockCount(), 2u);  // given back: a few idle ones are kept, no more
     return out;

@@ -56,7 +56,8 @@ void Controller::mapInfo(Message& msg) {
         // The contents are read once the template has filled the grid (-28/10).
         Service::gI().requestMaptemplate(TileMap::mapID);
         // The message is the session's only for this call: the rest of it is kept as a copy.
-        auto kept = std::make_unique<Message>(msg.command, std::vector<int8_t>(r.buffer().begin(), r.buffer().end()));
+        const auto bytes = r.buffer();
+        auto kept = std::make_unique<Message>(msg.command, std::vector<int8_t>(bytes.begin(), bytes.end()));
         kept->dis->posRead = r.posRead;
         messWait = std::move(kept);
         return;

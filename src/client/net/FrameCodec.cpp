@@ -122,6 +122,13 @@ void ReadBlockPool::release(ReadBlock* block) {
     }
 }
 
+ReadBlock* ReadBlockPool::renew(ReadBlock* current, size_t capacity) {
+    if (current && current->users == 1 && current->capacity >= capacity) return current;
+    ReadBlock* fresh = acquire(capacity);
+    release(current);
+    return fresh;
+}
+
 void FrameDecoder::setKey(std::span<const int8_t> key) {
     keys_.setKey(key);
     keys_.apply(base_ + cut_, end_ - cut_);
@@ -160,9 +167,12 @@ void FrameDecoder::moveToNewBlock(size_t n) {
         if (const size_t total = announcedTotal(); total > 0) room = std::min(room, total);
         capacity = std::max(capacity, room);
     }
-    ReadBlock* fresh = blocks_.acquire(capacity);
-    if (tail > 0) std::memcpy(fresh->bytes.get(), base_ + cut_, tail);
-    if (block_) blocks_.release(block_);
+    // The frame in progress is copied before the old block can be released (and reused).
+    ReadBlock* fresh = block_ ? blocks_.renew(block_, capacity) : blocks_.acquire(capacity);
+    if (fresh == block_)
+        std::memmove(base_, base_ + cut_, tail);
+    else if (tail > 0)
+        std::memcpy(fresh->bytes.get(), base_ + cut_, tail);
     block_ = fresh;
     base_ = fresh->bytes.get();
     cut_ = 0;

@@ -62,7 +62,9 @@ bool encodeFrame(const Message& msg, KeyStream& keys, std::vector<uint8_t>& out)
 struct FrameView {
     const int8_t* data = nullptr;
     uint32_t length = 0;
-    int8_t command = 0;
+    // The signed command byte, widened: a store of a byte type could alias anything, and the
+    // cutting loop would reload every field it uses after each frame.
+    int32_t command = 0;
     std::span<const int8_t> payload() const { return {data, length}; }
 };
 
@@ -82,6 +84,10 @@ class ReadBlockSource {
     virtual ReadBlock* acquire(size_t capacity) = 0;
     // One user fewer; a block nobody uses is kept for reuse (a few of them) or freed.
     virtual void release(ReadBlock* block) = 0;
+    // For a decoder whose block is full: the same block again when nobody else reads from it
+    // and it has the room (the decoder then starts over at its front, where the cache is warm),
+    // otherwise a fresh one as acquire() gives and the old one released.
+    virtual ReadBlock* renew(ReadBlock* current, size_t capacity) = 0;
 };
 
 // Owns the blocks. Not locked: whoever shares it between threads guards it.
@@ -89,6 +95,7 @@ class ReadBlockPool : public ReadBlockSource {
   public:
     ReadBlock* acquire(size_t capacity) override;
     void release(ReadBlock* block) override;
+    ReadBlock* renew(ReadBlock* current, size_t capacity) override;
     size_t blockCount() const { return blocks_.size(); }
     // A further user of a block that is in use (a batch of frames cut from it).
     static void addUser(ReadBlock* block) { ++block->users; }
@@ -123,27 +130,35 @@ class FrameDecoder {
 
     // Takes in the bytes of one read.
     void append(const uint8_t* data, size_t n);
-    // Cuts the next whole frame off the bytes taken in; false when what is left is no whole frame.
-    bool next(FrameView& frame) {
-        const size_t left = end_ - cut_;
-        if (left < 3) return false;
-        const int8_t* p = base_ + cut_;
-        size_t head = 3;
-        size_t length;
-        if (forms_.uses3(p[0])) {
-            // Least significant byte first, each with its top bit flipped.
-            if (left < 4) return false;
-            head = 4;
-            length = static_cast<size_t>(static_cast<uint8_t>(p[1]) ^ 0x80) |
-                     static_cast<size_t>(static_cast<uint8_t>(p[2]) ^ 0x80) << 8 |
-                     static_cast<size_t>(static_cast<uint8_t>(p[3]) ^ 0x80) << 16;
-        } else {
-            length = static_cast<size_t>(static_cast<uint8_t>(p[1])) << 8 | static_cast<uint8_t>(p[2]);
+    // Cuts every whole frame off the bytes taken in, appending each to `out`, and stops after a
+    // frame of command `stop` (the key message: its key is installed before the bytes after it
+    // are read); true when it stopped there. The bytes left are no whole frame otherwise.
+    bool cutInto(std::vector<FrameView>& out, int32_t stop) {
+        // Locals and a frame built in place: nothing is reloaded or forwarded between frames.
+        const int8_t* const base = base_;
+        const size_t end = end_;
+        size_t cut = cut_;
+        bool stopped = false;
+        size_t head, length;
+        while (wholeFrameAt(base + cut, end - cut, head, length)) {
+            const int8_t* p = base + cut;
+            const int32_t command = p[0];
+            out.push_back(FrameView{p + head, static_cast<uint32_t>(length), command});
+            cut += head + length;
+            if (command == stop) {
+                stopped = true;
+                break;
+            }
         }
-        if (left - head < length) return false;
-        frame.data = p + head;
-        frame.length = static_cast<uint32_t>(length);
-        frame.command = p[0];
+        cut_ = cut;
+        return stopped;
+    }
+    // Cuts the next whole frame; false when what is left is no whole frame.
+    bool next(FrameView& frame) {
+        size_t head, length;
+        if (!wholeFrameAt(base_ + cut_, end_ - cut_, head, length)) return false;
+        const int8_t* p = base_ + cut_;
+        frame = FrameView{p + head, static_cast<uint32_t>(length), p[0]};
         cut_ += head + length;
         return true;
     }
@@ -155,6 +170,23 @@ class FrameDecoder {
     size_t bufferedCapacity() const { return block_ ? block_->capacity : 0; }
 
   private:
+    // Whether the `left` bytes at p start with a whole frame, and its header and payload sizes.
+    // Every length is checked against the bytes there before anything reads past the header.
+    bool wholeFrameAt(const int8_t* p, size_t left, size_t& head, size_t& length) const {
+        if (left < 3) return false;
+        if (forms_.uses3(p[0])) {
+            // Least significant byte first, each with its top bit flipped.
+            if (left < 4) return false;
+            head = 4;
+            length = static_cast<size_t>(static_cast<uint8_t>(p[1]) ^ 0x80) |
+                     static_cast<size_t>(static_cast<uint8_t>(p[2]) ^ 0x80) << 8 |
+                     static_cast<size_t>(static_cast<uint8_t>(p[3]) ^ 0x80) << 16;
+        } else {
+            head = 3;
+            length = static_cast<size_t>(static_cast<uint8_t>(p[1])) << 8 | static_cast<uint8_t>(p[2]);
+        }
+        return left - head >= length;
+    }
     // Moves the bytes not yet cut to a block with room for them and `n` more.
     void moveToNewBlock(size_t n);
     // Header and payload size of the frame in progress, or 0 while its header is incomplete.

@@ -1,6 +1,7 @@
 #include "net/Session_ME.h"
 
 #include <chrono>
+#include <utility>
 
 #include "app/GameMidlet.h"
 #include "app/mSystem.h"
@@ -227,14 +228,13 @@ void Session_ME::update() {
     }
     if (markerResetPending_.load() && markerResetPending_.exchange(false) && testConnectHook)
         testConnectHook(0);
-    applyKeyInfo();
+    if (keyInfoPending_.load()) applyKeyInfo();
     if (isStopReadMessage && *isStopReadMessage) return;
     if (pendingAt_ == pending_.size() && !takeReceived()) return;
     const FrameView frame = pending_[pendingAt_++];
-    handledBytes_ += queueCost(frame);
     IMessageHandler* handler = messageHandler.load();
     if (!handler) return;
-    current_.command = frame.command;
+    current_.command = static_cast<int8_t>(frame.command);
     if (!current_.dis) current_.dis.emplace();
     current_.dis->viewOf(frame.payload());
     try {
@@ -249,13 +249,15 @@ bool Session_ME::takeReceived() {
     pending_.clear();
     pendingAt_ = 0;
     std::lock_guard lock(recvMutex_);
-    queuedBytes_ -= std::min(queuedBytes_, handledBytes_);
-    handledBytes_ = 0;
+    // Every frame of the last batch has been handled: its bytes and blocks are free again.
+    queuedBytes_ -= std::min(queuedBytes_, pendingBytes_);
+    pendingBytes_ = 0;
     for (ReadBlock* b : pendingBlocks_) blocks_.release(b);
     pendingBlocks_.clear();
     if (recieveMsg.empty()) return false;
     pending_.swap(recieveMsg);
     pendingBlocks_.swap(recvBlocks_);
+    pendingBytes_ = std::exchange(recvBytes_, 0);
     return true;
 }
 
@@ -267,6 +269,11 @@ ReadBlock* Session_ME::acquire(size_t capacity) {
 void Session_ME::release(ReadBlock* block) {
     std::lock_guard lock(recvMutex_);
     blocks_.release(block);
+}
+
+ReadBlock* Session_ME::renew(ReadBlock* current, size_t capacity) {
+    std::lock_guard lock(recvMutex_);
+    return blocks_.renew(current, capacity);
 }
 
 void Session_ME::applyKeyInfo() {
@@ -306,16 +313,17 @@ void Session_ME::handleKeyFrame(const FrameView& frame) {
 
 void Session_ME::receiveBytes(const uint8_t* data, size_t n) {
     decoder_.append(data, n);
-    FrameView frame;
-    while (decoder_.next(frame)) {
-        if (frame.command == -28 && !secondary_) debug("data - length" + std::to_string(frame.length));
-        if (frame.command == kKeyCommand) {
-            // Takes effect at once: the bytes after it are unscrambled with the key it brings.
-            handleKeyFrame(frame);
-            continue;
-        }
-        batch_.push_back(frame);
+    const size_t first = batch_.size();
+    while (decoder_.cutInto(batch_, kKeyCommand)) {
+        // The key message takes effect at once: the bytes after it are unscrambled with its key.
+        const FrameView keyFrame = batch_.back();
+        batch_.pop_back();
+        handleKeyFrame(keyFrame);
+    }
+    for (size_t i = first; i < batch_.size(); ++i) {
+        const FrameView& frame = batch_[i];
         batchBytes_ += queueCost(frame);
+        if (frame.command == -28 && !secondary_) debug("data - length" + std::to_string(frame.length));
     }
     flushReceived();
 }
@@ -334,7 +342,7 @@ void Session_ME::deliverNow() {
     for (const FrameView& frame : frames) {
         IMessageHandler* handler = messageHandler.load();
         if (!handler) break;
-        message.command = frame.command;
+        message.command = static_cast<int8_t>(frame.command);
         if (!message.dis) message.dis.emplace();
         message.dis->viewOf(frame.payload());
         handler->onMessage(message);
@@ -356,6 +364,7 @@ void Session_ME::flushReceived() {
         size_t took = 0;
         if (!queueOverflowed_ && queuedBytes_ + batchBytes_ <= maxQueuedBytes) {
             queuedBytes_ += batchBytes_;
+            recvBytes_ += batchBytes_;
             took = batch_.size();
             if (recieveMsg.empty())
                 recieveMsg.swap(batch_);
@@ -370,6 +379,7 @@ void Session_ME::flushReceived() {
                     break;
                 }
                 queuedBytes_ += queueCost(frame);
+                recvBytes_ += queueCost(frame);
                 recieveMsg.push_back(frame);
                 ++took;
             }

@@ -117,6 +117,7 @@ class Session_ME : public ISession, private ReadBlockSource {
     // The decoder's blocks, from the pool under recvMutex_.
     ReadBlock* acquire(size_t capacity) override;
     void release(ReadBlock* block) override;
+    ReadBlock* renew(ReadBlock* current, size_t capacity) override;
     // Queue bytes a frame counts for: its payload and its place in the queue.
     static size_t queueCost(const FrameView& f) { return f.length + sizeof(FrameView); }
     // Network threads: ends the connection and reports `end` unless it was closed locally.
@@ -149,7 +150,8 @@ class Session_ME : public ISession, private ReadBlockSource {
     ReadBlockPool blocks_;                // under recvMutex_
     std::vector<FrameView> recieveMsg;    // oldest first, under recvMutex_
     std::vector<ReadBlock*> recvBlocks_;  // the blocks those frames lie in, one user each
-    size_t queuedBytes_ = 0;              // queue bytes (queueCost) received and not yet known to be handled
+    size_t recvBytes_ = 0;                // their queue bytes (queueCost)
+    size_t queuedBytes_ = 0;              // queue bytes received and not yet known to be handled
     bool queueOverflowed_ = false;
 
     FrameDecoder decoder_;          // receive thread only (holds the receive key position)
@@ -157,12 +159,12 @@ class Session_ME : public ISession, private ReadBlockSource {
     size_t batchBytes_ = 0;
 
     // Frame thread: the frames taken from recieveMsg in one go, the next one's index, their
-    // blocks (given back at the next take), what was handled since (queue bytes), and the
+    // blocks and queue bytes (given back at the next take, when all are handled), and the
     // message each frame is handed over in.
     std::vector<FrameView> pending_;
     size_t pendingAt_ = 0;
     std::vector<ReadBlock*> pendingBlocks_;
-    size_t handledBytes_ = 0;
+    size_t pendingBytes_ = 0;
     Message current_{int8_t{0}, std::vector<int8_t>{}};
 
     // What a key message said, handed from the receive thread to the frame thread.
