@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "net/FrameCodec.h"
 #include "net/Session_ME.h"
+#include "platform/Device.h"
 
 using namespace KV_CLIENT_NS;
 
@@ -23,13 +25,15 @@ struct Decoded {
 // they must come out as fresh ones. With `keepViews` every block stays in use until the end and
 // the frames are read only then: the decoder must never have written over a frame it cut.
 std::vector<Decoded> decodeInPieces(const std::vector<uint8_t>& stream, const std::vector<int8_t>& key,
-                                    size_t piece, bool keepViews = false) {
+                                    size_t piece, bool keepViews = false,
+                                    size_t blockBytes = FrameDecoder::kBlockBytes) {
     ReadBlockPool pool;
     std::vector<Decoded> out;
     std::vector<FrameView> views;
     std::vector<ReadBlock*> held;
     {
         FrameDecoder d(LengthForms::primary(), pool);
+        d.setBlockBytes(blockBytes);
         if (!key.empty()) d.setKey(key);
         for (size_t at = 0; at < stream.size(); at += piece) {
             const size_t n = std::min(piece, stream.size() - at);
@@ -92,6 +96,11 @@ TEST(FrameCodec, AnySplitOfTheStreamGivesTheSameMessages) {
     for (size_t piece : {size_t{1}, size_t{2}, size_t{7}, size_t{4096}, stream.size()}) {
         EXPECT_EQ(decodeInPieces(stream, key, piece), sent) << "pieces of " << piece;
         EXPECT_EQ(decodeInPieces(stream, key, piece, true), sent) << "pieces of " << piece << ", views kept";
+        // Blocks smaller than most frames: every frame moves between blocks, in place or to a new one.
+        EXPECT_EQ(decodeInPieces(stream, key, piece, false, 64), sent)
+            << "pieces of " << piece << ", small blocks";
+        EXPECT_EQ(decodeInPieces(stream, key, piece, true, 64), sent)
+            << "pieces of " << piece << ", small blocks, views kept";
     }
 }
 
@@ -200,6 +209,84 @@ TEST(FrameCodec, SessionReceivePathWithoutASocket) {
     s.update();
     s.update();
     EXPECT_EQ(handler.commands, (std::vector<int8_t>{12}));
+}
+
+// A handler sees each message only during its call (it views the read block, which later reads
+// write over); what it keeps as a copy of the message or its reader stays its own.
+TEST(FrameCodec, AMessageKeptAsACopyOutlivesTheReadBlock) {
+    Session_ME s;
+    s.connect2Hook = nullptr;
+    struct Keeping : IMessageHandler {
+        std::vector<Message> kept;  // copies
+        std::vector<std::vector<int8_t>> seen;
+        void onMessage(Message& m) override {
+            const auto bytes = m.reader().buffer();
+            seen.emplace_back(bytes.begin(), bytes.end());
+            m.reader().readSByte();  // a copy keeps the read position too
+            if (seen.size() % 1000 == 1) kept.push_back(m);
+        }
+        void onConnectionFail(bool) override {}
+        void onDisconnected(bool) override {}
+        void onConnectOK(bool) override {}
+    } handler;
+    s.setHandler(&handler);
+    std::mt19937 random(3);
+    std::vector<uint8_t> stream;
+    KeyStream none;
+    std::vector<std::vector<int8_t>> sent;
+    for (int i = 0; i < 20000; ++i) {  // several blocks' worth, so blocks are reused in place
+        std::vector<int8_t> payload(1 + random() % 200);
+        for (auto& b : payload) b = static_cast<int8_t>(random());
+        appendFrame(stream, none, static_cast<int8_t>(1 + i % 100), payload);
+        sent.push_back(std::move(payload));
+    }
+    for (size_t at = 0; at < stream.size(); at += 4096) {
+        s.receiveBytes(stream.data() + at, std::min<size_t>(4096, stream.size() - at));
+        while (s.queuedReceived() > 0) s.update();
+    }
+    s.update();
+    ASSERT_EQ(handler.seen, sent);
+    ASSERT_EQ(handler.kept.size(), 20u);
+    for (size_t k = 0; k < handler.kept.size(); ++k) {
+        myReader& r = handler.kept[k].reader();
+        const std::vector<int8_t>& want = sent[k * 1000];
+        EXPECT_EQ(std::vector<int8_t>(r.buffer().begin(), r.buffer().end()), want) << "kept message " << k;
+        EXPECT_EQ(r.posRead, 1);
+        const myReader again = r;  // a copy of a copy: still the same bytes, its own
+        EXPECT_EQ(again.available(), static_cast<int>(want.size()) - 1);
+    }
+}
+
+// Bytes received on the frame thread itself go straight to the handler, in order, and a handler
+// that closes the session meanwhile (its block given back) still reads the frames of that read.
+TEST(FrameCodec, OnTheFrameThreadFramesGoStraightToTheHandler) {
+    Session_ME s;
+    s.connect2Hook = nullptr;
+    struct Closing : IMessageHandler {
+        Session_ME* session = nullptr;
+        std::vector<std::vector<int8_t>> seen;
+        void onMessage(Message& m) override {
+            const auto bytes = m.reader().buffer();
+            seen.emplace_back(bytes.begin(), bytes.end());
+            if (seen.size() == 1) session->close();
+        }
+        void onConnectionFail(bool) override {}
+        void onDisconnected(bool) override {}
+        void onConnectOK(bool) override {}
+    } handler;
+    handler.session = &s;
+    s.setHandler(&handler);
+    std::vector<uint8_t> stream;
+    KeyStream none;
+    const std::vector<std::vector<int8_t>> sent = {{1, 2, 3}, {4}, std::vector<int8_t>(5000, 9)};
+    for (const auto& p : sent) appendFrame(stream, none, 12, p);
+    std::thread frameThread([&] {
+        platform::device::setCurrentThreadName("Main");
+        s.receiveBytes(stream.data(), stream.size());
+    });
+    frameThread.join();
+    EXPECT_EQ(handler.seen, sent);
+    EXPECT_EQ(s.queuedReceived(), 0u);
 }
 
 }  // namespace

@@ -110,7 +110,7 @@ void ReadBlockPool::release(ReadBlock* block) {
     if (!block || block->users == 0) return;
     if (--block->users > 0) return;
     // A few usual blocks stay for the next reads; larger ones (a long frame's) go at once.
-    if (block->capacity == FrameDecoder::kBlockBytes && idle_ < kIdleBlocks) {
+    if (block->capacity <= FrameDecoder::kBlockBytes && idle_ < kIdleBlocks) {
         ++idle_;
         return;
     }
@@ -123,10 +123,11 @@ void ReadBlockPool::release(ReadBlock* block) {
 }
 
 ReadBlock* ReadBlockPool::renew(ReadBlock* current, size_t capacity) {
-    if (current && current->users == 1 && current->capacity >= capacity) return current;
-    ReadBlock* fresh = acquire(capacity);
-    release(current);
-    return fresh;
+    // A block left large by a long frame is not kept for the usual reads.
+    const bool fits = current && current->capacity >= capacity &&
+                      current->capacity <= 2 * std::max(capacity, FrameDecoder::kBlockBytes);
+    if (fits && current->users == 1) return current;
+    return acquire(capacity);
 }
 
 void FrameDecoder::setKey(std::span<const int8_t> key) {
@@ -158,7 +159,7 @@ size_t FrameDecoder::announcedTotal() const {
 void FrameDecoder::moveToNewBlock(size_t n) {
     const size_t tail = end_ - cut_;
     const size_t need = tail + n;
-    size_t capacity = std::max(kBlockBytes, need);
+    size_t capacity = std::max(blockBytes_, need);
     if (tail > 0) {
         // A long frame in progress gets room to grow: twice what has come of it, or what it
         // announced if that is less. It is moved a few times, not once per read, and a lying
@@ -169,10 +170,12 @@ void FrameDecoder::moveToNewBlock(size_t n) {
     }
     // The frame in progress is copied before the old block can be released (and reused).
     ReadBlock* fresh = block_ ? blocks_.renew(block_, capacity) : blocks_.acquire(capacity);
-    if (fresh == block_)
+    if (fresh == block_) {
         std::memmove(base_, base_ + cut_, tail);
-    else if (tail > 0)
-        std::memcpy(fresh->bytes.get(), base_ + cut_, tail);
+    } else {
+        if (tail > 0) std::memcpy(fresh->bytes.get(), base_ + cut_, tail);
+        if (block_) blocks_.release(block_);
+    }
     block_ = fresh;
     base_ = fresh->bytes.get();
     cut_ = 0;

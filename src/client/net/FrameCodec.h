@@ -3,6 +3,7 @@
 // byte, the frame encoder of the sending side and the incremental frame decoder of the
 // receiving side. The decoder takes bytes as they arrive, in any split, and never allocates
 // ahead of the bytes that arrived.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -86,7 +87,8 @@ class ReadBlockSource {
     virtual void release(ReadBlock* block) = 0;
     // For a decoder whose block is full: the same block again when nobody else reads from it
     // and it has the room (the decoder then starts over at its front, where the cache is warm),
-    // otherwise a fresh one as acquire() gives and the old one released.
+    // otherwise a fresh one as acquire() gives; the decoder releases the old one once it has
+    // copied what it still needs from it.
     virtual ReadBlock* renew(ReadBlock* current, size_t capacity) = 0;
 };
 
@@ -127,6 +129,9 @@ class FrameDecoder {
     int keyPosition() const { return keys_.position(); }
     // Forgets the key, its position and any partial frame, and gives its block back.
     void reset();
+    // The usual block size from the next block on; small ones let tests and fuzzing reach the
+    // moves between blocks with little data.
+    void setBlockBytes(size_t bytes) { blockBytes_ = std::max<size_t>(bytes, 16); }
 
     // Takes in the bytes of one read.
     void append(const uint8_t* data, size_t n);
@@ -195,6 +200,7 @@ class FrameDecoder {
     LengthForms forms_;
     KeyStream keys_;
     ReadBlockSource& blocks_;
+    size_t blockBytes_ = kBlockBytes;
     ReadBlock* block_ = nullptr;
     int8_t* base_ = nullptr;
     size_t cut_ = 0;  // bytes of the block cut into frames

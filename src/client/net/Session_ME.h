@@ -14,6 +14,7 @@
 // A connection that the server ends is reported once (onConnectionFail within 500 ms of
 // connecting, else onDisconnected) and its finished threads are joined by the next update(),
 // connect() or close().
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -58,8 +59,9 @@ class Session_ME : public ISession, private ReadBlockSource {
     Sender sender;
     // How long an attempt waits for the server to accept.
     int connectTimeoutMillis = 10000;
-    // Payload bytes the received queue may hold before the stream counts as broken: a server
-    // that sends faster than the frame thread takes cannot make the client grow without end.
+    // Payload bytes the received queue may hold (an empty frame counts as a few) before the
+    // stream counts as broken: a server that sends faster than the frame thread takes cannot
+    // make the client grow without end.
     size_t maxQueuedBytes = size_t{256} * 1024 * 1024;
 
     // Links to other parts of the client, all called on the frame thread:
@@ -89,6 +91,8 @@ class Session_ME : public ISession, private ReadBlockSource {
     // fuzzing call it directly on a session without a connection.
     void receiveBytes(const uint8_t* data, size_t n);
     bool receiveInFrame() const { return decoder_.inFrame(); }
+    // The receive path's usual block size (tests and fuzzing; before the first bytes arrive).
+    void setReceiveBlockBytes(size_t bytes) { decoder_.setBlockBytes(bytes); }
 
     // The key of the current connection (empty before the exchange and after clean-up), and the
     // receive-side key position. Frame thread only, for diagnostics and tests.
@@ -118,8 +122,9 @@ class Session_ME : public ISession, private ReadBlockSource {
     ReadBlock* acquire(size_t capacity) override;
     void release(ReadBlock* block) override;
     ReadBlock* renew(ReadBlock* current, size_t capacity) override;
-    // Queue bytes a frame counts for: its payload and its place in the queue.
-    static size_t queueCost(const FrameView& f) { return f.length + sizeof(FrameView); }
+    // Queue bytes a frame counts for: its payload, and at least its place in the queue, so that
+    // a flood of empty frames is bounded too.
+    static size_t queueCost(const FrameView& f) { return std::max<size_t>(f.length, sizeof(FrameView)); }
     // Network threads: ends the connection and reports `end` unless it was closed locally.
     void endFromNetwork(End end);
     void endByReceiveLoop();
