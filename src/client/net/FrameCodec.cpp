@@ -184,7 +184,7 @@ void FrameDecoder::moveToNewBlock(size_t n) {
 
 void FrameDecoder::append(const uint8_t* data, size_t n) {
     if (n == 0) return;
-    if (!block_ || block_->capacity - end_ < n) moveToNewBlock(n);
+    if (needsNewBlock(n)) moveToNewBlock(n);
     keys_.applyCopy(base_ + end_, reinterpret_cast<const int8_t*>(data), n);  // a plain copy without key
     end_ += n;
 }

@@ -135,6 +135,13 @@ class FrameDecoder {
 
     // Takes in the bytes of one read.
     void append(const uint8_t* data, size_t n);
+    // Bytes still missing of the frame in progress, when its header is complete (0 otherwise).
+    size_t frameRemaining() const {
+        const size_t total = announcedTotal();
+        return total > end_ - cut_ ? total - (end_ - cut_) : 0;
+    }
+    // Whether append() of n bytes starts a new block (so frames cut so far lie in the old one).
+    bool needsNewBlock(size_t n) const { return !block_ || block_->capacity - end_ < n; }
     // Cuts every whole frame off the bytes taken in, appending each to `out`, and stops after a
     // frame of command `stop` (the key message: its key is installed before the bytes after it
     // are read); true when it stopped there. The bytes left are no whole frame otherwise.

@@ -312,18 +312,20 @@ void Session_ME::handleKeyFrame(const FrameView& frame) {
 }
 
 void Session_ME::receiveBytes(const uint8_t* data, size_t n) {
-    decoder_.append(data, n);
-    const size_t first = batch_.size();
-    while (decoder_.cutInto(batch_, kKeyCommand)) {
-        // The key message takes effect at once: the bytes after it are unscrambled with its key.
-        const FrameView keyFrame = batch_.back();
-        batch_.pop_back();
-        handleKeyFrame(keyFrame);
-    }
-    for (size_t i = first; i < batch_.size(); ++i) {
-        const FrameView& frame = batch_[i];
-        batchBytes_ += queueCost(frame);
-        if (frame.command == -28 && !secondary_) debug("data - length" + std::to_string(frame.length));
+    // Copied and cut in pieces small enough to stay in the first-level cache in between: each
+    // frame's header is read right where the copy left it. The rest of a long frame, having no
+    // header to read, goes in one piece.
+    constexpr size_t kPiece = 16 * 1024;
+    for (size_t at = 0, m = 0; at < n; at += m) {
+        m = std::min(std::max(kPiece, decoder_.frameRemaining()), n - at);
+        if (decoder_.needsNewBlock(m)) flushReceived();  // the frames of a batch lie in one block
+        decoder_.append(data + at, m);
+        while (decoder_.cutInto(batch_, kKeyCommand)) {
+            // The key message takes effect at once: the bytes after it are unscrambled with its key.
+            const FrameView keyFrame = batch_.back();
+            batch_.pop_back();
+            handleKeyFrame(keyFrame);
+        }
     }
     flushReceived();
 }
@@ -337,7 +339,6 @@ void Session_ME::deliverNow() {
     }
     std::vector<FrameView> frames;
     frames.swap(batch_);
-    batchBytes_ = 0;
     Message message(int8_t{0}, std::vector<int8_t>{});
     for (const FrameView& frame : frames) {
         IMessageHandler* handler = messageHandler.load();
@@ -352,6 +353,11 @@ void Session_ME::deliverNow() {
 
 void Session_ME::flushReceived() {
     if (batch_.empty()) return;
+    size_t batchBytes = 0;
+    for (const FrameView& frame : batch_) {
+        batchBytes += queueCost(frame);
+        if (frame.command == -28 && !secondary_) debug("data - length" + std::to_string(frame.length));
+    }
     // Thread names do not change once set, so each thread asks only once.
     static thread_local const bool onFrameThread = platform::device::currentThreadName() == kFrameThreadName;
     if (onFrameThread) {
@@ -362,9 +368,9 @@ void Session_ME::flushReceived() {
     {
         std::lock_guard lock(recvMutex_);
         size_t took = 0;
-        if (!queueOverflowed_ && queuedBytes_ + batchBytes_ <= maxQueuedBytes) {
-            queuedBytes_ += batchBytes_;
-            recvBytes_ += batchBytes_;
+        if (!queueOverflowed_ && queuedBytes_ + batchBytes <= maxQueuedBytes) {
+            queuedBytes_ += batchBytes;
+            recvBytes_ += batchBytes;
             took = batch_.size();
             if (recieveMsg.empty())
                 recieveMsg.swap(batch_);
@@ -391,7 +397,6 @@ void Session_ME::flushReceived() {
         }
     }
     batch_.clear();
-    batchBytes_ = 0;
     if (!overflowed) return;
     mSystem::LogError("received messages exceed " + std::to_string(maxQueuedBytes) +
                       " bytes: connection ended");

@@ -161,7 +161,6 @@ class Session_ME : public ISession, private ReadBlockSource {
 
     FrameDecoder decoder_;          // receive thread only (holds the receive key position)
     std::vector<FrameView> batch_;  // receive thread: frames of the current read
-    size_t batchBytes_ = 0;
 
     // Frame thread: the frames taken from recieveMsg in one go, the next one's index, their
     // blocks and queue bytes (given back at the next take, when all are handled), and the
