@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "net/FrameCodec.h"
+#include "net/ReadError.h"
 #include "net/Session_ME.h"
 #include "platform/Device.h"
 
@@ -257,8 +258,9 @@ TEST(FrameCodec, AMessageKeptAsACopyOutlivesTheReadBlock) {
     }
 }
 
-// Bytes received on the frame thread itself go straight to the handler, in order, and a handler
-// that closes the session meanwhile (its block given back) still reads the frames of that read.
+// Bytes received on the frame thread itself go straight to the handler, in order; a handler that
+// closes the session meanwhile (its block given back) still reads the frames of that read, and
+// one that fails stops only its own message.
 TEST(FrameCodec, OnTheFrameThreadFramesGoStraightToTheHandler) {
     Session_ME s;
     s.connect2Hook = nullptr;
@@ -269,6 +271,7 @@ TEST(FrameCodec, OnTheFrameThreadFramesGoStraightToTheHandler) {
             const auto bytes = m.reader().buffer();
             seen.emplace_back(bytes.begin(), bytes.end());
             if (seen.size() == 1) session->close();
+            if (seen.size() == 2) throw ReadError("a handler that fails");  // the next one still comes
         }
         void onConnectionFail(bool) override {}
         void onDisconnected(bool) override {}

@@ -346,7 +346,11 @@ void Session_ME::deliverNow() {
         message.command = static_cast<int8_t>(frame.command);
         if (!message.dis) message.dis.emplace();
         message.dis->viewOf(frame.payload());
-        handler->onMessage(message);
+        try {
+            handler->onMessage(message);
+        } catch (const std::exception&) {
+            debug("LOI NHAN  MESS THU 1");
+        }
     }
     release(block);
 }
