@@ -105,12 +105,12 @@ TEST_F(OverlayRunE2E, AButtonDraggedInEditModeIsSavedAndFoundThereAfterARestart)
     // at a new zoom clears the store).
     S1::Rms::saveRMSInt("editbutton", 1);
     S1::Rms::saveRMSInt("lastZoomlevel", 2);
-    // The centre button: logical (64, 209) on the 512 x 300 screen, to (300, 150).
+    // The centre button: logical (397, 209) on the 512 x 300 screen, to (300, 150).
     std::string script = kToTheFirstMap;
     script +=
-        "1000 mouse down 128 418\n"
-        "1004 mouse move 200 380\n"
-        "1008 mouse move 400 330\n"
+        "1000 mouse down 794 418\n"
+        "1004 mouse move 740 380\n"
+        "1008 mouse move 660 330\n"
         "1012 mouse move 600 300\n"
         "1020 mouse up 600 300\n";
     auto r = play(script, 1050, {"editing@1015", "edited@1045"});
@@ -118,14 +118,14 @@ TEST_F(OverlayRunE2E, AButtonDraggedInEditModeIsSavedAndFoundThereAfterARestart)
     const auto saved = S1::Rms::loadRMSString("buttonPositions");
     ASSERT_TRUE(saved) << "the release saves the positions\n" << r.output;
     Positions expect = S1::ModFunc::defaultButtonPositions;
-    expect["MapCenter"] = S1::Point{300 - 130, 150 - 188};
+    expect["MapCenter"] = S1::Point{300 - 463, 150 - 188};
     EXPECT_EQ(S1::ModFunc::ParseButtonPositions(*saved), expect) << *saved;
     auto editing = shot("editing"), edited = shot("edited");
     ASSERT_TRUE(editing && edited);
     // The held button's frame is yellow; the others are light blue in edit mode.
     EXPECT_GT(count(*editing, 568, 268, 66, 66, 0xFFE040), 100) << "the button under the pointer";
     EXPECT_GT(count(*edited, 568, 268, 66, 66, 0x7FD8FF), 100) << "the button at its new place";
-    EXPECT_LT(count(*edited, 96, 386, 66, 66, 0x7FD8FF), 20) << "and not at its old one";
+    EXPECT_LT(count(*edited, 762, 386, 66, 66, 0x7FD8FF), 20) << "and not at its old one";
 
     // Restart with the same data: the remembered account logs in again.
     auto again = play("200 tap 512 219\n500 press Return\n", 720, {"again@715"});

@@ -393,7 +393,8 @@ class ModFunc {
     // "{name},{x},{y};" per entry; reading skips every piece that is not a name and two integers.
     static std::map<std::string, Point> ParseButtonPositions(const std::string& text);
     static std::string FormatButtonPositions(const std::map<std::string, Point>& positions);
-    // The anchor for a screen: the buttons at the bottom left, clear of the skill bar.
+    // The anchor for a screen: the buttons at the lower right, clear of the skill bar, of the
+    // buttons at the top right and of the on-screen stick's grab zone at the lower left.
     static Point ButtonAnchor(int screenW, int screenH);
     // The offset that keeps a button's centre 20 px inside the left and top edges and 25 px
     // inside the right and bottom ones.
@@ -412,6 +413,8 @@ class ModFunc {
         bool contains(int px, int py) const { return px >= x && px < x + w && py >= y && py < y + h; }
         bool operator==(const WindowRect&) const = default;
     };
+    // The box the default button group covers on a screen.
+    static WindowRect ButtonGroupBox(int screenW, int screenH);
     static constexpr int kUnplaced = -100000;  // panelX before the first show: placed by screen width
     static constexpr int kFilterMinW = 180, kFilterMinH = 120, kFilterRowH = 25;
     static constexpr int kFilterHeaderH = 30, kFilterCornerSize = 40;

@@ -188,10 +188,16 @@ std::vector<ModFunc::CharRow> ModFunc::CharInMapRows(int screenH) {
     charsInMap.clear();
     std::vector<CharRow> rows;
     int y = notifBoss ? kListTopUnderNotices : kListTop;
+    int bottom = screenH - kListBottomGap;
+    // The list ends above the on-screen buttons where they stand under it.
+    if (isShowButton || isEditButton) {
+        const WindowRect group = ButtonGroupBox(GameCanvas::w, screenH);
+        if (group.x + group.w > GameCanvas::w - kListW - 2) bottom = std::min(bottom, group.y - 2);
+    }
     const Char* focus = Char::myCharz().charFocus;
     for (const auto& c : GameScr::vCharInMap) {
         if (!c || c->cName.empty() || c->isInvisiblez || isReferee(*c)) continue;
-        if (rows.size() >= static_cast<size_t>(kMaxCharsListed) || y + kListRowH > screenH - kListBottomGap) {
+        if (rows.size() >= static_cast<size_t>(kMaxCharsListed) || y + kListRowH > bottom) {
             rows.push_back(CharRow{" ...", y, false, true});
             break;
         }
