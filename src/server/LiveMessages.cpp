@@ -82,9 +82,10 @@ Message bag(const Bag& bag) {
     return make(-36, w);
 }
 
-// -5: id, clan id (-1: none), the character block (level 1, visible, no fight mode, no bag
-// part, no effects, the skeleton it wears), then arrival kind 0, not a monkey, no mount (-1), no flag,
-// nhập-thể off, no aura (-1), no set-item effect (-1), no hat (-1).
+// -5: id, clan id (-1: none), the character block (level 1, visible, no fight mode, the back
+// accessory it wears, no effects, the skeleton it wears), then arrival kind 0, not a monkey, no
+// mount (-1), no flag, nhập-thể off, no aura (-1), no set-item effect (-1), no hat (-1), no title
+// effect (-1) and its ticked flag.
 Message charEnter(const LivePlayer& p) {
     const CharacterRecord& c = p.c;
     ByteWriter w;
@@ -101,7 +102,7 @@ Message charEnter(const LivePlayer& p) {
     w.writeLong(p.hpFull);
     w.writeShort(c.body);
     w.writeShort(c.leg);
-    w.writeByte(-1);  // bag part: none
+    w.writeByte(p.bagPart);  // read unsigned: 255 is none
     w.writeByte(0);
     w.writeShort(c.x);
     w.writeShort(c.y);
@@ -117,6 +118,8 @@ Message charEnter(const LivePlayer& p) {
     w.writeShort(-1);
     w.writeByte(-1);
     w.writeShort(-1);
+    w.writeShort(-1);  // title effect
+    w.writeByte(p.ticked ? 1 : 0);
     return make(-5, w);
 }
 

@@ -10,6 +10,7 @@
 
 #include "app/ChooseCharScr.h"
 #include "app/CreateCharScr.h"
+#include "app/Menu.h"
 #include "app/Rms.h"
 #include "automation/ModFunc.h"
 #include "e2e_faults/FaultFixture.h"
@@ -17,6 +18,8 @@
 #include "e2e_login/ServerProcess.h"
 #include "net/Session_ME.h"
 #include "net/Session_ME2.h"
+#include "panel/ChatTextField.h"
+#include "panel/Panel.h"
 #include "platform/Base64.h"
 #include "platform/Crypto.h"
 #include "platform/Files.h"
@@ -309,6 +312,26 @@ TEST_F(FilterWindowE2E, TheWindowIsMovedResizedScrolledAndEditedByMouseEvents) {
     const ModFunc::WindowRect close = ModFunc::FilterCloseBox(large);
     play("1 tap " + std::to_string(2 * (close.x + 8)) + " " + std::to_string(2 * (close.y + 8)) + "\n", 8);
     EXPECT_FALSE(ModFunc::isShowFilterList);
+}
+
+// The quick menu by its key, and Escape (the desktop's back key) closing it, through the host's
+// key events as a player types them.
+TEST_F(FilterWindowE2E, TheQuickMenuOpensByItsKeyAndEscapeClosesIt) {
+    enterWorld("quickmenu", "Quickm1");
+    using S1::GameCanvas;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        play("1 press x\n", 30);
+        ASSERT_TRUE(GameCanvas::menu && GameCanvas::menu->showMenu) << "x opens the quick menu";
+        EXPECT_EQ(GameCanvas::menu->menuItems.size(), 7u);
+        play("1 press Escape\n", 30);
+        EXPECT_FALSE(GameCanvas::menu->showMenu) << "Escape closes it";
+        EXPECT_FALSE(S1::ChatTextField::gI().isShow) << "and opens nothing else";
+        EXPECT_FALSE(GameCanvas::panel && GameCanvas::panel->isShow);
+    }
+    // Escape at once, while its boxes still slide up, closes it too.
+    play("1 press x\n3 press Escape\n", 40);
+    EXPECT_FALSE(GameCanvas::menu->showMenu) << "Escape while the boxes slide up";
 }
 
 }  // namespace

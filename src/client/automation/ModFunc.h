@@ -18,6 +18,7 @@
 
 namespace platform::audio {
 class Clip;
+class Sound;
 }
 
 namespace KV_CLIENT_NS {
@@ -281,6 +282,12 @@ class ModFunc {
     // Stops the music and drops the clips (at quit, before the audio device closes).
     static void StopMusic();
     static inline std::vector<std::shared_ptr<platform::audio::Clip>> musics;
+    // The notice sound (the crystal upgrade reaching its stars): a short rising chime made here,
+    // played over the music unless the game's sound is off. False when it did not play.
+    static bool PlayNoticeSound();
+    // The chime's 16-bit mono samples at `rate` Hz.
+    static std::vector<int16_t> NoticeChime(int rate);
+    static inline std::shared_ptr<platform::audio::Sound> noticeSound;
     // The command of action 60, led to this layer's own listener.
     static Command& cmdMusic();
 
@@ -350,7 +357,7 @@ class ModFunc {
     struct CharRow {
         std::string text;
         int y = 0;
-        bool isFocus = false, isMore = false;
+        bool isFocus = false, isMore = false, isTicked = false;
     };
     // The rows for a screen height, charsInMap set to the characters listed.
     std::vector<CharRow> CharInMapRows(int screenH);

@@ -204,7 +204,7 @@ std::vector<ModFunc::CharRow> ModFunc::CharInMapRows(int screenH) {
         charsInMap.push_back(c->charID);
         rows.push_back(CharRow{
             fmt::format("{:02}. [{}] {} [ {} ]", rows.size() + 1, CharGender(*c), c->cName, grouped(c->cHP)),
-            y, c.get() == focus, false});
+            y, c.get() == focus, false, c->isTicked});
         y += kListRowH;
     }
     return rows;
@@ -220,6 +220,7 @@ void ModFunc::PaintCharInMap(mGraphics& g) {
         g.fillRect(x, row.y, kListW, kListRowH, kListColour, 90);
         const mFont* f = row.isFocus ? mFont::tahoma_7_yellow.get() : whiteFont();
         if (f) f->drawString(g, row.text, x + 2, row.y, mFont::LEFT);
+        if (row.isTicked && f) PaintTicks(g, std::min(x + 4 + f->getWidth(row.text), x + kListW - 12), row.y + kListRowH / 2);
     }
 }
 
