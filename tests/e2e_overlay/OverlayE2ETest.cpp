@@ -182,6 +182,27 @@ TEST_F(OverlayRunE2E, BothTabsInOneMapListEachOtherBesideTheStatusLines) {
     // The status lines at the left: white text under the heads-up display.
     for (const platform::PixelImage* p : {&*alone, &*tab2, &*tab1})
         EXPECT_GT(bright(*p, 8, 72, 300, 100), 1500) << "the status lines";
+    // Every name is ticked on the local server: the tick's dark green beside the names above the
+    // characters, and at the end of the list's row.
+    auto tickGreen = [](const platform::PixelImage& p, int x0, int y0, int w, int h) {
+        int n = 0;
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x) {
+                const uint32_t c = p.rgb(x, y);
+                const int r = (c >> 16) & 255, g = (c >> 8) & 255, b = c & 255;
+                n += r < 60 && g > 95 && g < 160 && b < 80;
+            }
+        return n;
+    };
+    for (const platform::PixelImage* p : {&*alone, &*tab2, &*tab1})
+        EXPECT_GT(tickGreen(*p, 400, 440, 300, 60), 40) << "a tick beside the names";
+    for (const platform::PixelImage* p : {&*tab2, &*tab1})
+        EXPECT_GT(tickGreen(*p, listX, rowY - 4, 300, 26), 20) << "a tick in the list's row";
+    // The other character wears its head's back accessory (head 64: the brown travel pack); the
+    // own character none.
+    EXPECT_EQ(count(*alone, 0, 300, 1024, 260, 0x965F2D), 0) << "no pack while alone";
+    EXPECT_GT(count(*tab2, 0, 300, 1024, 260, 0x965F2D), 30) << "tab 1's character's pack, seen in tab 2";
+    EXPECT_GT(count(*tab1, 0, 300, 1024, 260, 0x965F2D), 30) << "tab 2's character's pack, seen in tab 1";
 }
 
 // ---- the client in this process, for the filter list window ----
