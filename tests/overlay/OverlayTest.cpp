@@ -168,6 +168,25 @@ TEST_F(OverlayTest, AtStartTheSixButtonsTakeTheSavedPlacesAndADamagedPieceKeepsI
     }
 }
 
+TEST_F(OverlayTest, SavedOffsetsFromAnotherLayoutAreBroughtBackOnTheScreen) {
+    // Offsets dragged against the old lower-left anchor: far right of the new one.
+    Rms::saveRMSString("buttonPositions", "Capsule,300,50;MapLeft,-10,-200;");
+    ModFunc::LoadButtonPositions();
+    EXPECT_EQ(ModFunc::buttonPositions.at("Capsule"), (Point{300, 50})) << "read as saved";
+    tick();
+    const Point anchor = ModFunc::ButtonAnchor(kW, kH);
+    for (const auto& [name, p] : ModFunc::buttonPositions) {
+        SCOPED_TRACE(name);
+        const Point c = centre(name);
+        EXPECT_TRUE(c.x >= 20 && c.x <= kW - 25 && c.y >= 20 && c.y <= kH - 25) << c.x << "," << c.y;
+        if (name != "Capsule" && name != "MapLeft") {
+            EXPECT_EQ(p, kDefaults.at(name));
+        }
+    }
+    EXPECT_EQ(centre("Capsule"), (Point{kW - 25, anchor.y + 50}));
+    EXPECT_EQ(centre("MapLeft"), (Point{anchor.x - 10, 20}));
+}
+
 TEST_F(OverlayTest, TheEditModeSavedIsTheEditModeAtStart) {
     for (int saved : {1, 0}) {
         Rms::saveRMSInt("editbutton", saved);

@@ -140,6 +140,11 @@ Point ModFunc::ButtonAnchor(int screenW, int screenH) {
     return Point{x, std::max(y, -kGroupTop)};
 }
 
+void ModFunc::KeepButtonsOnScreen(int screenW, int screenH) {
+    const Point anchor = ButtonAnchor(screenW, screenH);
+    for (auto& [name, p] : buttonPositions) p = ClampButtonOffset(p, anchor, screenW, screenH);
+}
+
 ModFunc::WindowRect ModFunc::ButtonGroupBox(int screenW, int screenH) {
     const Point a = ButtonAnchor(screenW, screenH);
     return WindowRect{a.x + kGroupLeft, a.y + kGroupTop, kGroupRight - kGroupLeft, kGroupBottom - kGroupTop};
@@ -208,6 +213,7 @@ void ModFunc::UpdateTouch() {
     const Point anchor = ButtonAnchor(GameCanvas::w, GameCanvas::h);
     modKeyPosX = anchor.x;
     modKeyPosY = anchor.y;
+    KeepButtonsOnScreen(GameCanvas::w, GameCanvas::h);
     // The filter window lies over the buttons: it takes the pointer first.
     if (!UpdateFilterListTouch()) UpdateButtonsTouch();
     wasPointerDown = GameCanvas::isPointerDown;
@@ -282,6 +288,7 @@ void ModFunc::PaintEditButton(mGraphics& g) {
     const Point anchor = ButtonAnchor(GameCanvas::w, GameCanvas::h);
     modKeyPosX = anchor.x;
     modKeyPosY = anchor.y;
+    KeepButtonsOnScreen(GameCanvas::w, GameCanvas::h);
     const mFont* font = mFont::tahoma_7b_white.get();
     const mFont* small = mFont::tahoma_7_yellow.get();
     const int half = kButtonSize / 2;

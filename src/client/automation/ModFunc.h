@@ -406,6 +406,9 @@ class ModFunc {
     // The offset that keeps a button's centre 20 px inside the left and top edges and 25 px
     // inside the right and bottom ones.
     static Point ClampButtonOffset(Point offset, Point anchor, int screenW, int screenH);
+    // Every button within the drag limits of this screen: offsets saved on another screen size,
+    // or against the anchor of an earlier layout, stay reachable.
+    static void KeepButtonsOnScreen(int screenW, int screenH);
     static void RunButton(const std::string& name);
     static void changeStatusEditButton();
     // Stops the editor (the chat line opened): the positions are kept, the mode saved off.
