@@ -52,6 +52,9 @@ void GameCanvas::doResetToLoginScr(mScreen* screen) {
         TileMap::lastTileID = TileMap::lastBgID = TileMap::lastType = -1;
         TileMap::lastPlanetId = -1;
         Char::clearMyChar();
+        // The next server may draw its back accessories otherwise: asked for afresh.
+        Char::bagFrames.clear();
+        Char::bagsRequested.clear();
         GameScr::clearGameScr();
         GameScr::resetAllvector();
         InfoDlg::hide();
