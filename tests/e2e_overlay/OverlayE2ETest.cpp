@@ -163,9 +163,11 @@ TEST_F(OverlayRunE2E, BothTabsInOneMapListEachOtherBesideTheStatusLines) {
         "1330 text Ovhai2\n"
         "1335 press Return\n"
         "1510 press Return\n"
-        // Back to tab 1 once both are in.
+        // Back to tab 1 once both are in; its character steps right, off the other one's spot.
         "1650 tap 170 20\n"
-        "1665 tap 500 292\n";
+        "1665 tap 500 292\n"
+        "1700 key down Right\n"
+        "1720 key up Right\n";
     auto r = play(script, 1760, {"alone@790", "tab2@1640", "tab1@1755"},
                   {"--server", "Kavira:127.0.0.1:" + std::to_string(server->port())});
     ASSERT_EQ(r.status, 0) << r.output;
@@ -190,12 +192,12 @@ TEST_F(OverlayRunE2E, BothTabsInOneMapListEachOtherBesideTheStatusLines) {
             for (int x = x0; x < x0 + w; ++x) {
                 const uint32_t c = p.rgb(x, y);
                 const int r = (c >> 16) & 255, g = (c >> 8) & 255, b = c & 255;
-                n += r < 60 && g > 95 && g < 160 && b < 80;
+                n += r < 90 && g > r + 40 && g > b + 20;  // the disc, whatever its glow frame
             }
         return n;
     };
     for (const platform::PixelImage* p : {&*alone, &*tab2, &*tab1})
-        EXPECT_GT(tickGreen(*p, 400, 440, 300, 60), 40) << "a tick beside the names";
+        EXPECT_GT(tickGreen(*p, 400, 452, 300, 26), 40) << "a tick beside the names";
     for (const platform::PixelImage* p : {&*tab2, &*tab1})
         EXPECT_GT(tickGreen(*p, listX, rowY - 4, 300, 26), 20) << "a tick in the list's row";
     // The other character wears its head's back accessory (head 64: the brown travel pack); the
