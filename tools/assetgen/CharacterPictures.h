@@ -20,6 +20,8 @@ inline constexpr int kHeadBase = 1100, kBodyBase = 1200, kLegBase = 1300, kMobBa
 inline constexpr int kMobKinds = 16;
 // Back accessories (bag parts) 1 .. kBagParts - 1, drawn behind the body: small image kBagBase + id.
 inline constexpr int kBagBase = 1500, kBagParts = 8;
+// The poses of the monster with frames of its own (monster template 2 in monsters.json).
+inline constexpr int kBossFrameBase = 1460, kBossFramePoses = 4, kBossFrameKind = 2;
 
 // Who wears a part: a planet (gender 0, 1, 2) with the style index of its hair, or an NPC.
 struct PartOwner {
