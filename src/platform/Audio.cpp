@@ -33,9 +33,30 @@ class Clip {
     Mix_Music* music = nullptr;
 };
 
+class Sound {
+  public:
+    explicit Sound(Mix_Chunk* c) : chunk(c) { liveSounds().insert(this); }
+    ~Sound() {
+        liveSounds().erase(this);
+        if (chunk && opened) Mix_FreeChunk(chunk);
+    }
+    Sound(const Sound&) = delete;
+    Sound& operator=(const Sound&) = delete;
+    static std::set<Sound*>& liveSounds() {
+        static auto* sounds = new std::set<Sound*>;
+        return *sounds;
+    }
+    Mix_Chunk* chunk = nullptr;
+};
+
 namespace {
 bool failed = false;
 ClipPtr playing;  // kept alive while the mixer plays it
+int started = 0;
+
+void putLE(std::vector<uint8_t>& out, uint32_t v, int bytes) {
+    for (int k = 0; k < bytes; ++k) out.push_back(static_cast<uint8_t>(v >> (8 * k)));
+}
 }  // namespace
 
 bool open() {
@@ -86,6 +107,51 @@ bool play(const ClipPtr& clip, int loops) {
     return true;
 }
 
+SoundPtr loadPcm(const std::vector<int16_t>& samples, int rate) {
+    if (samples.empty() || rate < 8000 || rate > 48000 || samples.size() > static_cast<size_t>(rate) * 10)
+        return nullptr;
+    if (!open()) return nullptr;
+    // A WAV file in memory, so the mixer converts the samples to the device's format itself.
+    const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
+    std::vector<uint8_t> wav;
+    wav.reserve(44 + dataBytes);
+    for (char ch : {'R', 'I', 'F', 'F'}) wav.push_back(static_cast<uint8_t>(ch));
+    putLE(wav, 36 + dataBytes, 4);
+    for (char ch : {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '}) wav.push_back(static_cast<uint8_t>(ch));
+    putLE(wav, 16, 4);
+    putLE(wav, 1, 2);  // PCM
+    putLE(wav, 1, 2);  // mono
+    putLE(wav, static_cast<uint32_t>(rate), 4);
+    putLE(wav, static_cast<uint32_t>(rate) * 2, 4);
+    putLE(wav, 2, 2);
+    putLE(wav, 16, 2);
+    for (char ch : {'d', 'a', 't', 'a'}) wav.push_back(static_cast<uint8_t>(ch));
+    putLE(wav, dataBytes, 4);
+    for (int16_t s : samples) putLE(wav, static_cast<uint16_t>(s), 2);
+    SDL_RWops* rw = SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size()));
+    if (!rw) return nullptr;
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);  // copies the samples and frees rw
+    if (!chunk) {
+        logf(-1, LogLevel::Warning, "audio: the effect does not load ({})", Mix_GetError());
+        return nullptr;
+    }
+    return std::make_shared<Sound>(chunk);
+}
+
+bool playSound(const SoundPtr& sound) {
+    if (!sound || !sound->chunk || !open()) return false;
+    if (Mix_PlayChannel(-1, sound->chunk, 0) < 0) {
+        logf(-1, LogLevel::Warning, "audio: the effect does not play ({})", Mix_GetError());
+        return false;
+    }
+    ++started;
+    return true;
+}
+
+int soundsStarted() {
+    return started;
+}
+
 void stop() {
     if (!opened) return;
     Mix_HaltMusic();
@@ -106,6 +172,12 @@ void close() {
         if (c->music) {
             Mix_FreeMusic(c->music);
             c->music = nullptr;
+        }
+    Mix_HaltChannel(-1);
+    for (Sound* s : Sound::liveSounds())
+        if (s->chunk) {
+            Mix_FreeChunk(s->chunk);
+            s->chunk = nullptr;
         }
     Mix_CloseAudio();
     Mix_Quit();

@@ -1,7 +1,8 @@
 #pragma once
-// Music clips played through SDL2_mixer. The device opens on first use: the window build plays
-// through the sound card, a headless run (SDL_AUDIODRIVER=dummy) through the silent driver. One
-// clip plays at a time; everything runs on the frame thread.
+// Music clips and short sound effects played through SDL2_mixer. The device opens on first use:
+// the window build plays through the sound card, a headless run (SDL_AUDIODRIVER=dummy) through
+// the silent driver. One clip plays at a time; effects play over it on channels of their own.
+// Everything runs on the frame thread.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -20,6 +21,17 @@ ClipPtr loadOgg(std::vector<uint8_t> bytes);
 bool play(const ClipPtr& clip, int loops);
 void stop();
 bool isPlaying();
+// A short sound effect held in memory.
+class Sound;
+using SoundPtr = std::shared_ptr<Sound>;
+// An effect from 16-bit mono samples at `rate` Hz (8000 to 48000, at most ten seconds); null
+// when there is no device or the samples are none.
+SoundPtr loadPcm(const std::vector<int16_t>& samples, int rate);
+// Plays the effect once over the music; false when it cannot.
+bool playSound(const SoundPtr& sound);
+// Effects started since the process began (for the diagnostics and tests).
+int soundsStarted();
+
 // Stops the music and closes the device (the host, before SDL shuts down). Clips are to be
 // dropped before: one dropped later frees nothing.
 void close();

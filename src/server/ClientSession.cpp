@@ -193,6 +193,8 @@ bool ClientSession::handle(const Message& m) {
                 return onNamedImage(r.readUTF());
             case -66:
                 return onEffectData(r.readShort());
+            case -63:
+                return send(msg::bagImage(r.readUnsignedByte()));
             case -32:
                 return onBgItemImage(r.readShort());
             case 126: {

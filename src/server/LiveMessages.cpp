@@ -85,8 +85,8 @@ Message bag(const Bag& bag) {
 
 namespace {
 
-// The character block: level 1, visible, its fight mode, no bag part, no effects, the skeleton
-// it wears.
+// The character block: level 1, visible, its fight mode, the back accessory it wears, no
+// effects, the skeleton it wears.
 void writeCharBlock(ByteWriter& w, const LivePlayer& p) {
     const CharacterRecord& c = p.c;
     w.writeByte(1);
@@ -100,7 +100,7 @@ void writeCharBlock(ByteWriter& w, const LivePlayer& p) {
     w.writeLong(p.hpFull);
     w.writeShort(c.body);
     w.writeShort(c.leg);
-    w.writeByte(-1);  // bag part: none
+    w.writeByte(p.bagPart);  // read unsigned: 255 is none
     w.writeByte(0);
     w.writeShort(c.x);
     w.writeShort(c.y);
@@ -120,7 +120,7 @@ void writeLooks(ByteWriter& w, const LivePlayer& p) {
 }  // namespace
 
 // -5: id, clan id (-1: none), the character block, then arrival kind 0, not a monkey, no mount
-// (-1), no flag, nhập-thể off, and the looks.
+// (-1), no flag, nhập-thể off, the looks, no title effect (-1) and its ticked flag.
 Message charEnter(const LivePlayer& p) {
     ByteWriter w;
     w.writeInt(p.c.id);
@@ -132,6 +132,8 @@ Message charEnter(const LivePlayer& p) {
     w.writeByte(0);
     w.writeByte(0);
     writeLooks(w, p);
+    w.writeShort(-1);  // title effect
+    w.writeByte(p.ticked ? 1 : 0);
     return make(-5, w);
 }
 

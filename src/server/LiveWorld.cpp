@@ -341,6 +341,8 @@ void LiveWorld::enter(uint64_t session, const CharacterRecord& c, std::shared_pt
         if (!z) z = zoneOf(start.mapId, options_.zonesPerMap - 1);  // every zone full: squeeze in
         if (!z) return;  // the caller checked the map; nothing to enter otherwise
         p.skeleton = options_.skeletons ? options_.skeletons->skeletonFor(p.c) : std::string{};
+        p.bagPart = world_.backAccessoryFor(p.c.head);
+        p.ticked = world_.isTicked(p.c.power);
         players_.emplace(session, std::move(owned));
         place(p, *z, start.x, start.y);
         sendTo(p, livemsg::ownStats(p));

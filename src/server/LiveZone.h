@@ -81,6 +81,8 @@ struct LivePlayer {
     int talkingTo = -1;                   // the NPC template whose menu is open
     std::vector<int> menuPath;            // the lines chosen so far that opened further menus
     std::string skeleton;                 // the skeleton the character wears, "" for none
+    int bagPart = kNoBagPart;             // the back accessory it wears
+    bool ticked = false;                  // a tick beside its name
     int shopNpc = -1;                     // the NPC template whose shop is open
     // Questions the player may answer now: a yes/no with its yes answer, an input by its id,
     // and the places a capsule offered (map ids, in list order) with the capsule's template.

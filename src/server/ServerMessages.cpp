@@ -176,6 +176,15 @@ Message icon(int32_t id, const std::vector<uint8_t>& png) {
     return make(cmd::kIcon, w);
 }
 
+Message bagImage(int bag) {
+    ByteWriter w;
+    w.writeByte(bag);
+    const bool drawn = bag >= 1 && bag < kBagParts;
+    w.writeByte(drawn ? 1 : 0);
+    if (drawn) w.writeShort(kBagSmallImage + bag);
+    return make(-63, w);
+}
+
 Message namedImage(const std::string& name, int frames, const std::vector<uint8_t>& png) {
     ByteWriter w;
     w.writeUTF(name);
@@ -185,7 +194,7 @@ Message namedImage(const std::string& name, int frames, const std::vector<uint8_
 }
 
 // -30/0, the own character. The tail after the box items is: head short, avatar short (the
-// head again), nhập-thể flag byte (0), time int (0), status byte (0), ticked flag byte (0),
+// head again), nhập-thể flag byte (0), time int (0), status byte (0), ticked flag byte,
 // aura id short (the one its power earns, else -1), set-item effect byte (-1), hat id short (-1).
 Message ownCharacter(const World& world, const CharacterRecord& c, int taskId) {
     ByteWriter w = channel(0);
@@ -221,7 +230,7 @@ Message ownCharacter(const World& world, const CharacterRecord& c, int taskId) {
     w.writeByte(0);
     w.writeInt(0);
     w.writeByte(0);
-    w.writeByte(0);
+    w.writeByte(world.isTicked(c.power) ? 1 : 0);
     w.writeShort(auraForPower(c.power));
     w.writeByte(-1);
     w.writeShort(-1);

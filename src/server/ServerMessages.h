@@ -59,6 +59,9 @@ Message resourceEnd(int32_t version, int musicCount);  // 3, version int, music 
 // Pictures: -67 icon id int, PNG bytes (int length + bytes); 66 name text, frame count byte,
 // PNG bytes (int length + bytes).
 Message icon(int32_t id, const std::vector<uint8_t>& png);
+// -63: a back accessory's pictures: bag part ubyte, n byte, n x small-image id short (the frames;
+// none for a part without pictures).
+Message bagImage(int bag);
 Message namedImage(const std::string& name, int frames, const std::vector<uint8_t>& png);
 
 Message ownCharacter(const World& world, const CharacterRecord& c, int taskId = 0);  // -30/0

@@ -90,6 +90,11 @@ std::string World::planetName(int planet) const {
     return planetNames_[static_cast<size_t>(planet)];
 }
 
+int World::backAccessoryFor(int head) const {
+    const auto it = backAccessories_.find(head);
+    return it == backAccessories_.end() ? kNoBagPart : it->second;
+}
+
 const GenderStart* World::genderStart(int gender) const {
     for (const GenderStart& g : genders_)
         if (g.gender == gender) return &g;
@@ -501,6 +506,12 @@ std::optional<World> World::load(const std::string& dir, std::string& error) {
             w.genders_.push_back(std::move(s));
         }
         if (w.genders_.empty()) throw LoadError("characters.json: no genders");
+        for (const json& b : chars.value("backAccessories", json::array())) {
+            const std::string where = "characters.json back accessory";
+            const int head = intIn(b, "head", 0, 32767, -1, where);
+            w.backAccessories_[head] = intIn(b, "bag", 1, kBagParts - 1, 1, where);
+        }
+        w.tickedFromPower_ = intIn(chars, "tickedFromPower", 0, 2000000000, 0, "characters.json");
         for (const json& g : chars.value("closedGenders", json::array())) {
             GenderStart s;
             const std::string where = "characters.json closed gender";

@@ -10,7 +10,8 @@
 //   monsters.json   monster templates
 //   items.json      item option templates, item templates, head arrays
 //   skills.json     skill option names and the character classes with their skills
-//   characters.json what a new character gets per gender (class, home map, looks, items)
+//   characters.json what a new character gets per gender (class, home map, looks, items), the
+//                   back accessories worn with some heads, the power from which names are ticked
 //   tasks.json      the tasks NPCs give, with their steps
 //   bosses.json     the bosses: look, name, the maps they show up in, spawn interval, hp, damage
 // Template ids are list indices on the wire, so gaps in the files are filled with blank
@@ -22,6 +23,10 @@
 #include <vector>
 
 namespace kvserver {
+
+// Back accessories (bag parts): 1 .. kBagParts - 1 have pictures (small image kBagSmallImage + id);
+// the character block sends kNoBagPart (its byte read unsigned) for none.
+inline constexpr int kBagParts = 8, kBagSmallImage = 1500, kNoBagPart = 255;
 
 struct Waypoint {
     int minX = 0, minY = 0, maxX = 0, maxY = 0;
@@ -281,6 +286,10 @@ class World {
     int bagSize() const { return bagSize_; }
     int boxSize() const { return boxSize_; }
     int bodySize() const { return bodySize_; }
+    // characters.json: the back accessory (bag part) worn with a head, 255 for none, and whether
+    // a character shows the tick beside its name.
+    int backAccessoryFor(int head) const;
+    bool isTicked(int64_t power) const { return power >= tickedFromPower_; }
 
   private:
     std::vector<std::string> mapNames_;
@@ -299,6 +308,8 @@ class World {
     std::vector<TaskTemplate> tasks_;
     std::vector<BossTemplate> bosses_;
     int bagSize_ = 20, boxSize_ = 20, bodySize_ = 10;
+    std::map<int, int> backAccessories_;  // head -> bag part
+    int64_t tickedFromPower_ = 0;
 };
 
 }  // namespace kvserver

@@ -13,6 +13,7 @@
 #include "net/ItemTemplates.h"
 #include "net/SkillTemplates.h"
 #include "panel/Panel.h"
+#include "platform/Audio.h"
 #include "platform/Clock.h"
 #include "world/ChatVip.h"
 #include "world/Mob.h"
@@ -431,8 +432,10 @@ TEST_F(CrystalUpgrade, TheStarCountIsTheChosenItemsWhereverItMoved) {
     answerMenu();
     run(20);
     setStars(7, 3);
+    const int soundsBefore = platform::audio::soundsStarted();
     run(600);
     EXPECT_TRUE(infoShown("Đã đạt đến số sao yêu cầu"));
+    EXPECT_EQ(platform::audio::soundsStarted(), soundsBefore + 1) << "the notice sound";
     EXPECT_FALSE(m().isAutoPhaLe);
     EXPECT_EQ(m().maxPhale, -1);
 }

@@ -7,6 +7,7 @@
 #include "app/GameCanvas.h"
 #include "app/TransportScr.h"
 #include "app/mSystem.h"
+#include "automation/ModFunc.h"
 #include "gfx/mResources.h"
 #include "panel/ChatTextField.h"
 #include "platform/ImageFile.h"
@@ -55,6 +56,42 @@ TEST_F(OverlayPicture, GameScreenOverlaysArePainted) {
 }  // namespace
 
 namespace {
+
+TEST_F(OverlayPicture, TheLoadingOverlayShowsTheModLogoAboveTheCentre) {
+    startTab1();
+    S1::GameScr::gI().switchToMe();
+    S1::Char::isLoadingMap = true;
+    ASSERT_TRUE(S1::ModFunc::isLogo) << "the logo is on at a first start";
+    if (S1::ModFunc::logos.empty()) S1::ModFunc::GI().LoadLogoGif();
+    ASSERT_FALSE(S1::ModFunc::logos.empty());
+    const std::string dir = testsupport::tempDir("loading_logo");
+    auto lit = [](const platform::PixelImage& p, int x0, int y0, int w, int h) {
+        int n = 0;
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x) n += (p.rgb(x, y) & 0xFFFFFF) != 0;
+        return n;
+    };
+    const int zoom = 2, hw = S1::GameCanvas::hw, hh = S1::GameCanvas::hh;
+    const int logoH = S1::ModFunc::logos.front()->getHeight(), logoW = S1::ModFunc::logos.front()->getWidth();
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        S1::ModFunc::isLogo = on;
+        for (int i = 0; i < 3; ++i) host->frame();
+        const std::string file = dir + (on ? "/with_logo.png" : "/without_logo.png");
+        ASSERT_TRUE(host->saveScreenshot(file));
+        auto shot = platform::readImageFile(file);
+        ASSERT_TRUE(shot);
+        // The logo's box, centred on (hw, hh - 40), above the shuriken and the text.
+        const int n = lit(*shot, (hw - logoW / 2) * zoom, (hh - 40 - logoH / 2) * zoom, logoW * zoom, logoH * zoom);
+        if (on)
+            EXPECT_GT(n, logoW * logoH) << file;
+        else
+            EXPECT_LT(n, logoW * logoH / 8) << "black where the logo was: " << file;
+        EXPECT_GT(lit(*shot, (hw - 40) * zoom, (hh + 36) * zoom, 80 * zoom, 12 * zoom), 20) << "the text";
+    }
+    S1::ModFunc::isLogo = true;
+    S1::Char::isLoadingMap = false;
+}
 
 TEST_F(OverlayPicture, ALoadingOverlayOnTheGameScreenBreaksAfterThirtySeconds) {
     startTab1();

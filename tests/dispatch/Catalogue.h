@@ -77,7 +77,7 @@ inline constexpr CatalogueRow kCatalogue[] = {
     {-66, "Controller", "effectData", nullptr},
     {-65, "Controller", "charTeleport", nullptr},
     {-64, "Controller", "charEffect", nullptr},
-    {-63, "Controller", "clanImage", "social and ranking lists (not filed yet)"},
+    {-63, "Controller", "clanImage", nullptr},
     {-62, "Controller", "clanImageList", "social and ranking lists (not filed yet)"},
     {-61, "Controller", "clanIdUpdate", nullptr},
     {-60, "Controller", "playerAttackResult", nullptr},

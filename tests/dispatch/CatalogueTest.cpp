@@ -104,6 +104,7 @@ std::vector<BuiltCase> builtCases() {
         {"ranking", -96, Payload().b(0).t("T").b(1).i(1).i(2).s(1).s(2).s(3).s(4).t("a").t("b").t("c"), stopped},
         {"trade invitation", -86, Payload().b(0).i(77), stopped},
         {"trade offer", -86, Payload().b(6).i(500).b(1).s(3).i(2).b(1).i(5).i(9), stopped},
+        {"back accessory pictures", -63, Payload().b(3).b(1).s(1503), stopped},
         {"clan id", -61, Payload().i(77).i(4), stopped},
         {"clan invitation", -57, Payload().t("Vào bang?").i(4).i(99), stopped},
         {"own clan", -53,

@@ -195,6 +195,34 @@ TEST_F(PayloadTest, CharactersEnterMoveChatAndLeave) {
     EXPECT_TRUE(GameScr::findCharInMap(10));
 }
 
+TEST_F(PayloadTest, AnArrivalsTailNamesItsTitleEffectAndTickAndTheBackAccessoryComesWithItsPictures) {
+    // Without the tail (an older server): no tick, no title effect.
+    Payload plain = Payload().i(11).i(-1).add(charBlock("Lan", 30, 200));
+    plain.b(0).b(0).s(-1).b(0).b(0).s(-1).b(-1).s(-1);
+    deliver(-5, plain);
+    ASSERT_TRUE(GameScr::findCharInMap(11));
+    EXPECT_FALSE(GameScr::findCharInMap(11)->isTicked);
+    EXPECT_EQ(GameScr::findCharInMap(11)->idEffTitle, -1);
+    EXPECT_EQ(GameScr::findCharInMap(11)->bag, 3) << "the block's bag part";
+    Payload ticked = Payload().i(12).i(-1).add(charBlock("Mai", 30, 200));
+    ticked.b(0).b(0).s(-1).b(0).b(0).s(-1).b(-1).s(-1).s(7).b(1);
+    deliver(-5, ticked);
+    ASSERT_TRUE(GameScr::findCharInMap(12));
+    EXPECT_TRUE(GameScr::findCharInMap(12)->isTicked);
+    EXPECT_EQ(GameScr::findCharInMap(12)->idEffTitle, 7);
+
+    // -63: bag part 3 drawn by small images 1503 and 1513; a count past the bytes is refused.
+    Char::bagFrames.clear();
+    deliver(-63, Payload().b(3).b(2).s(1503).s(1513));
+    ASSERT_TRUE(Char::bagFrames.contains(3));
+    EXPECT_EQ(Char::bagFrames[3], (std::vector<int16_t>{1503, 1513}));
+    deliver(-63, Payload().b(4).b(100).s(1));
+    EXPECT_FALSE(Char::bagFrames.contains(4));
+    deliver(-63, Payload().b(255).b(0));
+    EXPECT_TRUE(Char::bagFrames[255].empty()) << "a part without pictures draws nothing";
+    Char::bagFrames.clear();
+}
+
 TEST_F(PayloadTest, OwnStatsReadThePotentialAsEightBytesAlways) {
     kavira::TabObject::isReadInt = true;  // other 64-bit fields come as 4 bytes
     Payload p;

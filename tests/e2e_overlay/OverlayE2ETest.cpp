@@ -10,6 +10,7 @@
 
 #include "app/ChooseCharScr.h"
 #include "app/CreateCharScr.h"
+#include "app/Menu.h"
 #include "app/Rms.h"
 #include "automation/ModFunc.h"
 #include "e2e_faults/FaultFixture.h"
@@ -17,6 +18,8 @@
 #include "e2e_login/ServerProcess.h"
 #include "net/Session_ME.h"
 #include "net/Session_ME2.h"
+#include "panel/ChatTextField.h"
+#include "panel/Panel.h"
 #include "platform/Base64.h"
 #include "platform/Crypto.h"
 #include "platform/Files.h"
@@ -105,12 +108,12 @@ TEST_F(OverlayRunE2E, AButtonDraggedInEditModeIsSavedAndFoundThereAfterARestart)
     // at a new zoom clears the store).
     S1::Rms::saveRMSInt("editbutton", 1);
     S1::Rms::saveRMSInt("lastZoomlevel", 2);
-    // The centre button: logical (64, 209) on the 512 x 300 screen, to (300, 150).
+    // The centre button: logical (397, 209) on the 512 x 300 screen, to (300, 150).
     std::string script = kToTheFirstMap;
     script +=
-        "1000 mouse down 128 418\n"
-        "1004 mouse move 200 380\n"
-        "1008 mouse move 400 330\n"
+        "1000 mouse down 794 418\n"
+        "1004 mouse move 740 380\n"
+        "1008 mouse move 660 330\n"
         "1012 mouse move 600 300\n"
         "1020 mouse up 600 300\n";
     auto r = play(script, 1050, {"editing@1015", "edited@1045"});
@@ -118,14 +121,14 @@ TEST_F(OverlayRunE2E, AButtonDraggedInEditModeIsSavedAndFoundThereAfterARestart)
     const auto saved = S1::Rms::loadRMSString("buttonPositions");
     ASSERT_TRUE(saved) << "the release saves the positions\n" << r.output;
     Positions expect = S1::ModFunc::defaultButtonPositions;
-    expect["MapCenter"] = S1::Point{300 - 130, 150 - 188};
+    expect["MapCenter"] = S1::Point{300 - 463, 150 - 188};
     EXPECT_EQ(S1::ModFunc::ParseButtonPositions(*saved), expect) << *saved;
     auto editing = shot("editing"), edited = shot("edited");
     ASSERT_TRUE(editing && edited);
     // The held button's frame is yellow; the others are light blue in edit mode.
     EXPECT_GT(count(*editing, 568, 268, 66, 66, 0xFFE040), 100) << "the button under the pointer";
     EXPECT_GT(count(*edited, 568, 268, 66, 66, 0x7FD8FF), 100) << "the button at its new place";
-    EXPECT_LT(count(*edited, 96, 386, 66, 66, 0x7FD8FF), 20) << "and not at its old one";
+    EXPECT_LT(count(*edited, 762, 386, 66, 66, 0x7FD8FF), 20) << "and not at its old one";
 
     // Restart with the same data: the remembered account logs in again.
     auto again = play("200 tap 512 219\n500 press Return\n", 720, {"again@715"});
@@ -160,9 +163,11 @@ TEST_F(OverlayRunE2E, BothTabsInOneMapListEachOtherBesideTheStatusLines) {
         "1330 text Ovhai2\n"
         "1335 press Return\n"
         "1510 press Return\n"
-        // Back to tab 1 once both are in.
+        // Back to tab 1 once both are in; its character steps right, off the other one's spot.
         "1650 tap 170 20\n"
-        "1665 tap 500 292\n";
+        "1665 tap 500 292\n"
+        "1700 key down Right\n"
+        "1720 key up Right\n";
     auto r = play(script, 1760, {"alone@790", "tab2@1640", "tab1@1755"},
                   {"--server", "Kavira:127.0.0.1:" + std::to_string(server->port())});
     ASSERT_EQ(r.status, 0) << r.output;
@@ -179,6 +184,27 @@ TEST_F(OverlayRunE2E, BothTabsInOneMapListEachOtherBesideTheStatusLines) {
     // The status lines at the left: white text under the heads-up display.
     for (const platform::PixelImage* p : {&*alone, &*tab2, &*tab1})
         EXPECT_GT(bright(*p, 8, 72, 300, 100), 1500) << "the status lines";
+    // Every name is ticked on the local server: the tick's dark green beside the names above the
+    // characters, and at the end of the list's row.
+    auto tickGreen = [](const platform::PixelImage& p, int x0, int y0, int w, int h) {
+        int n = 0;
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x) {
+                const uint32_t c = p.rgb(x, y);
+                const int r = (c >> 16) & 255, g = (c >> 8) & 255, b = c & 255;
+                n += r < 90 && g > r + 40 && g > b + 20;  // the disc, whatever its glow frame
+            }
+        return n;
+    };
+    for (const platform::PixelImage* p : {&*alone, &*tab2, &*tab1})
+        EXPECT_GT(tickGreen(*p, 400, 452, 300, 26), 40) << "a tick beside the names";
+    for (const platform::PixelImage* p : {&*tab2, &*tab1})
+        EXPECT_GT(tickGreen(*p, listX, rowY - 4, 300, 26), 20) << "a tick in the list's row";
+    // The other character wears its head's back accessory (head 64: the brown travel pack); the
+    // own character none.
+    EXPECT_EQ(count(*alone, 0, 300, 1024, 260, 0x965F2D), 0) << "no pack while alone";
+    EXPECT_GT(count(*tab2, 0, 300, 1024, 260, 0x965F2D), 30) << "tab 1's character's pack, seen in tab 2";
+    EXPECT_GT(count(*tab1, 0, 300, 1024, 260, 0x965F2D), 30) << "tab 2's character's pack, seen in tab 1";
 }
 
 // ---- the client in this process, for the filter list window ----
@@ -309,6 +335,26 @@ TEST_F(FilterWindowE2E, TheWindowIsMovedResizedScrolledAndEditedByMouseEvents) {
     const ModFunc::WindowRect close = ModFunc::FilterCloseBox(large);
     play("1 tap " + std::to_string(2 * (close.x + 8)) + " " + std::to_string(2 * (close.y + 8)) + "\n", 8);
     EXPECT_FALSE(ModFunc::isShowFilterList);
+}
+
+// The quick menu by its key, and Escape (the desktop's back key) closing it, through the host's
+// key events as a player types them.
+TEST_F(FilterWindowE2E, TheQuickMenuOpensByItsKeyAndEscapeClosesIt) {
+    enterWorld("quickmenu", "Quickm1");
+    using S1::GameCanvas;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        play("1 press x\n", 30);
+        ASSERT_TRUE(GameCanvas::menu && GameCanvas::menu->showMenu) << "x opens the quick menu";
+        EXPECT_EQ(GameCanvas::menu->menuItems.size(), 7u);
+        play("1 press Escape\n", 30);
+        EXPECT_FALSE(GameCanvas::menu->showMenu) << "Escape closes it";
+        EXPECT_FALSE(S1::ChatTextField::gI().isShow) << "and opens nothing else";
+        EXPECT_FALSE(GameCanvas::panel && GameCanvas::panel->isShow);
+    }
+    // Escape at once, while its boxes still slide up, closes it too.
+    play("1 press x\n3 press Escape\n", 40);
+    EXPECT_FALSE(GameCanvas::menu->showMenu) << "Escape while the boxes slide up";
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ TEST_F(StickE2E, ADragFromTheLowerLeftWalksThroughTheExit) {
     const std::string script =
         "40 tap 512 295\n200 tap 512 250\n230 text sticker\n235 press Tab\n240 text secret1\n"
         "245 press Return\n600 text Sticker1\n605 press Return\n800 press Return\n"
-        // Grab the stick at the lower left (canvas 15, 200, clear of the movable buttons there) and
+        // Grab the stick at the lower left (canvas 15, 200) and
         // hold it 30 pixels to the right.
         "1000 mouse down 30 400\n1004 mouse move 60 400\n1008 mouse move 90 400\n"
         "1800 mouse up 90 400\n";

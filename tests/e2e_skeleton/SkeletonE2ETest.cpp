@@ -107,7 +107,7 @@ TEST_F(SkeletonE2E, WarriorIsDrawnFromItsSkeletonRunsAndIsKeptAcrossARestart) {
 
     // Run 2: a restart with the same data: the resources are current, nothing is downloaded,
     // the skeleton comes from its record.
-    // It walks right out from under the movable buttons at the lower left before it is looked at.
+    // It walks right, away from the map's left edge, before it is looked at.
     auto again = play("data", "40 tap 512 295\n200 tap 512 250\n300 press Return\n800 key down Right\n880 key up Right\n",
                       1000, {"again@990"});
     ASSERT_EQ(again.status, 0) << again.output;

@@ -14,6 +14,9 @@
 #include "gfx/mResources.h"
 #include "net/ItemTemplates.h"
 #include "net/SkillTemplates.h"
+#include "platform/Clock.h"
+#include "world/GameScrHooks.h"
+#include "world/InfoMe.h"
 #include "world/Part.h"
 #include "world/WorldFixture.h"
 
@@ -339,6 +342,88 @@ TEST_F(GameScrTest, TappingAnItemPicksItUpAndTappingAMonsterAttacksIt) {
     scr().onMapTap(m.getX() - GameScr::cmx, m.getY() - 10 - GameScr::cmy);
     EXPECT_EQ(me.mobFocus, &m);
     EXPECT_EQ(sentOf(54).size(), 1u);
+}
+
+TEST_F(GameScrTest, ADoubleTapActsOnItsObjectAndNamesAMonsterTheHuntListLeavesOut) {
+    using ::KV_CLIENT_NS::GameScrHooks;
+    using ::KV_CLIENT_NS::ModFunc;
+    if (!platform::clock::isVirtual()) platform::clock::useVirtual(1'000'000);
+    ground(8, 0, 19);
+    Char& me = meAt(100, 192);
+    GameScr::loadCamera(false, -1, -1);
+    Skill& s = skill(0, 500, 1);
+    me.myskill = &s;
+    GameScrHooks::huntListRejects = [](int templateId) { return templateId == 0; };
+    const std::string leftOut = "Quái đang đánh không có trong danh sách tàn sát";
+    auto noticed = [&] {
+        for (const auto& l : InfoMe::gI().info)
+            if (l.s == leftOut) return true;
+        return false;
+    };
+    auto tapAt = [&](int x, int y) { scr().onMapTap(x - GameScr::cmx, y - GameScr::cmy); };
+    Mob& m = mob(130, 192);
+    struct Case {
+        const char* name;
+        double apartMillis;
+        bool isDouble;
+    };
+    const Case cases[] = {{"two quick taps", 150, true}, {"just inside the time", 400, true}, {"too slow", 401, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InfoMe::gI().clear();
+        scr().isWaitingDoubleClick = false;
+        tapAt(m.getX(), m.getY() - 10);
+        EXPECT_FALSE(noticed()) << "a single tap attacks without the notice";
+        platform::clock::advanceVirtual(c.apartMillis);
+        tapAt(m.getX(), m.getY() - 10);
+        EXPECT_EQ(noticed(), c.isDouble);
+        EXPECT_EQ(me.mobFocus, &m);
+        platform::clock::advanceVirtual(1000);
+    }
+    // The layer's double tap is the game screen's: the same notice and attack.
+    InfoMe::gI().clear();
+    me.clearAllFocus();
+    main.sent.clear();
+    s.lastTimeUseThisSkill = 0;
+    ModFunc::DoDoubleClickToObj(&m);
+    EXPECT_TRUE(noticed());
+    EXPECT_EQ(me.mobFocus, &m);
+    EXPECT_EQ(sentOf(54).size(), 1u);
+    GameScrHooks::huntListRejects = nullptr;
+    GameScr::vMob.clear();
+    me.clearAllFocus();
+
+    // A player out of fight: the first tap looks at it, the double tap asks for its menu.
+    Char& other = this->other(2, 160, 192);
+    other.ch = 40;
+    main.sent.clear();
+    tapAt(160, 180);
+    EXPECT_EQ(me.charFocus, &other);
+    EXPECT_TRUE(sentOf(-30).empty());
+    platform::clock::advanceVirtual(100);
+    tapAt(160, 180);
+    ASSERT_EQ(sentOf(-30).size(), 1u);
+    EXPECT_EQ(sentOf(-30)[0].payload, "3F 00 00 00 02") << "the player menu of character 2";
+    // In a fight zone the double tap attacks instead.
+    me.clearAllFocus();
+    other.cTypePk = Char::PK_TUDO;
+    main.sent.clear();
+    s.lastTimeUseThisSkill = 0;
+    platform::clock::advanceVirtual(1000);
+    ModFunc::DoDoubleClickToObj(&other);
+    EXPECT_EQ(me.charFocus, &other);
+    EXPECT_TRUE(sentOf(-30).empty());
+    GameScr::vCharInMap.clear();
+    me.clearAllFocus();
+
+    // An item: picked up by the first tap, the double tap asks again.
+    GameScr::vItemMap.push_back(ItemMap::lying(-1, 7, 0, 120, 192, 0));
+    main.sent.clear();
+    tapAt(120, 185);
+    platform::clock::advanceVirtual(100);
+    tapAt(120, 185);
+    EXPECT_EQ(sentOf(-20).size(), 2u);
+    GameScr::vItemMap.clear();
 }
 
 // ---- the yes/no strip ----

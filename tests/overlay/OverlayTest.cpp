@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "app/GameCanvas.h"
+#include "app/GamePad.h"
+#include "app/Main.h"
 #include "app/Rms.h"
 #include "automation/ModFunc.h"
 #include "dispatch/DispatchFixture.h"
@@ -166,6 +168,25 @@ TEST_F(OverlayTest, AtStartTheSixButtonsTakeTheSavedPlacesAndADamagedPieceKeepsI
     }
 }
 
+TEST_F(OverlayTest, SavedOffsetsFromAnotherLayoutAreBroughtBackOnTheScreen) {
+    // Offsets dragged against the old lower-left anchor: far right of the new one.
+    Rms::saveRMSString("buttonPositions", "Capsule,300,50;MapLeft,-10,-200;");
+    ModFunc::LoadButtonPositions();
+    EXPECT_EQ(ModFunc::buttonPositions.at("Capsule"), (Point{300, 50})) << "read as saved";
+    tick();
+    const Point anchor = ModFunc::ButtonAnchor(kW, kH);
+    for (const auto& [name, p] : ModFunc::buttonPositions) {
+        SCOPED_TRACE(name);
+        const Point c = centre(name);
+        EXPECT_TRUE(c.x >= 20 && c.x <= kW - 25 && c.y >= 20 && c.y <= kH - 25) << c.x << "," << c.y;
+        if (name != "Capsule" && name != "MapLeft") {
+            EXPECT_EQ(p, kDefaults.at(name));
+        }
+    }
+    EXPECT_EQ(centre("Capsule"), (Point{kW - 25, anchor.y + 50}));
+    EXPECT_EQ(centre("MapLeft"), (Point{anchor.x - 10, 20}));
+}
+
 TEST_F(OverlayTest, TheEditModeSavedIsTheEditModeAtStart) {
     for (int saved : {1, 0}) {
         Rms::saveRMSInt("editbutton", saved);
@@ -258,6 +279,7 @@ TEST_F(OverlayTest, TheStatusLinesTellTheGameClockThePlaceTheStarsAndTheMoney) {
 }
 
 TEST_F(OverlayTest, TheCharactersListNumbersThePlayersSkipsTheHiddenAndStopsAtSixteenOrTheScreen) {
+    ModFunc::GI().isShowButton = false;  // the list's own limits (the buttons' are below)
     auto add = [](int id, const std::string& name) -> Char& {
         auto c = std::make_unique<Char>();
         c->charID = id;
@@ -316,14 +338,35 @@ TEST_F(OverlayTest, TheCharactersListNumbersThePlayersSkipsTheHiddenAndStopsAtSi
 
 // ---- geometry ----
 
-TEST_F(OverlayTest, TheDefaultButtonsAreOnTheScreenAndClearOfTheSkillBarOnEveryScreenSize) {
+TEST_F(OverlayTest, TheDefaultButtonsStandAtTheLowerRightClearOfTheStickTheSkillBarAndTheTopButtons) {
+    // The desktop client: no chat button at the top right.
+    const bool wasPC = Main::isPC;
+    Main::isPC = true;
     // Screens of 1024 x 600 and 720 x 320 at zoom 2, 1280 x 720 at zoom 2, 1024 x 600 at zoom 1.
     const std::pair<int, int> screens[] = {{512, 300}, {360, 160}, {640, 360}, {1024, 600}};
+    auto overlaps = [](const Rect& a, const Rect& b) {
+        return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+    };
     for (const auto& [w, h] : screens) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        GameCanvas::w = GameScr::gW = w;
+        GameCanvas::h = GameScr::gH = h;
+        GameCanvas::hw = w / 2;
+        GameCanvas::hh = h / 2;
         const Point anchor = ModFunc::ButtonAnchor(w, h);
         // The skill bar of the game screen: ten 24 px slots centred at the bottom, 6 px up.
         const Rect skillBar{w / 2 - 5 * 24, h - 30, 10 * 24, 24};
+        // The stick's grab zone (its bounds are inclusive).
+        const GamePad pad;
+        const Rect stick{pad.xZone, pad.yZone, pad.wZone - pad.xZone + 1, pad.hZone - pad.yZone + 1};
+        int x, y, bw, bh;
+        GameScr::modButtonRect(x, y, bw, bh);
+        const Rect modButton{x, y, bw, bh};
+        GameScr::panelButtonRect(x, y, bw, bh);
+        const Rect panelButton{x, y, bw, bh};
+        const Rect group = ModFunc::ButtonGroupBox(w, h);
+        EXPECT_GE(group.x, w / 3) << "on the right of the screen";
+        EXPECT_GE(group.y + group.h, h / 2) << "in its lower half";
         for (const auto& [name, p] : kDefaults) {
             SCOPED_TRACE(name);
             const Rect box{anchor.x + p.x - 16, anchor.y + p.y - 16, 32, 32};
@@ -331,13 +374,35 @@ TEST_F(OverlayTest, TheDefaultButtonsAreOnTheScreenAndClearOfTheSkillBarOnEveryS
             EXPECT_GE(box.y, 0);
             EXPECT_LE(box.x + box.w, w);
             EXPECT_LE(box.y + box.h, h);
-            const bool overlaps = box.x < skillBar.x + skillBar.w && skillBar.x < box.x + box.w &&
-                                  box.y < skillBar.y + skillBar.h && skillBar.y < box.y + box.h;
-            EXPECT_FALSE(overlaps);
+            EXPECT_TRUE(box.x >= group.x && box.y >= group.y && box.x + box.w <= group.x + group.w &&
+                        box.y + box.h <= group.y + group.h);
+            EXPECT_FALSE(overlaps(box, skillBar));
+            EXPECT_FALSE(overlaps(box, stick));
+            EXPECT_FALSE(overlaps(box, modButton));
+            EXPECT_FALSE(overlaps(box, panelButton));
             // Where a drag could not have put it.
             EXPECT_EQ(ModFunc::ClampButtonOffset(p, anchor, w, h), p);
         }
     }
+    Main::isPC = wasPC;
+}
+
+TEST_F(OverlayTest, TheCharacterListEndsAboveTheButtonsWhereTheyStandUnderIt) {
+    for (int k = 0; k < 20; ++k) {
+        auto c = std::make_unique<Char>();
+        c->charID = 100 + k;
+        c->cName = "P" + std::to_string(k);
+        GameScr::vCharInMap.push_back(std::move(c));
+    }
+    const Rect group = ModFunc::ButtonGroupBox(kW, kH);
+    auto rows = ModFunc::GI().CharInMapRows(kH);
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_TRUE(rows.back().isMore);
+    EXPECT_LE(rows[rows.size() - 2].y + 10, group.y) << "the last row ends above the buttons";
+    EXPECT_GT(rows.back().y + 10, group.y - 10) << "and no earlier than it must";
+    ModFunc::GI().isShowButton = false;
+    EXPECT_EQ(ModFunc::GI().CharInMapRows(kH).size(), 17u) << "sixteen rows and the more line";
+    GameScr::vCharInMap.clear();
 }
 
 TEST_F(OverlayTest, ADraggedButtonsCentreStaysTwentyPixelsInsideTheLeftAndTopAndTwentyFiveInsideTheRest) {

@@ -177,6 +177,73 @@ TEST_F(SkeletonsLiveTest, OwnSkeletonAtEntryOthersInTheirBlockAndChangesToTheZon
     }
 }
 
+// The looks characters.json gives beside the skeletons: the back accessory worn with a head and
+// the tick beside every name (from power 0), in the arrival block; the accessory's pictures on
+// request.
+TEST_F(SkeletonsLiveTest, ArrivalsCarryTheBackAccessoryOfTheirHeadAndTheTick) {
+    struct Seen {
+        int bag = -1;
+        int16_t titleEffect = 0;
+        int ticked = -1;
+    };
+    auto read5 = [](const Message& m) {
+        ByteReader r(m.payload);
+        r.readInt();
+        r.readInt();
+        for (int k = 0; k < 5; ++k) r.readByte();
+        r.readShort();
+        r.readUTF();
+        r.readLong();
+        r.readLong();
+        r.readShort();
+        r.readShort();
+        Seen s;
+        s.bag = r.readUnsignedByte();
+        r.readByte();
+        for (int k = 0; k < 4; ++k) r.readShort();
+        for (int k = 0, n = r.readByte(); k < n; ++k) {
+            r.readByte();
+            r.readInt();
+            r.readInt();
+            r.readShort();
+        }
+        r.readUTF();
+        r.readByte();
+        r.readByte();
+        r.readShort();
+        r.readByte();
+        r.readByte();
+        r.readShort();
+        r.readByte();
+        r.readShort();
+        s.titleEffect = r.readShort();
+        s.ticked = r.readByte();
+        return s;
+    };
+    TestClient a, b;
+    ASSERT_GT(enter(a, "packer", "Baloxanh", 64), 0);
+    ASSERT_TRUE(toVillage(a));
+    ASSERT_GT(enter(b, "barehead", "Tronthan", 31), 0);
+    ASSERT_TRUE(toVillage(b));
+    auto packerSeen = b.readUntil(-5), bareSeen = a.readUntil(-5);
+    ASSERT_TRUE(packerSeen && bareSeen);
+    const Seen packer = read5(*packerSeen), bare = read5(*bareSeen);
+    EXPECT_EQ(packer.bag, 1) << "head 64 wears the travel pack";
+    EXPECT_EQ(bare.bag, 255) << "none with head 31";
+    EXPECT_EQ(packer.titleEffect, -1);
+    EXPECT_EQ(packer.ticked, 1);
+    EXPECT_EQ(bare.ticked, 1);
+
+    ASSERT_TRUE(b.send(-63, {1}));
+    auto pictures = b.readUntil(-63);
+    ASSERT_TRUE(pictures);
+    EXPECT_EQ(pictures->payload, (std::vector<uint8_t>{1, 1, 0x05, 0xDD})) << "small image 1501";
+    ASSERT_TRUE(b.send(-63, {200}));
+    pictures = b.readUntil(-63);
+    ASSERT_TRUE(pictures);
+    EXPECT_EQ(pictures->payload, (std::vector<uint8_t>{200, 0})) << "a part without pictures";
+}
+
 TEST_F(SkeletonsLiveTest, ResourceDownloadCarriesTheBundles) {
     TestClient c;
     ASSERT_TRUE(c.connect(port) && c.handshake() && c.clientType(false, 2));

@@ -1,5 +1,8 @@
 // What the world objects hand to the picture drawers: the parts of a character's body frame at
 // their offsets, mirrored when facing left; a monster's replacement look; an item's icon.
+#include <algorithm>
+
+#include "automation/ModFunc.h"
 #include "gfx/mGraphics.h"
 #include "world/WorldFixture.h"
 
@@ -64,6 +67,56 @@ TEST_F(WorldPaintTest, TheBodyFrameDrawsHeadLegBodyAndTheHeadAgain) {
     c.body = 9;
     c.paintCharBody(g, 100, 200, 1, 0, false);
     EXPECT_EQ(drawn.size(), 3u);
+}
+
+TEST_F(WorldPaintTest, ABackAccessoryHangsBehindTheBodyIsAskedForOnceAndTheSwitchHidesIt) {
+    using ::KV_CLIENT_NS::ModFunc;
+    Char& c = other(5, 100, 200);
+    c.head = 0;
+    c.leg = 1;
+    c.body = 2;
+    c.bag = 3;
+    Char::bagFrames.clear();
+    Char::bagsRequested.clear();
+    main.sent.clear();
+    const int tl = mGraphics::TOP | mGraphics::LEFT, tr = mGraphics::TOP | mGraphics::RIGHT;
+    // Its pictures unknown: asked of the server once, nothing drawn behind the body meanwhile.
+    c.paintCharBody(g, 100, 200, 1, 0, true);
+    c.paintCharBody(g, 100, 200, 1, 0, true);
+    ASSERT_EQ(sentOf(-63).size(), 1u);
+    EXPECT_EQ(sentOf(-63)[0].payload, "03");
+    EXPECT_EQ(drawn.size(), 8u) << "the body parts only";
+    // Known: first, behind the body; frame 0's body sits at (-9, 16), the picture 7 px further back.
+    Char::bagFrames[3] = {1503};
+    drawn.clear();
+    c.paintCharBody(g, 100, 200, 1, 0, true);
+    ASSERT_EQ(drawn.size(), 5u);
+    EXPECT_EQ(drawn[0], (Drawn{1503, 100 - 16, 200 - 20, 0, tl}));
+    drawn.clear();
+    c.paintCharBody(g, 100, 200, -1, 0, true);
+    EXPECT_EQ(drawn[0], (Drawn{1503, 100 + 16, 200 - 20, 2, tr})) << "mirrored facing left";
+    // Not asked for, or none worn: no picture.
+    drawn.clear();
+    c.paintCharBody(g, 100, 200, 1, 0, false);
+    EXPECT_EQ(drawn.size(), 4u);
+    c.bag = Char::kNoBag;
+    drawn.clear();
+    c.paintCharBody(g, 100, 200, 1, 0, true);
+    EXPECT_EQ(drawn.size(), 4u);
+    // The hide switch of the mod layer.
+    c.bag = 3;
+    auto bagDrawn = [&] {
+        drawn.clear();
+        c.paint(g);
+        return std::count_if(drawn.begin(), drawn.end(), [](const Drawn& d) { return d.id == 1503; });
+    };
+    EXPECT_EQ(bagDrawn(), 1);
+    ModFunc::AnPhuKienLung = true;
+    EXPECT_EQ(bagDrawn(), 0);
+    ModFunc::AnPhuKienLung = false;
+    EXPECT_EQ(sentOf(-63).size(), 1u);
+    Char::bagFrames.clear();
+    Char::bagsRequested.clear();
 }
 
 TEST_F(WorldPaintTest, HiddenCharactersAndNpcsDrawNothing) {

@@ -255,6 +255,44 @@ void body(Canvas& c, int z, int id) {
 }
 
 // Leg, 16 x 10: trousers and shoes.
+// ---- back accessories, 14 x 20, worn on the back of a character facing right ----
+// 1 a travel pack, 2 a pair of wings, 3 a cape; other ids a pack in a colour of their own.
+void backAccessory(Canvas& c, int z, int id) {
+    const float f = static_cast<float>(z);
+    switch (id) {
+        case 2: {
+            const Rgba feather{245, 245, 255, 255}, shade{170, 185, 220, 255};
+            const float upper[] = {13 * f, 3 * f, 0, 0, 1 * f, 9 * f, 13 * f, 9 * f};
+            const float lower[] = {13 * f, 8 * f, 2 * f, 11 * f, 5 * f, 17 * f, 13 * f, 13 * f};
+            c.fillPolygon(upper, 4, kOutline);
+            c.fillPolygon(lower, 4, kOutline);
+            const float upperIn[] = {12 * f, 4 * f, 2 * f, 2 * f, 2.5f * f, 8 * f, 12 * f, 8 * f};
+            const float lowerIn[] = {12 * f, 9 * f, 3.5f * f, 11.5f * f, 5.5f * f, 15.5f * f, 12 * f, 12 * f};
+            c.fillPolygon(upperIn, 4, feather);
+            c.fillPolygon(lowerIn, 4, shade);
+            return;
+        }
+        case 3: {
+            const Rgba cape{200, 30, 40, 255}, lining{120, 15, 25, 255};
+            const float outer[] = {14 * f, 0, 6 * f, 0, 0, 20 * f, 14 * f, 20 * f};
+            c.fillPolygon(outer, 4, kOutline);
+            const float inner[] = {13 * f, 1 * f, 6.5f * f, 1 * f, 1.5f * f, 19 * f, 13 * f, 19 * f};
+            c.fillPolygon(inner, 4, cape);
+            c.fillRect(3 * z, 17 * z, 10 * z, 2 * z, lining);
+            return;
+        }
+        default: {
+            const Rgba pack = id == 1 ? Rgba{150, 95, 45, 255} : tint(id, 2);
+            c.fillRoundRect(1 * z, 2 * z, 12 * z, 15 * z, 3 * z, kOutline);
+            c.fillRoundRect(2 * z, 3 * z, 10 * z, 13 * z, 2 * z, pack);
+            c.fillRect(2 * z, 8 * z, 10 * z, 2 * z, lighter(pack, -50));
+            c.fillRect(5 * z, 10 * z, 4 * z, 3 * z, lighter(pack, 50));
+            c.fillRect(6 * z, 0, 2 * z, 3 * z, kOutline);
+            return;
+        }
+    }
+}
+
 void leg(Canvas& c, int z, int id) {
     const Outfit o = outfitOf(looks().legs, id, 3);
     c.fillRect(2 * z, 0, 12 * z, 3 * z, kOutline);
@@ -368,6 +406,9 @@ void addCharacterPictures(std::vector<Picture>& p) {
         p.push_back(
             {small(kLegBase + id), 16, 10, [id](Canvas& c, const Context& ctx) { leg(c, ctx.zoom, id); }});
     }
+    for (int id = 1; id < kBagParts; ++id)
+        p.push_back({small(kBagBase + id), 14, 20,
+                     [id](Canvas& c, const Context& ctx) { backAccessory(c, ctx.zoom, id); }});
     for (int kind = 0; kind < kMobKinds; ++kind)
         p.push_back({small(kMobBase + kind), 30, 26,
                      [kind](Canvas& c, const Context& ctx) { monster(c, ctx.zoom, kind); }});

@@ -1,7 +1,7 @@
 #pragma once
 // The pictures characters, NPCs and monsters are drawn from, packaged as small images
 // ("/SmallImage/Small<id>.png"): for every part id below kPartIds a head, a body and a leg, and
-// one picture per monster kind. The local server's part table points at the same ids.
+// one picture per monster kind and one per back accessory. The local server's part table points at the same ids.
 //
 // What a part looks like comes from the world's data: a hair of a planet (characters.json) is
 // drawn in that planet's face with a style per hair, a planet's starting body and leg in its
@@ -18,6 +18,8 @@ namespace assetgen {
 inline constexpr int kPartIds = 100;
 inline constexpr int kHeadBase = 1100, kBodyBase = 1200, kLegBase = 1300, kMobBase = 1400;
 inline constexpr int kMobKinds = 16;
+// Back accessories (bag parts) 1 .. kBagParts - 1, drawn behind the body: small image kBagBase + id.
+inline constexpr int kBagBase = 1500, kBagParts = 8;
 // The poses of the monster with frames of its own (monster template 2 in monsters.json).
 inline constexpr int kBossFrameBase = 1460, kBossFramePoses = 4, kBossFrameKind = 2;
 

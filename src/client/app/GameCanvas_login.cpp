@@ -12,6 +12,7 @@
 #include "app/ServerListScreen.h"
 #include "app/SplashScr.h"
 #include "app/mSystem.h"
+#include "automation/ModFunc.h"
 #include "gfx/SmallImage.h"
 #include "gfx/mFont.h"
 #include "gfx/mGraphics.h"
@@ -51,6 +52,9 @@ void GameCanvas::doResetToLoginScr(mScreen* screen) {
         TileMap::lastTileID = TileMap::lastBgID = TileMap::lastType = -1;
         TileMap::lastPlanetId = -1;
         Char::clearMyChar();
+        // The next server may draw its back accessories otherwise: asked for afresh.
+        Char::bagFrames.clear();
+        Char::bagsRequested.clear();
         GameScr::clearGameScr();
         GameScr::resetAllvector();
         InfoDlg::hide();
@@ -124,8 +128,8 @@ void GameCanvas::paintChangeMap(mGraphics& g) {
     g.setClip(0, 0, w, h);
     g.setColor(0x000000);
     g.fillRect(0, 0, w, h);
-    if (SplashScr::imgLogo)
-        g.drawImage(SplashScr::imgLogo, hw, hh - 40, mGraphics::HCENTER | mGraphics::VCENTER);
+    // The mod logo above the centre (when the logo is on), above the spinning shuriken.
+    ModFunc::GI().PaintLogoGif(g, hw, hh - 40);
     paintShukiren(hw, hh + 24, g);
     std::string text = mResources::PLEASEWAIT;
     if (LoginScr::timeLogin >= 1) text += fmt::format(" {}s", LoginScr::timeLogin);

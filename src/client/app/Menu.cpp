@@ -225,6 +225,9 @@ void Menu::updatePointer() {
 void Menu::updateMenuKey() {
     if (!showMenu) return;
     if (isScrolling() || isClose) {
+        // Other keys wait for the boxes to settle, but the close key closes a menu still
+        // sliding up at once (it slides back down from where it is).
+        if (!isClose && GameCanvas::keyPressed[13]) closeByKey();
         GameCanvas::clearKeyPressed();
         GameCanvas::clearKeyHold();
         return;

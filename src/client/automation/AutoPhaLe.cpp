@@ -72,6 +72,7 @@ void AutoPhaLe::step(int64_t now) {
                 return;
             }
             if (m.maxPhale >= 1 && m.currPhale >= 0 && m.currPhale >= m.maxPhale && m.itemPhale) {
+                ModFunc::PlayNoticeSound();
                 GameScr::addInfo("Đã đạt đến số sao yêu cầu");
                 m.maxPhale = -1;
                 m.itemPhale.reset();

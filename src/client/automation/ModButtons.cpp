@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "app/GameCanvas.h"
+#include "app/Main.h"
 #include "app/Menu.h"
 #include "app/Rms.h"
 #include "automation/ManualXmap.h"
@@ -27,10 +28,13 @@ constexpr const char* kPositionsRecord = "buttonPositions";
 constexpr const char* kEditRecord = "editbutton";
 // A button's centre stays this far inside the screen's edges while it is dragged.
 constexpr int kEdgeLeftTop = 20, kEdgeRightBottom = 25;
-// The button group spans offsets -106..20 across and -26..62 down; the anchor puts it in the
-// bottom left corner, its lowest row clear of the skill bar's top (GameScr::paintSkillBar).
-constexpr int kGroupRight = 20, kGroupBottom = 62, kSkillBarRoom = 30, kGapAboveSkillBar = 4;
-constexpr int kAnchorX = 106 + ModFunc::kButtonSize / 2 + 8;
+// The boxes of the default group reach these offsets from the anchor (button centres span
+// -106..20 across and -26..62 down, each box 32 px).
+constexpr int kGroupLeft = -106 - ModFunc::kButtonSize / 2, kGroupRight = 20 + ModFunc::kButtonSize / 2;
+constexpr int kGroupTop = -26 - ModFunc::kButtonSize / 2, kGroupBottom = 62 + ModFunc::kButtonSize / 2;
+constexpr int kGap = 4;
+// The skill bar: ten 24 px slots centred at the bottom, 6 px up (GameScr::paintSkillBar).
+constexpr int kSkillBarHalfW = GameScr::kSkillSlots * 24 / 2, kSkillBarTop = 30;
 
 // An integer as the record's writer meant it: blanks around it and a leading '+' allowed.
 std::optional<int> parseInt(std::string_view s) {
@@ -117,9 +121,33 @@ void ModFunc::LoadButtonPositions() {
 }
 
 Point ModFunc::ButtonAnchor(int screenW, int screenH) {
-    (void)screenW;
-    const int lowestBottom = screenH - kSkillBarRoom - kGapAboveSkillBar;
-    return Point{kAnchorX, lowestBottom - kGroupBottom - kButtonSize / 2};
+    // The lower right: the left half belongs to the on-screen stick's grab zone (GamePad) and the
+    // map's spawn points. The rightmost and lowest centres sit a few pixels inside the drag limits.
+    int x = screenW - kEdgeRightBottom - 20 - kGap;
+    int y = screenH - kEdgeRightBottom - 62 - kGap;
+    // Where the group does not fit beside the skill bar it stands above it.
+    if (x + kGroupLeft < screenW / 2 + kSkillBarHalfW + kGap)
+        y = screenH - kSkillBarTop - kGap - kGroupBottom;
+    // On a short screen its top row reaches the buttons at the top right (the bag button, the mod
+    // button and, on touch builds, the chat button): it moves left of them.
+    int hx = 0, hy = 0, hw = 0, hh = 0;
+    if (Main::isPC)
+        GameScr::modButtonRect(hx, hy, hw, hh);
+    else
+        GameScr::chatButtonRect(hx, hy, hw, hh);
+    hx += screenW - GameScr::gW;  // the rectangles follow the game screen's width
+    if (y + kGroupTop < hy + hh + kGap) x = std::min(x, hx - kGap - kGroupRight);
+    return Point{x, std::max(y, -kGroupTop)};
+}
+
+void ModFunc::KeepButtonsOnScreen(int screenW, int screenH) {
+    const Point anchor = ButtonAnchor(screenW, screenH);
+    for (auto& [name, p] : buttonPositions) p = ClampButtonOffset(p, anchor, screenW, screenH);
+}
+
+ModFunc::WindowRect ModFunc::ButtonGroupBox(int screenW, int screenH) {
+    const Point a = ButtonAnchor(screenW, screenH);
+    return WindowRect{a.x + kGroupLeft, a.y + kGroupTop, kGroupRight - kGroupLeft, kGroupBottom - kGroupTop};
 }
 
 Point ModFunc::ClampButtonOffset(Point offset, Point anchor, int screenW, int screenH) {
@@ -185,6 +213,7 @@ void ModFunc::UpdateTouch() {
     const Point anchor = ButtonAnchor(GameCanvas::w, GameCanvas::h);
     modKeyPosX = anchor.x;
     modKeyPosY = anchor.y;
+    KeepButtonsOnScreen(GameCanvas::w, GameCanvas::h);
     // The filter window lies over the buttons: it takes the pointer first.
     if (!UpdateFilterListTouch()) UpdateButtonsTouch();
     wasPointerDown = GameCanvas::isPointerDown;
@@ -259,6 +288,7 @@ void ModFunc::PaintEditButton(mGraphics& g) {
     const Point anchor = ButtonAnchor(GameCanvas::w, GameCanvas::h);
     modKeyPosX = anchor.x;
     modKeyPosY = anchor.y;
+    KeepButtonsOnScreen(GameCanvas::w, GameCanvas::h);
     const mFont* font = mFont::tahoma_7b_white.get();
     const mFont* small = mFont::tahoma_7_yellow.get();
     const int half = kButtonSize / 2;

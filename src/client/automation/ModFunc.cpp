@@ -169,15 +169,11 @@ void ModFunc::SetUsedSkill(Skill& skill) {
 }
 
 void ModFunc::DoDoubleClickToObj(Mob* mob) {
-    if (!mob) return;
-    Char::myCharz().FocusManualTo(mob);
-    GameScr::gI().doFire(false, true);
+    GameScr::gI().doDoubleClickToObj(mob);
 }
 
 void ModFunc::DoDoubleClickToObj(Char* c) {
-    if (!c) return;
-    Char::myCharz().FocusManualTo(c);
-    GameScr::gI().doFire(false, true);
+    GameScr::gI().doDoubleClickToObj(c);
 }
 
 void ModFunc::TeleportToPlayer(int playerId) {

@@ -18,6 +18,7 @@
 
 namespace platform::audio {
 class Clip;
+class Sound;
 }
 
 namespace KV_CLIENT_NS {
@@ -281,6 +282,12 @@ class ModFunc {
     // Stops the music and drops the clips (at quit, before the audio device closes).
     static void StopMusic();
     static inline std::vector<std::shared_ptr<platform::audio::Clip>> musics;
+    // The notice sound (the crystal upgrade reaching its stars): a short rising chime made here,
+    // played over the music unless the game's sound is off. False when it did not play.
+    static bool PlayNoticeSound();
+    // The chime's 16-bit mono samples at `rate` Hz.
+    static std::vector<int16_t> NoticeChime(int rate);
+    static inline std::shared_ptr<platform::audio::Sound> noticeSound;
     // The command of action 60, led to this layer's own listener.
     static Command& cmdMusic();
 
@@ -350,7 +357,7 @@ class ModFunc {
     struct CharRow {
         std::string text;
         int y = 0;
-        bool isFocus = false, isMore = false;
+        bool isFocus = false, isMore = false, isTicked = false;
     };
     // The rows for a screen height, charsInMap set to the characters listed.
     std::vector<CharRow> CharInMapRows(int screenH);
@@ -393,11 +400,15 @@ class ModFunc {
     // "{name},{x},{y};" per entry; reading skips every piece that is not a name and two integers.
     static std::map<std::string, Point> ParseButtonPositions(const std::string& text);
     static std::string FormatButtonPositions(const std::map<std::string, Point>& positions);
-    // The anchor for a screen: the buttons at the bottom left, clear of the skill bar.
+    // The anchor for a screen: the buttons at the lower right, clear of the skill bar, of the
+    // buttons at the top right and of the on-screen stick's grab zone at the lower left.
     static Point ButtonAnchor(int screenW, int screenH);
     // The offset that keeps a button's centre 20 px inside the left and top edges and 25 px
     // inside the right and bottom ones.
     static Point ClampButtonOffset(Point offset, Point anchor, int screenW, int screenH);
+    // Every button within the drag limits of this screen: offsets saved on another screen size,
+    // or against the anchor of an earlier layout, stay reachable.
+    static void KeepButtonsOnScreen(int screenW, int screenH);
     static void RunButton(const std::string& name);
     static void changeStatusEditButton();
     // Stops the editor (the chat line opened): the positions are kept, the mode saved off.
@@ -412,6 +423,8 @@ class ModFunc {
         bool contains(int px, int py) const { return px >= x && px < x + w && py >= y && py < y + h; }
         bool operator==(const WindowRect&) const = default;
     };
+    // The box the default button group covers on a screen.
+    static WindowRect ButtonGroupBox(int screenW, int screenH);
     static constexpr int kUnplaced = -100000;  // panelX before the first show: placed by screen width
     static constexpr int kFilterMinW = 180, kFilterMinH = 120, kFilterRowH = 25;
     static constexpr int kFilterHeaderH = 30, kFilterCornerSize = 40;

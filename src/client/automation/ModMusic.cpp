@@ -5,6 +5,10 @@
 // audio device (SDL2_mixer; the silent driver when headless).
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cmath>
+
+#include "app/GameCanvas.h"
 #include "app/Rms.h"
 #include "app/mSystem.h"
 #include "automation/ModFunc.h"
@@ -70,6 +74,34 @@ void ModFunc::PerformMusic() {
 void ModFunc::StopMusic() {
     platform::audio::stop();
     musics.clear();
+    noticeSound.reset();
+}
+
+std::vector<int16_t> ModFunc::NoticeChime(int rate) {
+    // Two bell-like notes (E6, then A6), each struck and fading, with a soft start against clicks.
+    struct Note {
+        double hz, seconds;
+    };
+    constexpr Note kNotes[] = {{1318.5, 0.12}, {1760.0, 0.28}};
+    constexpr double kPi = 3.14159265358979323846, kAttack = 0.005, kLevel = 0.35 * 32767;
+    std::vector<int16_t> out;
+    for (const Note& n : kNotes) {
+        const int count = static_cast<int>(n.seconds * rate);
+        for (int i = 0; i < count; ++i) {
+            const double t = static_cast<double>(i) / rate;
+            const double envelope = std::min(1.0, t / kAttack) * std::exp(-t * 9.0);
+            const double wave = std::sin(2 * kPi * n.hz * t) + 0.3 * std::sin(4 * kPi * n.hz * t);
+            out.push_back(static_cast<int16_t>(std::lround(kLevel * envelope * wave / 1.3)));
+        }
+    }
+    return out;
+}
+
+bool ModFunc::PlayNoticeSound() {
+    if (!GameCanvas::isPlaySound) return false;
+    constexpr int kRate = 22050;
+    if (!noticeSound) noticeSound = platform::audio::loadPcm(NoticeChime(kRate), kRate);
+    return platform::audio::playSound(noticeSound);
 }
 
 Command& ModFunc::cmdMusic() {

@@ -188,17 +188,23 @@ std::vector<ModFunc::CharRow> ModFunc::CharInMapRows(int screenH) {
     charsInMap.clear();
     std::vector<CharRow> rows;
     int y = notifBoss ? kListTopUnderNotices : kListTop;
+    int bottom = screenH - kListBottomGap;
+    // The list ends above the on-screen buttons where they stand under it.
+    if (isShowButton || isEditButton) {
+        const WindowRect group = ButtonGroupBox(GameCanvas::w, screenH);
+        if (group.x + group.w > GameCanvas::w - kListW - 2) bottom = std::min(bottom, group.y - 2);
+    }
     const Char* focus = Char::myCharz().charFocus;
     for (const auto& c : GameScr::vCharInMap) {
         if (!c || c->cName.empty() || c->isInvisiblez || isReferee(*c)) continue;
-        if (rows.size() >= static_cast<size_t>(kMaxCharsListed) || y + kListRowH > screenH - kListBottomGap) {
+        if (rows.size() >= static_cast<size_t>(kMaxCharsListed) || y + kListRowH > bottom) {
             rows.push_back(CharRow{" ...", y, false, true});
             break;
         }
         charsInMap.push_back(c->charID);
         rows.push_back(CharRow{
             fmt::format("{:02}. [{}] {} [ {} ]", rows.size() + 1, CharGender(*c), c->cName, grouped(c->cHP)),
-            y, c.get() == focus, false});
+            y, c.get() == focus, false, c->isTicked});
         y += kListRowH;
     }
     return rows;
@@ -214,6 +220,7 @@ void ModFunc::PaintCharInMap(mGraphics& g) {
         g.fillRect(x, row.y, kListW, kListRowH, kListColour, 90);
         const mFont* f = row.isFocus ? mFont::tahoma_7_yellow.get() : whiteFont();
         if (f) f->drawString(g, row.text, x + 2, row.y, mFont::LEFT);
+        if (row.isTicked && f) PaintTicks(g, std::min(x + 4 + f->getWidth(row.text), x + kListW - 12), row.y + kListRowH / 2);
     }
 }
 

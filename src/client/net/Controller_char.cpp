@@ -70,7 +70,8 @@ void Controller::readCharInfo(Message& msg, Char& c) {
 }
 
 // -5: charID int, clanID int, character block, teleport kind byte, isMonkey byte, mount id short,
-//     cFlag byte, nhap-the byte, idAuraEff short, idEff_Set_Item byte, idHat short
+//     cFlag byte, nhap-the byte, idAuraEff short, idEff_Set_Item byte, idHat short, then (when the
+//     server sends them) title effect id short (-1: none) and ticked flag byte (1 = on)
 void Controller::charEnter(Message& msg) {
     myReader& r = msg.reader();
     auto c = std::make_unique<Char>();
@@ -89,6 +90,10 @@ void Controller::charEnter(Message& msg) {
     c->idAuraEff = r.readShort();
     c->idEff_Set_Item = r.readByte();
     c->idHat = r.readShort();
+    if (r.available() >= 3) {
+        c->idEffTitle = r.readShort();
+        c->isTicked = r.readByte() == 1;
+    }
     if (teleport != 0 && c->cy <= 10) {
         c->teleportKind = static_cast<int8_t>(teleport);
         c->isTeleport = teleport != 2;

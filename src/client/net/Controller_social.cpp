@@ -137,8 +137,17 @@ void Controller::friendList(Message& msg) {
     }
 }
 
-// -63: clan image
-void Controller::clanImage(Message& /*msg*/) {}
+// -63: a back accessory's pictures: bag part ubyte, n byte, n x small-image id short
+void Controller::clanImage(Message& msg) {
+    myReader& r = msg.reader();
+    const int bag = r.readUnsignedByte();
+    const int n = r.readByte();
+    if (n < 0 || n * 2 > r.available())
+        throw ReadError(fmt::format("{} bag pictures with {} bytes left", n, r.available()));
+    std::vector<int16_t> frames(static_cast<size_t>(n));
+    for (int16_t& id : frames) id = r.readShort();
+    Char::bagFrames[bag] = std::move(frames);
+}
 
 // -62: clan image list
 void Controller::clanImageList(Message& /*msg*/) {}

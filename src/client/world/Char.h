@@ -5,8 +5,10 @@
 // the positions the server reports.
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -86,10 +88,16 @@ class Char {
     bool isInvisiblez = false, isCopy = false, isBigMonster = false;
     int8_t cTypePk = 0, cPk = 0, cFlag = 0, isMonkey = 0;
     int16_t head = 0, body = -1, leg = -1, wp = -1, avatar = 0, mountId = -1;
-    int bag = 0;
+    int bag = kNoBag;  // the back accessory (bag part); kNoBag: none
+    static constexpr int kNoBag = 255;
+    // The pictures of each back accessory (small-image ids, one per frame), as the server sent
+    // them, and those asked for once already.
+    static inline std::map<int, std::vector<int16_t>> bagFrames;
+    static inline std::set<int> bagsRequested;
     int16_t headTemp = -1, bodyTemp = -1, legTemp = -1, bagTemp = -1, wpTemp = -1;
     bool isNhapThe = false, isTicked = false;
     int16_t idAuraEff = -1, idHat = -1;
+    int16_t idEffTitle = -1;  // the title effect the server names on arrival (-1: none)
     int idEff_Set_Item = -1;
     // Auras are drawn when the player's settings allow them ("isPaintAura" for characters and
     // NPCs, "isPaintAura2" for pets, read at start-up and switched in the options).

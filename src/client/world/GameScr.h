@@ -205,6 +205,20 @@ class GameScr : public mScreen, public IChatable {
     // A tap in the map at screen pixel (x, y): a target under it is focused (and acted on when
     // it was already focused), else the character walks there.
     void onMapTap(int sx, int sy);
+    // The double tap on an object: it is focused and acted on (a monster attacked, with the
+    // notice when the hunt list leaves it out; a character attacked where that is allowed, else
+    // its menu asked for; an NPC talked to; an item picked up).
+    void doDoubleClickToObj(Mob* mob);
+    void doDoubleClickToObj(Char* c);
+    void doDoubleClickToObj(Npc* npc);
+    void doDoubleClickToObj(ItemMap* item);
+    // Two taps on one object within this time make a double tap.
+    static constexpr int64_t kDoubleClickMillis = 400;
+    bool isWaitingDoubleClick = false;
+    int64_t timeStartDblClick = 0, timeEndDblClick = 0;
+    const void* dblClickTarget = nullptr;  // the object of the first tap (compared, never followed)
+    // Whether this tap on `obj` is the second of a double tap; else it may be the first.
+    bool isDoubleClickOn(const void* obj);
     // The fire action: entrances, then the selected skill or the interaction with the target.
     void doFire(bool isFireByShortCut, bool skipWaypoint);
     void isAttack();

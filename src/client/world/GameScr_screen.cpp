@@ -377,6 +377,52 @@ void GameScr::updateKey() {
     }
 }
 
+bool GameScr::isDoubleClickOn(const void* obj) {
+    const int64_t now = mSystem::currentTimeMillis();
+    if (isWaitingDoubleClick && obj == dblClickTarget && now <= timeEndDblClick) {
+        isWaitingDoubleClick = false;
+        dblClickTarget = nullptr;
+        return true;
+    }
+    isWaitingDoubleClick = obj != nullptr;
+    dblClickTarget = obj;
+    timeStartDblClick = now;
+    timeEndDblClick = now + kDoubleClickMillis;
+    return false;
+}
+
+void GameScr::doDoubleClickToObj(Mob* mob) {
+    if (!mob) return;
+    if (GameScrHooks::huntListRejects && GameScrHooks::huntListRejects(mob->templateId))
+        addInfo("Quái đang đánh không có trong danh sách tàn sát");
+    Char::myCharz().FocusManualTo(mob);
+    doFire(false, true);
+}
+
+void GameScr::doDoubleClickToObj(Char* c) {
+    if (!c) return;
+    Char& me = Char::myCharz();
+    me.FocusManualTo(c);
+    if (me.canAttackChar(c)) {
+        doFire(false, true);
+    } else {
+        playerMenuCharId = c->charID;
+        Service::gI().messagePlayerMenu(c->charID);
+    }
+}
+
+void GameScr::doDoubleClickToObj(Npc* npc) {
+    if (!npc) return;
+    Char::myCharz().FocusManualTo(npc);
+    doFire(false, true);
+}
+
+void GameScr::doDoubleClickToObj(ItemMap* item) {
+    if (!item) return;
+    Char::myCharz().FocusManualTo(item);
+    pickItem();
+}
+
 void GameScr::onMapTap(int sx, int sy) {
     if (ShowBoss::onPointer(sx, sy)) return;  // a boss notice offers the run to its map
     Char& me = Char::myCharz();
@@ -384,8 +430,11 @@ void GameScr::onMapTap(int sx, int sy) {
     auto near = [&](int ox, int oy, int hw, int h) {
         return std::abs(x - ox) <= hw && y >= oy - h && y <= oy + 10;
     };
+    // A tap on an NPC, a monster or an item acts on it at once; a second tap on the same one
+    // within the double-tap time is the double tap.
     for (auto& n : vNpc)
         if (n && n->isVisible() && near(n->cx, n->cy, 16, 56)) {
+            if (isDoubleClickOn(n.get())) return doDoubleClickToObj(n.get());
             me.FocusManualTo(n.get());
             doFire(false, true);
             return;
@@ -393,32 +442,30 @@ void GameScr::onMapTap(int sx, int sy) {
     for (auto& m : vMob)
         if (m && m->isAlive() && !m->isMobMe &&
             near(m->getX(), m->getY(), m->getW() / 2 + 8, m->getH() + 8)) {
+            if (isDoubleClickOn(m.get())) return doDoubleClickToObj(m.get());
             me.FocusManualTo(m.get());
             doFire(false, true);
             return;
         }
     for (auto& it : vItemMap)
         if (it && near(it->x, it->y, 16, 24)) {
+            if (isDoubleClickOn(it.get())) return doDoubleClickToObj(it.get());
             me.FocusManualTo(it.get());
             pickItem();
             return;
         }
     for (auto& c : vCharInMap)
         if (c && near(c->cx, c->cy, 14, c->ch + 6)) {
-            // A second tap on the character looked at: attack it where that is allowed, else
-            // ask the server for its menu.
-            if (me.charFocus == c.get()) {
-                if (me.canAttackChar(c.get())) {
-                    doFire(false, true);
-                } else {
-                    playerMenuCharId = c->charID;
-                    Service::gI().messagePlayerMenu(c->charID);
-                }
-                return;
+            // A character is only looked at by the first tap; the double tap, or a later tap on
+            // the character looked at, attacks it where that is allowed, else asks for its menu.
+            if (isDoubleClickOn(c.get()) || me.charFocus == c.get()) {
+                isWaitingDoubleClick = false;
+                return doDoubleClickToObj(c.get());
             }
             me.FocusManualTo(c.get());
             return;
         }
+    isDoubleClickOn(nullptr);
     checkClickMoveTo(x, y);
 }
 

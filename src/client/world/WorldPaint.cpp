@@ -9,6 +9,7 @@
 #include "gfx/mFont.h"
 #include "gfx/mGraphics.h"
 #include "net/ItemTemplates.h"
+#include "net/Service.h"
 #include "world/CharLook.h"
 #include "world/GameScr.h"
 #include "world/ItemMap.h"
@@ -88,6 +89,22 @@ void paintParts(mGraphics& g, const Part* ph, const Part* pl, const Part* pb, in
     draw(pb, 2);
     draw(ph, 0);
 }
+// A back accessory, behind the body: its picture hangs from the body's top at the back. Its
+// pictures are asked of the server the first time it is drawn.
+void paintBag(mGraphics& g, int bag, int x, int y, int dir, int frame) {
+    const auto it = Char::bagFrames.find(bag);
+    if (it == Char::bagFrames.end()) {
+        if (Char::bagsRequested.insert(bag).second) Service::gI().requestBagImage(static_cast<int8_t>(bag));
+        return;
+    }
+    if (it->second.empty()) return;
+    frame = std::clamp(frame, 0, 32);
+    const int* body = Char::CharInfo[frame][2];
+    const int id = it->second[static_cast<size_t>(GameCanvas::gameTick / 4) % it->second.size()];
+    const int trans = dir == 1 ? kTransNone : kTransMirror;
+    const int anchor = mGraphics::TOP | (dir == 1 ? mGraphics::LEFT : mGraphics::RIGHT);
+    drawSmall(g, id, x + (body[1] - 7) * dir, y - body[2] - 4, trans, anchor);
+}
 }  // namespace
 
 void paintCharLook(mGraphics& g, int head, int body, int leg, int x, int y, int dir, int frame) {
@@ -101,8 +118,9 @@ void paintCharLook(mGraphics& g, int head, int body, int leg, int x, int y, int 
     paintParts(g, part(head, Part::HEAD), part(leg, Part::LEG), part(body, Part::BODY), x, y, dir, frame);
 }
 
-void Char::paintCharBody(mGraphics& g, int x, int y, int dir, int frame, bool /*isPaintBag*/) {
+void Char::paintCharBody(mGraphics& g, int x, int y, int dir, int frame, bool isPaintBag) {
     if (paintSpineBody(g, x, y, dir)) return;
+    if (isPaintBag && bag != kNoBag) paintBag(g, bag, x, y, dir, frame);
     paintParts(g, partOf(Part::HEAD), partOf(Part::LEG), partOf(Part::BODY), x, y, dir, frame);
 }
 
@@ -123,7 +141,11 @@ void Char::paint(mGraphics& g) {
     // The own name in green, other players in white; NPCs are yellow (Npc::paintName).
     const mFont* font = (me ? mFont::tahoma_7_green : mFont::tahoma_7_white).get();
     const int nameY = cy - ch - 14;
-    paintNameAt(g, cName, nameCentreX(*this, font, nameY), nameY, font);
+    const int nameX = nameCentreX(*this, font, nameY);
+    paintNameAt(g, cName, nameX, nameY, font);
+    // A ticked player's name carries the tick at its right end.
+    if (isTicked && font && !cName.empty())
+        ModFunc::PaintTicks(g, nameX + font->getWidth(cName) / 2 + 2, nameY + font->getHeight() / 2);
     if (!chat.empty()) paintBubble(g, chat, cx, cy - ch - 18);
 }
 
