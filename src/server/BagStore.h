@@ -23,10 +23,21 @@ struct TaskState {
     int count = 0;        // monsters of the step killed so far
 };
 
+// The magic bean tree of the character's home map (LiveWorld_magictree.cpp); kept while the
+// server runs, not in the store.
+struct MagicTreeState {
+    bool planted = false;    // its clock runs from the first time it is looked at
+    int level = 1;
+    int beans = 0;
+    int64_t nextBeanAt = 0;  // world time the next bean is ripe (while not full)
+    int64_t growUntil = -1;  // growing a level until this world time, -1: not growing
+};
+
 struct Holding {
     Bag bag;
     int64_t gold = 0;
     TaskState task;
+    MagicTreeState tree;
 };
 
 // Adds to a stack of the same item when the item stacks, else to the first empty slot;

@@ -470,6 +470,7 @@ bool LiveWorld::handles(int8_t command) {
         case -127: // a round of the crack-ball wheel
         case 127:  // the radar cards
         case -100: // consignment pages
+        case -34:  // the magic tree (LiveWorld_magictree.cpp)
             return true;
         default:
             return false;
@@ -697,6 +698,11 @@ void LiveWorld::request(uint64_t session, const Message& m) {
         case 127:
         case -100:
             return requestExtended(session, m);
+        case -34: {
+            // type byte: 1 harvest, 2 the state, 3 grow a level
+            int type = r.readByte();
+            return with([&](LivePlayer& p) { onMagicTree(p, type); });
+        }
         default:
             return;
     }
