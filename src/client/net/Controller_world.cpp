@@ -710,14 +710,6 @@ void Controller::powerGain(Message& msg) {
     }
 }
 
-// ---- payloads not fixed yet: read by the features that show them ----
-
-// -95: own summoned-monster actions
-void Controller::mobMeActions(Message& /*msg*/) {}
-
-// -85: server monster template
-void Controller::serverMobTemplate(Message& /*msg*/) {}
-
 // -83: state byte; 0 (summoned): map id short, zone byte, x short, y short; 1: the dragon left
 void Controller::wishDragonState(Message& msg) {
     myReader& r = msg.reader();
@@ -837,9 +829,6 @@ void Controller::npcAuras(Message& /*msg*/) {}
 // 11: boss frame data (readFrameBoss)
 void Controller::bossFrameData(Message& /*msg*/) {}
 
-// 20: instance info (phuban_Info)
-void Controller::instanceInfo(Message& /*msg*/) {}
-
 // 62: character id int, text: a notice about that character in the information bubble, with
 //     the character named (a character not in the map, or the own one, gives a plain notice)
 void Controller::charInfoMessage(Message& msg) {
@@ -859,9 +848,6 @@ void Controller::specialSkill(Message& msg) {
     Panel::specialInfo = r.readUTF();
     ModFunc::GI().CheckAutoIntrinsic(Panel::specialInfo);
 }
-
-// -81: map object update
-void Controller::mapObjectUpdate(Message& /*msg*/) {}
 
 // -22: n ubyte x [monster index ubyte, hp long, x short, y short]: the map starts over: every
 //      item on the ground vanishes and each listed monster stands again there with that hp

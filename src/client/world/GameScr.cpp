@@ -61,6 +61,7 @@ void GameScr::resetState() {
     ItemTemplates::itemTemplates.clear();
     arrHead.clear();
     resetAllvector();
+    phuban_Info = {};
     InfoMe::gI().clear();
     info1.hide();
     info2.hide();

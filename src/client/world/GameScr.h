@@ -36,6 +36,15 @@ namespace KV_CLIENT_NS {
 class Skill;
 class MagicTree;
 
+// A dungeon the current map holds (20): its name, when its time runs out, the monsters left.
+struct PhuBanInfo {
+    bool active = false;
+    int mapId = -1;
+    std::string name;
+    int64_t endsAt = 0;
+    int left = 0, total = 0;
+};
+
 class GameScr : public mScreen, public IChatable {
   public:
     // The single game screen of this client copy.
@@ -293,6 +302,9 @@ class GameScr : public mScreen, public IChatable {
     static inline std::unique_ptr<MobCapcha> mobCapcha;
     static inline ImagePtr imgCapcha;
     static inline std::string keyInput;  // -35 asked for the box panel
+    // The dungeon of the current map (20).
+    static inline PhuBanInfo phuban_Info;
+    static void paintPhuBanBar(mGraphics& g);
 
     // The NPC template and map of each step of the current task.
     static inline std::vector<int> tasks, mapTasks;
