@@ -184,6 +184,7 @@ void LiveWorld::place(LivePlayer& p, LiveZone& z, int x, int y) {
     z.players.push_back(&p);
     sendBossesTo(p, z);
     sendMapExtras(p, z);
+    enterDungeon(p, z);
 }
 
 void LiveWorld::unplace(LivePlayer& p) {
@@ -471,6 +472,7 @@ bool LiveWorld::handles(int8_t command) {
         case 127:  // the radar cards
         case -100: // consignment pages
         case -34:  // the magic tree (LiveWorld_magictree.cpp)
+        case -85:  // a digit of the typed-answer check (the same file)
             return true;
         default:
             return false;
@@ -702,6 +704,11 @@ void LiveWorld::request(uint64_t session, const Message& m) {
             // type byte: 1 harvest, 2 the state, 3 grow a level
             int type = r.readByte();
             return with([&](LivePlayer& p) { onMagicTree(p, type); });
+        }
+        case -85: {
+            // the character typed: char (two bytes)
+            const auto key = static_cast<char16_t>(r.readUnsignedShort());
+            return with([&](LivePlayer& p) { onCaptchaKey(p, key); });
         }
         default:
             return;

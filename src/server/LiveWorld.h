@@ -134,6 +134,12 @@ class LiveWorld {
     // The named player's magic tree bears this many beans now (up to its maximum) and the player
     // is told; the error text, or empty.
     std::string ripenTree(const std::string& name, int beans);
+    // A monster of that template fights beside the named player for a minute (-95).
+    std::string summonFor(const std::string& name, int templateId);
+    // The named player must type the digits of a picture before it goes on (-85).
+    std::string startCaptcha(const std::string& name);
+    // For tests: the dungeon run of a zone.
+    LiveDungeon dungeonOf(int mapId, int zone) const;
     // Brings the boss of that template into the map's zone now; the error text, or empty.
     std::string spawnBossNow(int templateId, int mapId, int zone);
     // For tests: the bosses standing in a zone.
@@ -264,6 +270,13 @@ class LiveWorld {
     // Brings the tree up to now (ripe beans, a finished level) and returns it.
     MagicTreeState& treeOf(LivePlayer& p);
     void sendTreeState(LivePlayer& p);
+    // The dungeon maps (20, with the stone of -81 that stands by the way out while a run lasts),
+    // the summoned monster (-95) and the typed-answer check (-85), in the same file.
+    void enterDungeon(LivePlayer& p, LiveZone& z);
+    void dungeonKill(LiveZone& z);
+    void tickDungeon(LiveZone& z);
+    void tickSummoned(LiveZone& z);
+    void onCaptchaKey(LivePlayer& p, char16_t key);
 
     // Combat and monsters.
     const SkillLevel* skillLevel(const LivePlayer& p, int templateId, const SkillTemplate** tmpl) const;
