@@ -26,8 +26,11 @@ int MagicTree::beansDrawn() const {
     return currPeas * static_cast<int>(peaPostionX.size()) / maxPeas;
 }
 
+// Before the server told its state (someone else's tree) only the name shows.
 std::string MagicTree::label() const {
-    return fmt::format("{} {}/{}", name.empty() ? cName : name, currPeas, maxPeas);
+    const std::string& shown = name.empty() ? cName : name;
+    if (maxPeas <= 0) return shown;
+    return fmt::format("{} {}/{}", shown, currPeas, maxPeas);
 }
 
 void MagicTree::update() {
