@@ -2,10 +2,13 @@
 // time) logs in to its home map, where the tree stands; the console ripens its beans. The player
 // walks to the tree, the fire key opens its menu, and its first line harvests the beans into the
 // bag. The return after death of auto-hunt takes the beans of the home tree too (magicTree(1)).
+// The console also summons a monster beside the player and opens the typed-answer check there.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <regex>
 #include <string>
 
 #include "app/GameCanvas.h"
@@ -46,8 +49,24 @@ class MagicTreeE2E : public ::testing::Test {
         testsupport::resetS2();
         kavira::TabObject::reset();
         dir = testsupport::tempDir("e2e_magictree");
+    }
+    // The server (with its console) on a copy of the world whose gender-0 home is homeMap, and
+    // the client logging in to it.
+    void start(int homeMap = 21) {
+        namespace fs = std::filesystem;
+        const std::string world = dir + "/world";
+        fs::create_directories(world);
+        for (const auto& e : fs::directory_iterator(std::string(KAVIRA_SOURCE_DIR) + "/data/world")) {
+            if (!e.is_regular_file()) continue;
+            std::ifstream in(e.path());
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (e.path().filename() == "characters.json")
+                text = std::regex_replace(text, std::regex("\"homeMap\": 21"),
+                                          "\"homeMap\": " + std::to_string(homeMap));
+            std::ofstream(world + "/" + e.path().filename().string()) << text;
+        }
         server = std::make_unique<ServerProcess>(dir + "/server", dir + "/server.log",
-                                                 std::vector<std::string>{"--control"});
+                                                 std::vector<std::string>{"--control", "--world-dir", world});
         ASSERT_GT(server->port(), 0) << server->log();
         kavira::TabObject::ipServer = kavira::TabObject::serverList("Kavira", "127.0.0.1", server->port());
         kavira::TabObject::serverGiven = kavira::TabObject::listGiven = true;
@@ -90,6 +109,8 @@ class MagicTreeE2E : public ::testing::Test {
     bool has(const std::string& part) const { return server->log().find(part) != std::string::npos; }
     // Logged in, at home, the tree's state known and five beans ripened on it by the console.
     MagicTree* homeWithRipeTree() {
+        start();
+        if (!host) return nullptr;
         const bool home = runUntil(
             [] {
                 const MagicTree* t = GameScr::findMagicTree();
@@ -166,6 +187,40 @@ TEST_F(MagicTreeE2E, TheReturnAfterDeathTakesTheBeansOfTheHomeTree) {
     int harvests = 0;
     for (size_t at = log.find("harvests"); at != std::string::npos; at = log.find("harvests", at + 1)) ++harvests;
     EXPECT_EQ(harvests, 1) << "one harvest request";
+}
+
+TEST_F(MagicTreeE2E, ASummonedMonsterHoversBesideThePlayerAndTheCheckTakesADigit) {
+    ASSERT_TRUE(homeWithRipeTree()) << server->log();
+    EXPECT_EQ(server->command("summon Caydau1 0"), "ok: Caydau1 summons monster 0");
+    ASSERT_TRUE(runUntil([] { return Char::myCharz().mobMe != nullptr; }, 300)) << server->log();
+    EXPECT_EQ(server->command("captcha Caydau1"), "ok: Caydau1 is asked the check");
+    ASSERT_TRUE(runUntil([] { return GameScr::mobCapcha && GameScr::imgCapcha; }, 300)) << server->log();
+    EXPECT_EQ(GameScr::imgCapcha->getRealImageWidth(), 52) << "three digits, four pixels to a cell";
+    runFrames(30);
+    ASSERT_TRUE(host->saveScreenshot(dir + "/check.png"));
+    // A digit typed goes to the server, which shows what it got so far.
+    GameScr::gI().keyPress('7');
+    ASSERT_TRUE(runUntil([] { return !GameScr::keyInput.empty(); }, 200)) << server->log();
+    EXPECT_EQ(GameScr::keyInput, "7");
+    const Char& me = Char::myCharz();
+    EXPECT_EQ(me.mobMe->x, me.cx - me.cdir * Char::kMobMeBeside);
+}
+
+TEST_F(MagicTreeE2E, EnteringTheDungeonShowsItsBarAndTheStone) {
+    start(8);
+    ASSERT_TRUE(runUntil([] { return ModFunc::GI().canUpdate && S1::TileMap::mapPhuBang(); }, kLoginFrames))
+        << server->log();
+    EXPECT_EQ(GameScr::phuban_Info.name, "Đồi nấm tím");
+    EXPECT_EQ(GameScr::phuban_Info.total, 2);
+    ASSERT_TRUE(runUntil([] {
+        for (const auto& b : S1::TileMap::vCurrItem)
+            if (b.id == 3 && b.x == 3 * 24 && b.y == 10 * 24) return true;
+        return false;
+    }, 300)) << "the stone by the way out";
+    runFrames(20);
+    ASSERT_TRUE(host->saveScreenshot(dir + "/dungeon.png"));
+    EXPECT_TRUE(server->log().find("begins the dungeon Đồi nấm tím against 2 monsters") != std::string::npos)
+        << server->log();
 }
 
 }  // namespace

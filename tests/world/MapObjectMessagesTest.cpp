@@ -193,5 +193,18 @@ TEST_F(MapObjectMessagesTest, ATreeMenuLineSendsItsRequest) {
     EXPECT_EQ(sentOf(-34)[0].payload, "03");
 }
 
+TEST_F(MapObjectMessagesTest, ObjectsForAMapStillWaitingForItsTemplateComeAfterItsContents) {
+    setUpMap();
+    deliver(-24, mapHeader(97).add(mapContents()).b(0));
+    ASSERT_TRUE(::KV_CLIENT_NS::Controller::gI().messWait) << "the map waits for its template";
+    deliver(-81, Payload().b(0).b(1).s(4).s(10).s(7));
+    deliver(-28, Payload().b(10).b(2).b(1).b(0).b(1));
+    EXPECT_FALSE(::KV_CLIENT_NS::Controller::gI().messWait);
+    // The contents' own object (column 2, row 3), then the one that came before them.
+    ASSERT_EQ(TileMap::vCurrItem.size(), 2u);
+    EXPECT_EQ(TileMap::vCurrItem[0].x, 2 * 24);
+    EXPECT_EQ(TileMap::vCurrItem[1].x, 10 * 24);
+}
+
 }  // namespace
 }  // namespace worldtest

@@ -45,6 +45,7 @@ void Controller::mapInfo(Message& msg) {
     GameScr::resetAllvector();
     Char::isLoadingMap = true;
     messWait.reset();
+    pendingMapObjects.clear();
     TileMap::mapID = r.readUnsignedByte();
     TileMap::planetID = r.readByte();
     TileMap::tileID = r.readByte();
@@ -141,6 +142,8 @@ void Controller::loadInfoMap(Message& msg) {
     }
     TileMap::bgType = r.readByte();
     TileMap::transportType = r.readByte();
+    for (const MapObjectChange& c : pendingMapObjects) applyMapObject(c);
+    pendingMapObjects.clear();
     TileMap::saveTileMapToRMS();
     ModFunc::GI().canUpdate = true;  // the automation layer runs from the first map on
 }

@@ -23,29 +23,33 @@ namespace KV_CLIENT_NS {
 void Controller::mapObjectUpdate(Message& msg) {
     myReader& r = msg.reader();
     const int action = r.readByte();
-    struct Cell {
-        int id, column, row;
-    };
-    std::vector<Cell> cells;
+    std::vector<MapObjectChange> changes;
     for (int i = 0, n = r.readByte(); i < n; ++i) {
-        Cell c;
+        MapObjectChange c{action, 0, 0, 0};
         c.id = r.readShort();
         c.column = r.readShort();
         c.row = r.readShort();
-        cells.push_back(c);
+        changes.push_back(c);
     }
-    for (const Cell& c : cells) {
-        if (action == 0) {
-            TileMap::placeBgItem(c.id, c.column, c.row, static_cast<int>(TileMap::vCurrItem.size()));
-        } else if (action == 1) {
-            auto& items = TileMap::vCurrItem;
-            items.erase(std::remove_if(items.begin(), items.end(),
-                                       [&](const BgItem& b) {
-                                           return b.id == c.id && b.x == c.column * TileMap::size &&
-                                                  b.y == c.row * TileMap::size;
-                                       }),
-                        items.end());
-        }
+    for (const MapObjectChange& c : changes) {
+        if (messWait)
+            pendingMapObjects.push_back(c);
+        else
+            applyMapObject(c);
+    }
+}
+
+void Controller::applyMapObject(const MapObjectChange& c) {
+    if (c.action == 0) {
+        TileMap::placeBgItem(c.id, c.column, c.row, static_cast<int>(TileMap::vCurrItem.size()));
+    } else if (c.action == 1) {
+        auto& items = TileMap::vCurrItem;
+        items.erase(std::remove_if(items.begin(), items.end(),
+                                   [&](const BgItem& b) {
+                                       return b.id == c.id && b.x == c.column * TileMap::size &&
+                                              b.y == c.row * TileMap::size;
+                                   }),
+                    items.end());
     }
 }
 
