@@ -26,7 +26,7 @@ struct TaskState {
 // The magic bean tree of the character's home map (LiveWorld_magictree.cpp); kept while the
 // server runs, not in the store.
 struct MagicTreeState {
-    bool planted = false;    // its clock runs from the first time it is looked at
+    bool planted = false;  // its clock runs from the first time it is looked at
     int level = 1;
     int beans = 0;
     int64_t nextBeanAt = 0;  // world time the next bean is ripe (while not full)

@@ -99,7 +99,8 @@ std::string ControlConsole::handle(std::string_view line) {
                "autoplay PLAYER 0|1 | bubble PLAYER NPC TEXT | tick PLAYER TEXT | form PLAYER TITLE | "
                "store PLAYER ID [HEX] | load PLAYER ID | check PLAYER map|controller | "
                "effect PLAYER EFFECT SECONDS | topup PLAYER TOTAL | kill KILLER VICTIM | reset MAP | "
-               "announce TEXT | popup PLAYER TEXT | tree PLAYER BEANS | summon PLAYER TEMPLATE | captcha PLAYER";
+               "announce TEXT | popup PLAYER TEXT | tree PLAYER BEANS | summon PLAYER TEMPLATE | captcha "
+               "PLAYER";
     if (*cmd == "say") {
         auto player = word(rest);
         std::string_view text = trimmed(rest);
@@ -178,7 +179,8 @@ std::string ControlConsole::handle(std::string_view line) {
         // A monster of that template fights beside the player for a minute.
         auto player = word(rest);
         auto templateId = number(word(rest), 0, 127);
-        if (!player || !templateId || word(rest)) return error("usage: summon PLAYER TEMPLATE (TEMPLATE 0..127)");
+        if (!player || !templateId || word(rest))
+            return error("usage: summon PLAYER TEMPLATE (TEMPLATE 0..127)");
         std::string failed = live_.summonFor(std::string(*player), static_cast<int>(*templateId));
         if (!failed.empty()) return error(failed);
         return fmt::format("ok: {} summons monster {}", *player, *templateId);

@@ -242,7 +242,8 @@ const DungeonRule* dungeonRule(int mapId) {
 }
 
 int standing(const LiveZone& z) {
-    return static_cast<int>(std::count_if(z.mobs.begin(), z.mobs.end(), [](const LiveMob& m) { return m.alive; }));
+    return static_cast<int>(
+        std::count_if(z.mobs.begin(), z.mobs.end(), [](const LiveMob& m) { return m.alive; }));
 }
 
 Message dungeonBegins(const DungeonRule& d, int seconds, int monsters) {
@@ -313,8 +314,8 @@ void LiveWorld::dungeonKill(LiveZone& z) {
     z.dungeon.running = false;
     broadcast(z, dungeonEnds(true, fmt::format("Đã vượt qua {}", d->name)));
     broadcast(z, stone(1));
-    platform::logf(-1, platform::LogLevel::Info, "server: the dungeon {} of map {} zone {} is cleared", d->name,
-                   z.map->id, z.id);
+    platform::logf(-1, platform::LogLevel::Info, "server: the dungeon {} of map {} zone {} is cleared",
+                   d->name, z.map->id, z.id);
 }
 
 void LiveWorld::tickDungeon(LiveZone& z) {
@@ -399,7 +400,8 @@ void LiveWorld::tickSummoned(LiveZone& z) {
         s.nextStrikeAt = now_ + kSummonStrikeMs;
         LiveMob* target = nullptr;
         for (LiveMob& m : z.mobs) {
-            if (!m.alive || std::abs(m.x - p->c.x) > kSummonReach || std::abs(m.y - p->c.y) > kSummonReach) continue;
+            if (!m.alive || std::abs(m.x - p->c.x) > kSummonReach || std::abs(m.y - p->c.y) > kSummonReach)
+                continue;
             if (!target || std::abs(m.x - p->c.x) < std::abs(target->x - p->c.x)) target = &m;
         }
         if (!target) continue;
@@ -428,7 +430,8 @@ constexpr uint8_t kDigits[10][5] = {{7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 
 
 std::vector<uint8_t> digitsPicture(const std::string& digits) {
     constexpr int kScale = 4, kMargin = 4, kCell = 4 * kScale;
-    const int w = kMargin * 2 + static_cast<int>(digits.size()) * kCell - kScale, h = kMargin * 2 + 5 * kScale;
+    const int w = kMargin * 2 + static_cast<int>(digits.size()) * kCell - kScale,
+              h = kMargin * 2 + 5 * kScale;
     std::vector<uint8_t> px(static_cast<size_t>(w) * h, 235);
     for (size_t i = 0; i < digits.size(); ++i) {
         const int d = digits[i] - '0';

@@ -118,7 +118,8 @@ class MagicTreeE2E : public ::testing::Test {
             },
             kLoginFrames);
         if (!home) return nullptr;
-        if (server->command("tree Caydau1 5") != "ok: the magic tree of Caydau1 bears 5 beans") return nullptr;
+        if (server->command("tree Caydau1 5") != "ok: the magic tree of Caydau1 bears 5 beans")
+            return nullptr;
         if (!runUntil([] { return GameScr::findMagicTree()->currPeas == 5; }, 300)) return nullptr;
         return GameScr::findMagicTree();
     }
@@ -163,7 +164,8 @@ TEST_F(MagicTreeE2E, TheFireKeyOpensTheTreesMenuAndItsFirstLineHarvestsTheBeans)
     runFrames(20);
     ASSERT_TRUE(host->saveScreenshot(dir + "/harvested.png"));
     // The beans hang in the crown before the harvest and are gone after it.
-    auto before = platform::readImageFile(dir + "/tree.png"), after = platform::readImageFile(dir + "/harvested.png");
+    auto before = platform::readImageFile(dir + "/tree.png"),
+         after = platform::readImageFile(dir + "/harvested.png");
     ASSERT_TRUE(before && after);
     const int zoom = before->width / GameScr::gW;
     const int tx = (GameScr::findMagicTree()->cx - GameScr::cmx) * zoom,
@@ -185,7 +187,8 @@ TEST_F(MagicTreeE2E, TheReturnAfterDeathTakesTheBeansOfTheHomeTree) {
     runFrames(60);
     const std::string log = server->log();
     int harvests = 0;
-    for (size_t at = log.find("harvests"); at != std::string::npos; at = log.find("harvests", at + 1)) ++harvests;
+    for (size_t at = log.find("harvests"); at != std::string::npos; at = log.find("harvests", at + 1))
+        ++harvests;
     EXPECT_EQ(harvests, 1) << "one harvest request";
 }
 
@@ -212,11 +215,14 @@ TEST_F(MagicTreeE2E, EnteringTheDungeonShowsItsBarAndTheStone) {
         << server->log();
     EXPECT_EQ(GameScr::phuban_Info.name, "Đồi nấm tím");
     EXPECT_EQ(GameScr::phuban_Info.total, 2);
-    ASSERT_TRUE(runUntil([] {
-        for (const auto& b : S1::TileMap::vCurrItem)
-            if (b.id == 3 && b.x == 3 * 24 && b.y == 10 * 24) return true;
-        return false;
-    }, 300)) << "the stone by the way out";
+    ASSERT_TRUE(runUntil(
+        [] {
+            for (const auto& b : S1::TileMap::vCurrItem)
+                if (b.id == 3 && b.x == 3 * 24 && b.y == 10 * 24) return true;
+            return false;
+        },
+        300))
+        << "the stone by the way out";
     runFrames(20);
     ASSERT_TRUE(host->saveScreenshot(dir + "/dungeon.png"));
     EXPECT_TRUE(server->log().find("begins the dungeon Đồi nấm tím against 2 monsters") != std::string::npos)

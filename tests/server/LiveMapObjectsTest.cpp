@@ -325,9 +325,9 @@ TEST_F(LiveMapObjectsTest, TheSummonedMonsterStrikesTheNearestMonsterThenGoes) {
 // The digits a check picture shows: three-by-five shapes drawn four pixels to a cell, four
 // pixels in from the edge, a cell of sixteen pixels per digit.
 std::string digitsOf(const platform::PixelImage& p) {
-    static const char* shapes[10] = {"111101101101111", "010110010010111", "111001111100111", "111001111001111",
-                                     "101101111001001", "111100111001111", "111100111101111", "111001010010010",
-                                     "111101111101111", "111101111001111"};
+    static const char* shapes[10] = {
+        "111101101101111", "010110010010111", "111001111100111", "111001111001111", "101101111001001",
+        "111100111001111", "111100111101111", "111001010010010", "111101111101111", "111101111001111"};
     std::string out;
     for (int i = 0; 4 + i * 16 + 11 < p.width; ++i) {
         std::string shape;

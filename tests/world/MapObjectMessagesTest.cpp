@@ -72,14 +72,16 @@ TEST_F(MapObjectMessagesTest, EachMessageLeavesItsState) {
              EXPECT_EQ(tree().currPeas, 7);
              EXPECT_TRUE(tree().isUpdate);
          }},
-        {"-34/1 menu: each line carries its request", -34, Payload().b(1).b(2).t("Thu hoạch").b(1).t("Nâng cấp").b(3),
+        {"-34/1 menu: each line carries its request", -34,
+         Payload().b(1).b(2).t("Thu hoạch").b(1).t("Nâng cấp").b(3),
          [] {
              ASSERT_TRUE(GameCanvas::menu->showMenu);
              ASSERT_EQ(GameCanvas::menu->menuItems.size(), 2u);
              EXPECT_EQ(GameCanvas::menu->menuItems[1].caption, "Nâng cấp");
              EXPECT_EQ(GameCanvas::menu->menuItems[1].idAction, 3);
          }},
-        {"-34/1 a line cut short keeps the lines before it", -34, Payload().b(1).b(3).t("Thu hoạch").b(1).t("Nâ"),
+        {"-34/1 a line cut short keeps the lines before it", -34,
+         Payload().b(1).b(3).t("Thu hoạch").b(1).t("Nâ"),
          [] {
              ASSERT_EQ(GameCanvas::menu->menuItems.size(), 1u);
              EXPECT_EQ(GameCanvas::menu->menuItems[0].caption, "Thu hoạch");

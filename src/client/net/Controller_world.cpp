@@ -21,8 +21,8 @@
 #include "world/Char.h"
 #include "world/GameScr.h"
 #include "world/InfoMe.h"
-#include "world/MagicTree.h"
 #include "world/ItemMap.h"
+#include "world/MagicTree.h"
 #include "world/Mob.h"
 
 namespace KV_CLIENT_NS {

@@ -346,7 +346,7 @@ class GameScr : public mScreen, public IChatable {
     static void addInfo(std::string text);
     static Char* findCharInMap(int charId);
     static Npc* findNPCInMap(int16_t templateId);
-    static MagicTree* findMagicTree();  // the map's magic bean tree, if it has one
+    static MagicTree* findMagicTree();    // the map's magic bean tree, if it has one
     static Mob* findMobInMap(int mobId);  // by index in vMob
     static ItemMap* findItemMap(int itemMapID);
     static Char* findChar(int charId);  // the own character or one of the map

@@ -170,7 +170,8 @@ void MagicTree::paint(mGraphics& g) {
 // Its name line tells the beans: "name beans/maximum".
 void MagicTree::paintName(mGraphics& g) {
     if (!isPaint || !isVisible()) return;
-    paintNameAt(g, label(), x, npcNameY(*this), (isFocus ? mFont::tahoma_7b_yellow : mFont::tahoma_7_yellow).get());
+    paintNameAt(g, label(), x, npcNameY(*this),
+                (isFocus ? mFont::tahoma_7b_yellow : mFont::tahoma_7_yellow).get());
 }
 
 // ---- monsters ----
