@@ -16,7 +16,7 @@
 //     2 harvested: beans short (the beans fly off the tree; the bag comes as -36)
 //
 // A dungeon map (kDungeons): the first player to enter a zone where no run is under way starts
-// one against the monsters standing there, with a time limit; a stone (background object 3)
+// one against the monsters standing there, with a time limit; a stone (background object 2)
 // stands by the way out while it runs. Each kill tells the zone how many are left; the last one wins
 // the run and takes the stone away; time running out ends it lost.
 //   20, type byte: 0 begins: map id ubyte, name text, seconds short, monsters short;
@@ -233,7 +233,7 @@ struct DungeonRule {
 };
 constexpr DungeonRule kDungeons[] = {{8, "Đồi nấm tím", 300}};
 // The stone by the way out (the exit at the left edge).
-constexpr int kStoneTemplate = 3, kStoneColumn = 3, kStoneRow = 10;
+constexpr int kStoneTemplate = 2, kStoneColumn = 3, kStoneRow = 10;
 
 const DungeonRule* dungeonRule(int mapId) {
     for (const DungeonRule& d : kDungeons)

@@ -155,11 +155,13 @@ TEST_F(MagicTreeE2E, TheFireKeyOpensTheTreesMenuAndItsFirstLineHarvestsTheBeans)
     EXPECT_EQ(GameCanvas::menu->menuItems[1].caption, "Nâng cấp\n500 vàng");
     runFrames(10);
     ASSERT_TRUE(host->saveScreenshot(dir + "/menu.png"));
-    EXPECT_TRUE(has("\"Caydau1\" opens the magic tree (level 1, 5 beans)")) << server->log();
+    EXPECT_TRUE(runUntil([&] { return has("\"Caydau1\" opens the magic tree (level 1, 5 beans)"); }, 100))
+        << server->log();
     // The first line is selected; the fire key takes it.
     GameCanvas::keyPressed[25] = true;
     ASSERT_TRUE(runUntil([&] { return GameScr::hpPotion == potions + 5; }, 300)) << server->log();
-    EXPECT_TRUE(has("\"Caydau1\" harvests 5 beans from the magic tree")) << server->log();
+    EXPECT_TRUE(runUntil([&] { return has("\"Caydau1\" harvests 5 beans from the magic tree"); }, 100))
+        << server->log();
     EXPECT_TRUE(runUntil([] { return GameScr::findMagicTree()->currPeas == 0; }, 60));
     runFrames(20);
     ASSERT_TRUE(host->saveScreenshot(dir + "/harvested.png"));
@@ -183,7 +185,8 @@ TEST_F(MagicTreeE2E, TheReturnAfterDeathTakesTheBeansOfTheHomeTree) {
     S1::Mobs::RememberGoBackSpot();
     S1::Mobs::GoBack();
     ASSERT_TRUE(runUntil([&] { return GameScr::hpPotion == potions + 5; }, 30 * 12)) << server->log();
-    EXPECT_TRUE(has("\"Caydau1\" harvests 5 beans from the magic tree")) << server->log();
+    EXPECT_TRUE(runUntil([&] { return has("\"Caydau1\" harvests 5 beans from the magic tree"); }, 100))
+        << server->log();
     runFrames(60);
     const std::string log = server->log();
     int harvests = 0;
@@ -218,14 +221,14 @@ TEST_F(MagicTreeE2E, EnteringTheDungeonShowsItsBarAndTheStone) {
     ASSERT_TRUE(runUntil(
         [] {
             for (const auto& b : S1::TileMap::vCurrItem)
-                if (b.id == 3 && b.x == 3 * 24 && b.y == 10 * 24) return true;
+                if (b.id == 2 && b.x == 3 * 24 && b.y == 10 * 24) return true;
             return false;
         },
         300))
         << "the stone by the way out";
     runFrames(20);
     ASSERT_TRUE(host->saveScreenshot(dir + "/dungeon.png"));
-    EXPECT_TRUE(server->log().find("begins the dungeon Đồi nấm tím against 2 monsters") != std::string::npos)
+    EXPECT_TRUE(runUntil([&] { return has("begins the dungeon Đồi nấm tím against 2 monsters"); }, 100))
         << server->log();
 }
 
