@@ -269,6 +269,7 @@ class LiveWorld {
     void openMagicTreeMenu(LivePlayer& p);
     // Brings the tree up to now (ripe beans, a finished level) and returns it.
     MagicTreeState& treeOf(LivePlayer& p);
+    void saveTree(const LivePlayer& p, const MagicTreeState& t);
     void sendTreeState(LivePlayer& p);
     // The dungeon maps (20, with the stone of -81 that stands by the way out while a run lasts),
     // the summoned monster (-95) and the typed-answer check (-85), in the same file.

@@ -36,6 +36,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include "platform/Log.h"
 #include "server/ByteWriter.h"
@@ -108,8 +109,15 @@ Message treeHarvested(int beans) {
 MagicTreeState& LiveWorld::treeOf(LivePlayer& p) {
     MagicTreeState& t = holdingFor(p.c).tree;
     if (!t.planted) {
+        // The tree the store kept, its clocks going on from what was left of them.
         t.planted = true;
         t.nextBeanAt = now_ + beanMs(t.level);
+        if (std::optional<StoredTree> kept = store_ ? store_->loadTree(p.c.id) : std::nullopt) {
+            t.level = std::clamp(kept->level, 1, kMaxTreeLevel);
+            t.beans = std::clamp(kept->beans, 0, maxBeans(t.level));
+            t.nextBeanAt = now_ + std::min(kept->beanLeftMs, beanMs(t.level));
+            t.growUntil = kept->growLeftMs >= 0 ? now_ + std::min(kept->growLeftMs, growMs(t.level)) : -1;
+        }
     }
     if (t.growUntil >= 0 && now_ >= t.growUntil) {
         // The level is done; the next bean ripens from then on.
@@ -126,8 +134,20 @@ MagicTreeState& LiveWorld::treeOf(LivePlayer& p) {
     return t;
 }
 
+void LiveWorld::saveTree(const LivePlayer& p, const MagicTreeState& t) {
+    if (!store_) return;
+    StoredTree kept;
+    kept.level = t.level;
+    kept.beans = t.beans;
+    kept.beanLeftMs = std::max<int64_t>(0, t.nextBeanAt - now_);
+    kept.growLeftMs = t.growUntil >= 0 ? std::max<int64_t>(0, t.growUntil - now_) : -1;
+    store_->saveTree(p.c.id, kept);
+}
+
 void LiveWorld::sendTreeState(LivePlayer& p) {
-    sendTo(p, treeState(treeOf(p), now_));
+    const MagicTreeState& t = treeOf(p);
+    saveTree(p, t);
+    sendTo(p, treeState(t, now_));
 }
 
 void LiveWorld::openMagicTreeMenu(LivePlayer& p) {

@@ -5,6 +5,7 @@
 // monster that strikes for its owner, and the typed-answer check.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 
 #include "platform/ImageFile.h"
@@ -191,6 +192,32 @@ TEST_F(LiveMapObjectsTest, GoldGrowsALevelWhileTheBeansWait) {
     tree(3);
     EXPECT_EQ(lastInfo(), "Bạn không đủ vàng");
     EXPECT_EQ(live->goldOf(1), gold - 500);
+}
+
+TEST_F(LiveMapObjectsTest, TheTreeIsKeptInTheStoreAcrossAServerRestart) {
+    const std::string file = ::testing::TempDir() + "/kavira_trees.sqlite";
+    std::remove(file.c_str());
+    ASSERT_TRUE(live->openBagStore(file));
+    enter(21);
+    ASSERT_EQ(live->ripenTree("Player1", 3), "");
+    tree(3);  // growing to level 2 for 30 s
+    live->advance(10000);
+    tree(2);
+    ASSERT_TRUE(state()->growing);
+    // Another server on the same store: the level still grows, 20 s left, with the beans kept.
+    live = std::make_unique<kvserver::LiveWorld>(*world, nullptr);
+    ASSERT_TRUE(live->openBagStore(file));
+    enter(21);
+    tree(2);
+    auto s = state();
+    ASSERT_TRUE(s);
+    EXPECT_TRUE(s->growing);
+    EXPECT_EQ(s->seconds, 20);
+    EXPECT_EQ(s->beans, 3);
+    live->advance(20000);
+    tree(2);
+    EXPECT_EQ(state()->level, 2);
+    std::remove(file.c_str());
 }
 
 TEST_F(LiveMapObjectsTest, TheMenuNamesTheRequestOfEachLine) {
