@@ -88,7 +88,11 @@ std::unique_ptr<BagStore> BagStore::open(const std::string& path) {
         " gold INTEGER NOT NULL,"
         " task_id INTEGER NOT NULL, task_active INTEGER NOT NULL,"
         " task_step INTEGER NOT NULL, task_count INTEGER NOT NULL,"
-        " bag BLOB NOT NULL)";
+        " bag BLOB NOT NULL);"
+        "CREATE TABLE IF NOT EXISTS trees ("
+        " character_id INTEGER PRIMARY KEY,"
+        " level INTEGER NOT NULL, beans INTEGER NOT NULL,"
+        " bean_left_ms INTEGER NOT NULL, grow_left_ms INTEGER NOT NULL)";
     char* message = nullptr;
     if (sqlite3_exec(db, schema, nullptr, nullptr, &message) != SQLITE_OK) {
         platform::logf(-1, LogLevel::Error, "server: bag store {}: {}", path, message ? message : "?");
@@ -171,6 +175,37 @@ bool BagStore::save(int32_t characterId, const Holding& h) {
     s.bind(7, encodeBag(h.bag));
     if (s.step() != SQLITE_DONE) {
         platform::logf(-1, LogLevel::Error, "server: cannot save the holding of character {}: {}",
+                       characterId, sqlite3_errmsg(db_));
+        return false;
+    }
+    return true;
+}
+
+std::optional<StoredTree> BagStore::loadTree(int32_t characterId) {
+    std::lock_guard lock(mutex_);
+    Statement s(db_, "SELECT level, beans, bean_left_ms, grow_left_ms FROM trees WHERE character_id = ?");
+    s.bind(1, characterId);
+    if (s.step() != SQLITE_ROW) return std::nullopt;
+    StoredTree t;
+    t.level = static_cast<int>(std::clamp<int64_t>(s.integer(0), 1, 100));
+    t.beans = static_cast<int>(std::clamp<int64_t>(s.integer(1), 0, 1000));
+    t.beanLeftMs = std::clamp<int64_t>(s.integer(2), 0, 24LL * 3600 * 1000);
+    t.growLeftMs = std::clamp<int64_t>(s.integer(3), -1, 24LL * 3600 * 1000);
+    return t;
+}
+
+bool BagStore::saveTree(int32_t characterId, const StoredTree& t) {
+    std::lock_guard lock(mutex_);
+    Statement s(db_,
+                "INSERT OR REPLACE INTO trees (character_id, level, beans, bean_left_ms, grow_left_ms)"
+                " VALUES (?, ?, ?, ?, ?)");
+    s.bind(1, characterId);
+    s.bind(2, t.level);
+    s.bind(3, t.beans);
+    s.bind(4, t.beanLeftMs);
+    s.bind(5, t.growLeftMs);
+    if (s.step() != SQLITE_DONE) {
+        platform::logf(-1, LogLevel::Error, "server: cannot save the magic tree of character {}: {}",
                        characterId, sqlite3_errmsg(db_));
         return false;
     }

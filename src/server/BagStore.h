@@ -23,10 +23,28 @@ struct TaskState {
     int count = 0;        // monsters of the step killed so far
 };
 
+// The magic bean tree of the character's home map (LiveWorld_magictree.cpp), in world time.
+struct MagicTreeState {
+    bool planted = false;  // its clock runs from the first time it is looked at
+    int level = 1;
+    int beans = 0;
+    int64_t nextBeanAt = 0;  // world time the next bean is ripe (while not full)
+    int64_t growUntil = -1;  // growing a level until this world time, -1: not growing
+};
+
+// The tree as the store keeps it: its clocks as what is left of them, since world time starts
+// again with every server start.
+struct StoredTree {
+    int level = 1, beans = 0;
+    int64_t beanLeftMs = 0;  // until the next bean
+    int64_t growLeftMs = -1;  // until the level it grows is done, -1: not growing
+};
+
 struct Holding {
     Bag bag;
     int64_t gold = 0;
     TaskState task;
+    MagicTreeState tree;
 };
 
 // Adds to a stack of the same item when the item stacks, else to the first empty slot;
@@ -45,6 +63,9 @@ class BagStore {
     // Nothing when the character has no saved holding (or it cannot be read back).
     std::optional<Holding> load(int32_t characterId);
     bool save(int32_t characterId, const Holding& holding);
+    // The character's magic tree; nothing when it has none saved.
+    std::optional<StoredTree> loadTree(int32_t characterId);
+    bool saveTree(int32_t characterId, const StoredTree& tree);
 
     // The bag as one blob: slot count short, then each slot as the item writer writes it.
     static std::vector<uint8_t> encodeBag(const Bag& bag);

@@ -99,7 +99,8 @@ std::string ControlConsole::handle(std::string_view line) {
                "autoplay PLAYER 0|1 | bubble PLAYER NPC TEXT | tick PLAYER TEXT | form PLAYER TITLE | "
                "store PLAYER ID [HEX] | load PLAYER ID | check PLAYER map|controller | "
                "effect PLAYER EFFECT SECONDS | topup PLAYER TOTAL | kill KILLER VICTIM | reset MAP | "
-               "announce TEXT | popup PLAYER TEXT";
+               "announce TEXT | popup PLAYER TEXT | tree PLAYER BEANS | summon PLAYER TEMPLATE | captcha "
+               "PLAYER";
     if (*cmd == "say") {
         auto player = word(rest);
         std::string_view text = trimmed(rest);
@@ -164,6 +165,33 @@ std::string ControlConsole::handle(std::string_view line) {
             live_.give(std::string(*player), static_cast<int>(*templateId), static_cast<int32_t>(*n));
         if (!failed.empty()) return error(failed);
         return fmt::format("ok: gave {} x{} to {}", *templateId, *n, *player);
+    }
+    if (*cmd == "tree") {
+        // The player's magic bean tree bears this many beans now (up to its maximum).
+        auto player = word(rest);
+        auto beans = number(word(rest), 0, 1000);
+        if (!player || !beans || word(rest)) return error("usage: tree PLAYER BEANS (BEANS 0..1000)");
+        std::string failed = live_.ripenTree(std::string(*player), static_cast<int>(*beans));
+        if (!failed.empty()) return error(failed);
+        return fmt::format("ok: the magic tree of {} bears {} beans", *player, *beans);
+    }
+    if (*cmd == "summon") {
+        // A monster of that template fights beside the player for a minute.
+        auto player = word(rest);
+        auto templateId = number(word(rest), 0, 127);
+        if (!player || !templateId || word(rest))
+            return error("usage: summon PLAYER TEMPLATE (TEMPLATE 0..127)");
+        std::string failed = live_.summonFor(std::string(*player), static_cast<int>(*templateId));
+        if (!failed.empty()) return error(failed);
+        return fmt::format("ok: {} summons monster {}", *player, *templateId);
+    }
+    if (*cmd == "captcha") {
+        // The player must type the digits of a picture.
+        auto player = word(rest);
+        if (!player || word(rest)) return error("usage: captcha PLAYER");
+        std::string failed = live_.startCaptcha(std::string(*player));
+        if (!failed.empty()) return error(failed);
+        return fmt::format("ok: {} is asked the check", *player);
     }
     if (*cmd == "kill") {
         // A player killed another (there is no fight between players in the local world yet).

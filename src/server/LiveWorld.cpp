@@ -186,6 +186,7 @@ void LiveWorld::place(LivePlayer& p, LiveZone& z, int x, int y) {
     sendBossesTo(p, z);
     sendMapExtras(p, z);
     sendNpcAuras(p, z);
+    enterDungeon(p, z);
 }
 
 void LiveWorld::unplace(LivePlayer& p) {
@@ -475,6 +476,8 @@ bool LiveWorld::handles(int8_t command) {
         case -127: // a round of the crack-ball wheel
         case 127:  // the radar cards
         case -100: // consignment pages
+        case -34:  // the magic tree (LiveWorld_magictree.cpp)
+        case -85:  // a digit of the typed-answer check (the same file)
             return true;
         default:
             return false;
@@ -706,6 +709,16 @@ void LiveWorld::request(uint64_t session, const Message& m) {
         case 127:
         case -100:
             return requestExtended(session, m);
+        case -34: {
+            // type byte: 1 harvest, 2 the state, 3 grow a level
+            int type = r.readByte();
+            return with([&](LivePlayer& p) { onMagicTree(p, type); });
+        }
+        case -85: {
+            // the character typed: char (two bytes)
+            const auto key = static_cast<char16_t>(r.readUnsignedShort());
+            return with([&](LivePlayer& p) { onCaptchaKey(p, key); });
+        }
         default:
             return;
     }

@@ -59,6 +59,9 @@ class LiveWorld {
     // Charged skills (special skills, type 4): the charge must have gathered this long before
     // the attack that fires it; a quarter of it is slack for the client's own clock.
     static constexpr int64_t kChargeMs = 800;
+    // The magic bean tree: NPC 13 in the map of each gender's home (21 + gender); every
+    // character harvests and grows a tree of its own there, its beans are item 6.
+    static constexpr int kMagicTreeNpc = 13, kBeanItem = 6;
     // The fight mode of every player in a map for players' fights: free for all.
     static constexpr int kPkFreeForAll = 5;
 
@@ -130,6 +133,15 @@ class LiveWorld {
     // The map starts over in every zone: monsters stand again at their spawn with full HP and
     // the items on the ground vanish; the players there are told (-22). The error text, or empty.
     std::string resetMap(int mapId);
+    // The named player's magic tree bears this many beans now (up to its maximum) and the player
+    // is told; the error text, or empty.
+    std::string ripenTree(const std::string& name, int beans);
+    // A monster of that template fights beside the named player for a minute (-95).
+    std::string summonFor(const std::string& name, int templateId);
+    // The named player must type the digits of a picture before it goes on (-85).
+    std::string startCaptcha(const std::string& name);
+    // For tests: the dungeon run of a zone.
+    LiveDungeon dungeonOf(int mapId, int zone) const;
     // Brings the boss of that template into the map's zone now; the error text, or empty.
     std::string spawnBossNow(int templateId, int mapId, int zone);
     // For tests: the bosses standing in a zone.
@@ -256,6 +268,21 @@ class LiveWorld {
     void onCrystalConfirm(LivePlayer& p, int line);
     void onUpPotential(LivePlayer& p, bool forPet, int type, int amount);
     std::minstd_rand upgradeRng_{20261225};  // wheel prizes, intrinsic rolls, crystal chances
+
+    // The magic bean tree of the home maps (LiveWorld_magictree.cpp).
+    void onMagicTree(LivePlayer& p, int type);
+    void openMagicTreeMenu(LivePlayer& p);
+    // Brings the tree up to now (ripe beans, a finished level) and returns it.
+    MagicTreeState& treeOf(LivePlayer& p);
+    void saveTree(const LivePlayer& p, const MagicTreeState& t);
+    void sendTreeState(LivePlayer& p);
+    // The dungeon maps (20, with the stone of -81 that stands by the way out while a run lasts),
+    // the summoned monster (-95) and the typed-answer check (-85), in the same file.
+    void enterDungeon(LivePlayer& p, LiveZone& z);
+    void dungeonKill(LiveZone& z);
+    void tickDungeon(LiveZone& z);
+    void tickSummoned(LiveZone& z);
+    void onCaptchaKey(LivePlayer& p, char16_t key);
 
     // Combat and monsters.
     const SkillLevel* skillLevel(const LivePlayer& p, int templateId, const SkillTemplate** tmpl) const;

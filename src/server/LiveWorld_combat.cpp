@@ -142,6 +142,7 @@ void LiveWorld::killMob(LiveZone& z, LiveMob& mob, LivePlayer& killer, int64_t d
         drops.push_back(item);
     }
     broadcast(z, livemsg::mobDie(mob.index, damage, drops));
+    dungeonKill(z);
     log(killer,
         fmt::format("kills monster {} ({}) in map {} zone {}{}", mob.index, mob.tmpl->name, z.map->id, z.id,
                     drops.empty() ? std::string()
@@ -228,6 +229,8 @@ void LiveWorld::tickAutoTraining(LivePlayer& p) {
 }
 
 void LiveWorld::tickZone(LiveZone& z) {
+    tickDungeon(z);
+    tickSummoned(z);
     for (LiveMob& m : z.mobs) {
         if (!m.alive) {
             if (now_ < m.respawnAt) continue;

@@ -66,6 +66,7 @@ void LiveWorld::onOpenMenu(LivePlayer& p, int npcId) {
     }
     if (std::abs(npc->x - p.c.x) > kTalkReach || std::abs(npc->y - p.c.y) > kTalkReach)
         return info(p, "Hãy lại gần hơn để nói chuyện");
+    if (npcId == kMagicTreeNpc) return openMagicTreeMenu(p);
     const NpcTemplate& t = world_.npcTemplates()[static_cast<size_t>(npcId)];
     auto menu = menuAt(t, npc, {});
     p.talkingTo = npcId;

@@ -55,6 +55,13 @@ struct LiveBoss {
     int64_t nextAttackAt = 0;
 };
 
+// The run of a dungeon map in one zone (LiveWorld_magictree.cpp).
+struct LiveDungeon {
+    bool running = false;
+    int64_t endsAt = 0;
+    int total = 0;  // monsters standing when the run began
+};
+
 struct LiveZone {
     const GameMap* map = nullptr;
     int id = 0;
@@ -64,6 +71,7 @@ struct LiveZone {
     std::vector<const MapNpc*> npcs;  // those of the map standing here now
     std::vector<LiveBoss> bosses;
     int nextItemId = 0;
+    LiveDungeon dungeon;
 };
 
 using Bag = std::vector<std::optional<StarterItem>>;
@@ -126,6 +134,15 @@ struct LivePlayer {
     int pkType = 0;               // the fight mode: 5 (free for all) in a map for players' fights
     std::vector<int> radarInUse;  // the radar cards switched on
     int64_t nextCrackAt = 0;      // world time before which another round is refused
+    // The map objects' rules (LiveWorld_magictree.cpp): the monster the player summoned, and the
+    // typed-answer check with its answer and the digits typed so far.
+    struct Summoned {
+        int templateId = 0;
+        int64_t hp = 0;
+        int64_t until = 0, nextStrikeAt = 0;
+    };
+    std::optional<Summoned> summoned;
+    std::string captchaAnswer, captchaTyped;
 };
 
 }  // namespace kvserver

@@ -210,6 +210,26 @@ std::vector<uint8_t> qrPng(const std::string& text, int scale) {
     return png;
 }
 
+std::vector<uint8_t> greyPng(int w, int h, const std::vector<uint8_t>& pixels) {
+    if (w < 1 || h < 1 || w > 4096 || h > 4096 || pixels.size() != static_cast<size_t>(w) * h) return {};
+    std::vector<uint8_t> raw;
+    raw.reserve(static_cast<size_t>(w + 1) * h);
+    for (int y = 0; y < h; ++y) {
+        raw.push_back(0);  // filter: none
+        raw.insert(raw.end(), pixels.begin() + static_cast<ptrdiff_t>(y) * w,
+                   pixels.begin() + static_cast<ptrdiff_t>(y + 1) * w);
+    }
+    std::vector<uint8_t> png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<uint8_t> ihdr;
+    put32(ihdr, static_cast<uint32_t>(w));
+    put32(ihdr, static_cast<uint32_t>(h));
+    ihdr.insert(ihdr.end(), {8, 0, 0, 0, 0});  // 8-bit grey, no interlace
+    chunk(png, "IHDR", ihdr);
+    chunk(png, "IDAT", storedZlib(raw));
+    chunk(png, "IEND", {});
+    return png;
+}
+
 QrHttpServer::QrHttpServer() = default;
 
 QrHttpServer::~QrHttpServer() {

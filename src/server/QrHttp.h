@@ -28,6 +28,8 @@ std::optional<TlsFiles> ensureTlsFiles(const std::string& dir, std::string& erro
 // A PNG picture (8-bit grey) of a QR code of text, each module scale pixels, with a quiet zone
 // of four modules; empty when the text cannot be encoded.
 std::vector<uint8_t> qrPng(const std::string& text, int scale);
+// A PNG picture (8-bit grey) of w x h pixels given row by row; empty when the sizes disagree.
+std::vector<uint8_t> greyPng(int w, int h, const std::vector<uint8_t>& pixels);
 
 class QrHttpServer {
   public:

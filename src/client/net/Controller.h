@@ -86,6 +86,13 @@ class Controller : public IMessageHandler {
 
     // A map-info message kept until its map template arrives.
     std::unique_ptr<Message> messWait;
+    // Map objects (-81) that came while the map's contents wait for its template: placing them
+    // now would be undone by the contents, so they are applied right after them.
+    struct MapObjectChange {
+        int action, id, column, row;
+    };
+    std::vector<MapObjectChange> pendingMapObjects;
+    static void applyMapObject(const MapObjectChange& c);
     float demCount = 0;
     int move = 0, total = 0;
 

@@ -45,6 +45,7 @@ void Controller::mapInfo(Message& msg) {
     GameScr::resetAllvector();
     Char::isLoadingMap = true;
     messWait.reset();
+    pendingMapObjects.clear();
     npcAurasOfMap.clear();  // the new map's come after this message
     TileMap::mapID = r.readUnsignedByte();
     TileMap::planetID = r.readByte();
@@ -150,6 +151,8 @@ void Controller::loadInfoMap(Message& msg) {
     }
     TileMap::bgType = r.readByte();
     TileMap::transportType = r.readByte();
+    for (const MapObjectChange& c : pendingMapObjects) applyMapObject(c);
+    pendingMapObjects.clear();
     TileMap::saveTileMapToRMS();
     ModFunc::GI().canUpdate = true;  // the automation layer runs from the first map on
 }

@@ -7,7 +7,9 @@
 #include <random>
 
 #include "app/GameCanvas.h"
+#include "app/IActionListener.h"
 #include "app/InfoDlg.h"
+#include "app/Menu.h"
 #include "app/mSystem.h"
 #include "automation/ModFunc.h"
 #include "gfx/Utf8.h"
@@ -20,6 +22,7 @@
 #include "world/GameScr.h"
 #include "world/InfoMe.h"
 #include "world/ItemMap.h"
+#include "world/MagicTree.h"
 #include "world/Mob.h"
 
 namespace KV_CLIENT_NS {
@@ -707,14 +710,6 @@ void Controller::powerGain(Message& msg) {
     }
 }
 
-// ---- payloads not fixed yet: read by the features that show them ----
-
-// -95: own summoned-monster actions
-void Controller::mobMeActions(Message& /*msg*/) {}
-
-// -85: server monster template
-void Controller::serverMobTemplate(Message& /*msg*/) {}
-
 // -83: state byte; 0 (summoned): map id short, zone byte, x short, y short; 1: the dragon left
 void Controller::wishDragonState(Message& msg) {
     myReader& r = msg.reader();
@@ -766,8 +761,67 @@ void Controller::skillState(Message& msg) {
     }
 }
 
-// -34: magic tree (guards its menu: "Loi MAGIC_TREE ")
-void Controller::magicTreeMsg(Message& /*msg*/) {}
+namespace {
+// A line of the magic tree's menu: its action id is the request type the server gave the line.
+class MagicTreeMenuAnswer : public IActionListener {
+  public:
+    void perform(int idAction, std::any /*p*/) override {
+        if (MagicTree* tree = GameScr::findMagicTree()) tree->perform(idAction, 0);
+    }
+};
+MagicTreeMenuAnswer& magicTreeMenuAnswer() {
+    static MagicTreeMenuAnswer listener;
+    return listener;
+}
+}  // namespace
+
+// -34: type byte, then by type (the local server writes it in LiveWorld_magictree.cpp):
+//      0 state: name text, level byte, beans short, maximum short, growing bool, seconds int
+//        (growing: until it is grown; else until the next bean, 0 when full);
+//      1 menu: n byte, n x [caption text, request type byte] (guarded: "Loi MAGIC_TREE ");
+//      2 harvested: beans short
+void Controller::magicTreeMsg(Message& msg) {
+    myReader& r = msg.reader();
+    const int type = r.readByte();
+    MagicTree* tree = GameScr::findMagicTree();
+    if (type == 0) {
+        std::string name = r.readUTF();
+        const int level = r.readByte();
+        const int beans = r.readShort();
+        const int maxBeans = r.readShort();
+        const bool growing = r.readBool();
+        const int seconds = r.readInt();
+        if (!tree) return;
+        tree->name = std::move(name);
+        tree->level = level;
+        tree->maxPeas = std::max(0, maxBeans);
+        tree->currPeas = std::clamp(beans, 0, tree->maxPeas);
+        tree->remainPeas = tree->maxPeas - tree->currPeas;
+        tree->isUpdate = growing;
+        tree->seconds = std::max(0, seconds);
+        tree->last = mSystem::currentTimeMillis();
+        tree->waitToUpdate = false;
+        tree->num = tree->beansDrawn();
+    } else if (type == 1) {
+        std::vector<Command> lines;
+        try {
+            for (int i = 0, n = r.readByte(); i < n; ++i) {
+                std::string caption = r.readUTF();
+                const int request = r.readByte();
+                lines.emplace_back(std::move(caption), &magicTreeMenuAnswer(), request, std::any(0));
+            }
+        } catch (const std::exception& e) {
+            mSystem::println(std::string("Loi MAGIC_TREE ") + e.what());
+        }
+        GameCanvas::endDlg();
+        if (tree && !lines.empty()) GameCanvas::menu->startAt(std::move(lines), 0);
+    } else if (type == 2) {
+        const int beans = r.readShort();
+        if (!tree || beans <= 0) return;
+        tree->isPeasEffect = true;
+        GameScr::startFlyText(fmt::format("+{}", beans), tree->x, tree->y - 60, GameScr::FLY_GAIN);
+    }
+}
 
 // -23: n ubyte x [NPC template id ubyte, aura id short] (LoadAuraNpcs): every NPC of that
 //      template in the map wears the aura, also those the map makes once its tiles came; -1
@@ -806,9 +860,6 @@ void Controller::bossFrameData(Message& msg) {
         if (m && m->templateId == templateId) m->setFrames(frames);
     frameHT_NEWBOSS[templateId] = std::move(frames);
 }
-
-// 20: instance info (phuban_Info)
-void Controller::instanceInfo(Message& /*msg*/) {}
 
 // 62: character id int, text: a notice about that character in the information bubble, with
 //     the character named (a character not in the map, or the own one, gives a plain notice)
@@ -851,9 +902,6 @@ void Controller::specialSkill(Message& msg) {
     p->openKind(Panel::TYPE_SPEACIALSKILL);
     p->show();
 }
-
-// -81: map object update
-void Controller::mapObjectUpdate(Message& /*msg*/) {}
 
 // -22: n ubyte x [monster index ubyte, hp long, x short, y short]: the map starts over: every
 //      item on the ground vanishes and each listed monster stands again there with that hp

@@ -144,6 +144,19 @@ void Char::sendPositionIfMoved(bool yToo) {
 
 // ---- per tick ----
 
+// The summoned monster keeps beside its owner, except while it strikes (its attack runs on).
+void Char::followMobMe() {
+    if (!mobMe) return;
+    Mob& m = *mobMe;
+    if (m.status == Mob::MA_ATTACK) {
+        m.update();
+        return;
+    }
+    m.x = m.xFirst = cx - cdir * kMobMeBeside;
+    m.y = m.yFirst = cy - kMobMeHover;
+    m.dir = cdir;
+}
+
 void Char::update() {
     ++tick;
     if (cHPFull > 0 && cHP > cHPFull) cHP = cHPFull;

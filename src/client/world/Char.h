@@ -233,6 +233,9 @@ class Char {
     std::unique_ptr<PetFollow> petFollow;
     int perCentMp = 100;  // set by the server (-123)
     std::unique_ptr<Mob> mobMe;  // the character's summoned monster
+    // It hovers this high beside its owner, on the side the owner turns its back to.
+    static constexpr int kMobMeHover = 30, kMobMeBeside = 26;
+    void followMobMe();
     bool havePet = false;
 
     // Per tick.

@@ -4,6 +4,7 @@
 #include "world/ExtendedHud.h"
 #include "world/GameScrHooks.h"
 #include "world/InfoMe.h"
+#include "world/MagicTree.h"
 
 namespace KV_CLIENT_NS {
 
@@ -27,6 +28,12 @@ Char* GameScr::findCharInMap(int charId) {
 Npc* GameScr::findNPCInMap(int16_t templateId) {
     for (auto& n : vNpc)
         if (n && n->templateId == templateId) return n.get();
+    return nullptr;
+}
+
+MagicTree* GameScr::findMagicTree() {
+    for (auto& n : vNpc)
+        if (n && n->isMagicTree) return static_cast<MagicTree*>(n.get());
     return nullptr;
 }
 
@@ -54,6 +61,7 @@ void GameScr::resetState() {
     ItemTemplates::itemTemplates.clear();
     arrHead.clear();
     resetAllvector();
+    phuban_Info = {};
     InfoMe::gI().clear();
     info1.hide();
     info2.hide();

@@ -34,6 +34,16 @@
 namespace KV_CLIENT_NS {
 
 class Skill;
+class MagicTree;
+
+// A dungeon the current map holds (20): its name, when its time runs out, the monsters left.
+struct PhuBanInfo {
+    bool active = false;
+    int mapId = -1;
+    std::string name;
+    int64_t endsAt = 0;
+    int left = 0, total = 0;
+};
 
 class GameScr : public mScreen, public IChatable {
   public:
@@ -306,6 +316,9 @@ class GameScr : public mScreen, public IChatable {
     static inline std::unique_ptr<MobCapcha> mobCapcha;
     static inline ImagePtr imgCapcha;
     static inline std::string keyInput;  // -35 asked for the box panel
+    // The dungeon of the current map (20).
+    static inline PhuBanInfo phuban_Info;
+    static void paintPhuBanBar(mGraphics& g);
 
     // The NPC template and map of each step of the current task.
     static inline std::vector<int> tasks, mapTasks;
@@ -347,6 +360,7 @@ class GameScr : public mScreen, public IChatable {
     static void addInfo(std::string text);
     static Char* findCharInMap(int charId);
     static Npc* findNPCInMap(int16_t templateId);
+    static MagicTree* findMagicTree();    // the map's magic bean tree, if it has one
     static Mob* findMobInMap(int mobId);  // by index in vMob
     static ItemMap* findItemMap(int itemMapID);
     static Char* findChar(int charId);  // the own character or one of the map

@@ -5,14 +5,16 @@
 #include <algorithm>
 
 #include "app/GameCanvas.h"
+#include "app/mSystem.h"
 #include "gfx/mFont.h"
 #include "gfx/mGraphics.h"
 #include "net/Service.h"
 #include "net/SkillTemplates.h"
-#include "world/GameScr.h"
 #include "world/ExtendedHud.h"
+#include "world/GameScr.h"
 #include "world/GameScrHooks.h"
 #include "world/InfoMe.h"
+#include "world/TileMap.h"
 
 namespace KV_CLIENT_NS {
 namespace {
@@ -115,6 +117,24 @@ void GameScr::paintHud(mGraphics& g) {
     if (GameScrHooks::paintFeatureOverlay) GameScrHooks::paintFeatureOverlay(g);
     InfoMe::gI().paint(g);
     ExtendedHud::paint(g);
+    paintPhuBanBar(g);
+}
+
+// The dungeon bar under the top edge: its name, the time left and the monsters still standing.
+void GameScr::paintPhuBanBar(mGraphics& g) {
+    if (!TileMap::mapPhuBang()) return;
+    const mFont* f = mFont::tahoma_7b_white.get();
+    if (!f) return;
+    const int64_t left = std::max<int64_t>(0, phuban_Info.endsAt - mSystem::currentTimeMillis());
+    const int seconds = static_cast<int>((left + 999) / 1000);
+    const std::string text = fmt::format("{}  {:02}:{:02}  Quái: {}/{}", phuban_Info.name, seconds / 60,
+                                         seconds % 60, phuban_Info.left, phuban_Info.total);
+    const int w = f->getWidth(text) + 12, x = gW / 2 - w / 2, y = 34;
+    g.setColor(0x000000, 0.55f);
+    g.fillRect(x, y, w, 14);
+    g.setColor(0xC08020);
+    g.fillRect(x, y + 13, phuban_Info.total > 0 ? w * phuban_Info.left / phuban_Info.total : 0, 1);
+    f->drawStringBorder(g, text, gW / 2, y + 1, 2);
 }
 
 void GameScr::infoBarBox(int& x, int& y, int& w, int& h) {

@@ -83,6 +83,11 @@ void GameScr::keyPress(int keyCode) {
         line.keyPressed(keyCode);
         return;
     }
+    // While the server's check is open, digits answer it one by one.
+    if (mobCapcha && keyCode >= '0' && keyCode <= '9') {
+        Service::gI().mobCapcha(static_cast<char16_t>(keyCode));
+        return;
+    }
     // The yes/no strip takes the Y key it names.
     if ((keyCode == 'y' || keyCode == 'Y') && acceptYesNoPopUp()) return;
     // The bag key opens the panel at the next updateKey (the key may be up again by then).

@@ -675,6 +675,9 @@ void GameScr::paint(mGraphics& g) {
     step("mobs");
     for (auto& m : vMob)
         if (m) m->paint(g);
+    if (me.mobMe) me.mobMe->paint(g);
+    for (auto& c : vCharInMap)
+        if (c && c->mobMe) c->mobMe->paint(g);
     if (mobCapcha) MobCapcha::paint(g, me.cx, me.cy);
     if (clickMoving) {
         // The marker where the tap sent the character.

@@ -114,6 +114,9 @@ void GameScr::updateWorld() {
         if (m) m->update();
     for (auto& n : vNpc)
         if (n) n->update();
+    Char::myCharz().followMobMe();
+    for (auto& c : vCharInMap)
+        if (c) c->followMobMe();
     if (tMenuDelay > 0) --tMenuDelay;
     for (FlyText& t : flyTexts) {
         ++t.tick;

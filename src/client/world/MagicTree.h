@@ -15,6 +15,7 @@ class MagicTree : public Npc {
 
     void update() override;
     void paint(mGraphics& g) override;
+    void paintName(mGraphics& g) override;
     void perform(int idAction, int p);
     // The beans drawn: currPeas x (bean positions) / maxPeas.
     int beansDrawn() const;

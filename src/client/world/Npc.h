@@ -18,7 +18,7 @@ class Npc : public Char {
 
     void update() override;
     void paint(mGraphics& g) override;
-    void paintName(mGraphics& g);
+    virtual void paintName(mGraphics& g);
     void setStatus(int s, int sc);
     void clearEffTask() {}
     const NpcTemplate* getTemplate() const;
@@ -41,8 +41,8 @@ class Npc : public Char {
     int16_t idItem = -1, idAura = -1;
     std::vector<std::string> menu;  // the captions of the menu the server opened
 
-    // The NPC template that makes a magic bean tree; the local world's templates 0-4 are people.
-    static constexpr int kMagicTreeTemplate = 5;
+    // The NPC template that makes a magic bean tree (the local world's NPC 13 in the home maps).
+    static constexpr int kMagicTreeTemplate = 13;
 };
 
 }  // namespace KV_CLIENT_NS

@@ -325,6 +325,10 @@ void TileMap::paintOutTilemap(mGraphics& g) {
                              mGraphics::TOP | mGraphics::LEFT);
 }
 
+bool TileMap::mapPhuBang() {
+    return GameScr::phuban_Info.active && GameScr::phuban_Info.mapId == mapID;
+}
+
 bool TileMap::isVoDaiMap() {
     for (int id : {51, 103, 112, 113, 129, 130})
         if (mapID == id) return true;

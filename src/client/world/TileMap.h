@@ -156,6 +156,8 @@ class TileMap {
     static bool isOfflineMap();
     static bool isDoubleMap();
     static bool isWaterEff();
+    // The current map holds the dungeon under way (the game screen keeps it, message 20).
+    static bool mapPhuBang();
 
     static void resetState();
     static void resetBackground();

@@ -167,13 +167,37 @@ void Npc::paintName(mGraphics& g) {
 
 void MagicTree::paint(mGraphics& g) {
     if (!isPaint || !isVisible()) return;
-    Npc::paint(g);
+    // A trunk under a stepped crown, a shade darker while the tree grows a level.
+    g.setColor(0x3A2410);
+    g.fillRect(x - 6, y - 33, 12, 33);
+    g.setColor(0x7A4E24);
+    g.fillRect(x - 4, y - 32, 8, 32);
+    const int leaf = isUpdate ? 0x2F6F2A : 0x3E9A36, edge = 0x1C4A18;
+    const int rows[][3] = {{-14, -74, 28}, {-24, -66, 48}, {-30, -56, 60}, {-28, -42, 56}, {-18, -30, 36}};
+    for (const auto& r : rows) {
+        g.setColor(edge);
+        g.fillRect(x + r[0] - 1, y + r[1] - 1, r[2] + 2, 14);
+    }
+    for (const auto& r : rows) {
+        g.setColor(leaf);
+        g.fillRect(x + r[0], y + r[1], r[2], 12);
+    }
     // The beans hang at their positions, as many as the tree holds.
-    g.setColor(0x2E9E2E);
-    for (int k = 0; k < num && static_cast<size_t>(k) < peaPostionX.size(); ++k)
-        g.fillRect(x + peaPostionX[static_cast<size_t>(k)] - 2, y + peaPostionY[static_cast<size_t>(k)] - 2,
-                   5, 5);
-    paintNameAt(g, label(), x, y - 70, mFont::tahoma_7_yellow.get());
+    for (int k = 0; k < num && static_cast<size_t>(k) < peaPostionX.size(); ++k) {
+        const int bx = x + peaPostionX[static_cast<size_t>(k)], by = y + peaPostionY[static_cast<size_t>(k)];
+        g.setColor(0x5A3A08);
+        g.fillRect(bx - 3, by - 3, 7, 7);
+        g.setColor(0xF2D040);
+        g.fillRect(bx - 2, by - 2, 5, 5);
+    }
+    if (!chat.empty()) paintBubble(g, chat, x, y - ch - 18);
+}
+
+// Its name line tells the beans: "name beans/maximum".
+void MagicTree::paintName(mGraphics& g) {
+    if (!isPaint || !isVisible()) return;
+    paintNameAt(g, label(), x, npcNameY(*this),
+                (isFocus ? mFont::tahoma_7b_yellow : mFont::tahoma_7_yellow).get());
 }
 
 // ---- monsters ----
