@@ -3,6 +3,7 @@
 #include "app/GameCanvas.h"
 #include "world/ExtendedHud.h"
 #include "world/GameScrHooks.h"
+#include "world/GroundEffects.h"
 #include "world/InfoMe.h"
 
 namespace KV_CLIENT_NS {
@@ -38,6 +39,7 @@ void GameScr::resetAllvector() {
     vItemMap.clear();
     flyTexts.clear();
     serverEffects.clear();
+    GroundEffects::clear();
 }
 
 void GameScr::resetState() {
