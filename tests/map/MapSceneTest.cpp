@@ -1,15 +1,15 @@
 // The first map of the local world drawn from the local server's own messages: the tile type
 // table, the background items, the map info and the map template, as the server builds them,
 // fed to the client's dispatcher; the drawn scene is saved as map_scene.png in the build tree.
+#include "app/GameCanvas.h"
 #include "app/PopUp.h"
+#include "app/Res.h"
 #include "gfx/mFont.h"
 #include "images/ImageFixture.h"
 #include "map/MapView.h"
 #include "server/GameServer.h"
 #include "server/MapMessages.h"
 #include "server/ServerMessages.h"
-#include "app/GameCanvas.h"
-#include "app/Res.h"
 #include "world/Char.h"
 #include "world/GroundEffects.h"
 #include "world/MiniMap.h"
@@ -264,7 +264,8 @@ TEST_F(MapSceneTest, FeetRaiseDustOnGroundAndSplashesAtTheWater) {
         {"running far off the screen", 1, grass, Char::A_RUN, 5, grass, Char::A_RUN, 10, 0, 0},
         {"landing on grass", 300, grass - 6, Char::A_FALL, 300, grass, Char::A_STAND, 11, 2, 0},
         {"falling into the pond", pondX, grass - 4, Char::A_FALL, pondX, grass + 4, Char::A_FALL, 11, 0, 1},
-        {"landing on the pond's floor", pondX, bottom - 6, Char::A_FALL, pondX, bottom, Char::A_STAND, 11, 0, 0},
+        {"landing on the pond's floor", pondX, bottom - 6, Char::A_FALL, pondX, bottom, Char::A_STAND, 11, 0,
+         0},
         {"jumping out of it", pondX, grass + 2, Char::A_JUMP, pondX, grass - 8, Char::A_JUMP, 11, 0, 1},
         {"running in the water", pondX - 2, bottom, Char::A_RUN, pondX, bottom, Char::A_RUN, 10, 0, 0},
     };
@@ -307,7 +308,8 @@ TEST_F(MapSceneTest, FeetRaiseDustOnGroundAndSplashesAtTheWater) {
         int n = 0;
         for (int dy = -14; dy <= 2; ++dy)
             for (int dx = -10; dx <= 10; ++dx)
-                n += logical(before, mx + dx - cmx, my + dy - cmy) != logical(after, mx + dx - cmx, my + dy - cmy);
+                n += logical(before, mx + dx - cmx, my + dy - cmy) !=
+                     logical(after, mx + dx - cmx, my + dy - cmy);
         return n;
     };
     EXPECT_GT(changedNear(12 * 24, grass), 10) << "the puff";

@@ -121,7 +121,8 @@ void InfoMe::paint(mGraphics& g) {
 
 void InfoMe::loadCharId() {
     for (size_t g = 0; g < charId.size(); ++g)
-        charId[g] = {CreateCharScr::hairIDOld[g][0], CreateCharScr::defaultBody[g], CreateCharScr::defaultLeg[g]};
+        charId[g] = {CreateCharScr::hairIDOld[g][0], CreateCharScr::defaultBody[g],
+                     CreateCharScr::defaultLeg[g]};
 }
 
 int InfoMe::speakerHead(const Line& line) const {
