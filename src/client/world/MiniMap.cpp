@@ -30,7 +30,7 @@ void MiniMap::bounds(int& x, int& y, int& w, int& h) {
     w = cols * TileMap::sizeMiniMap + 2;
     h = rows * TileMap::sizeMiniMap + 2;
     x = GameScr::gW - w - kMargin;
-    y = kMargin;
+    y = kTop;
 }
 
 bool MiniMap::updatePointer() {

@@ -1,5 +1,5 @@
 #pragma once
-// The mini-map window at the top right of the game screen: the map's cells drawn
+// The mini-map window at the top right of the game screen (under its buttons): the map's cells drawn
 // TileMap::sizeMiniMap pixels each (ground in the second of TileMap::colorMini over the first,
 // water in blue), the exits, the other characters and the own position. A map wider or
 // taller than the window shows the part around the own character, following it. The key "b"
@@ -13,7 +13,8 @@ class mGraphics;
 class MiniMap {
   public:
     static constexpr int kMaxCols = 60, kMaxRows = 20;  // the window's size in cells, at most
-    static constexpr int kMargin = 4;                   // from the screen's top right corner
+    static constexpr int kMargin = 4;  // from the screen's right edge
+    static constexpr int kTop = 34;    // below the buttons of the top right corner
 
     static inline bool isShow = false;
     // The cells shown: the first column and row, and how many (from update()).
