@@ -160,6 +160,13 @@ TEST_F(DownloadViewTest, TheDownloadCommandAsksAtOnceAndCurrentResourcesShowNoVi
     GameCanvas::serverScreen->perform(ServerListScreen::ACTION_DOWNLOAD, {});
     for (int i = 0; i < ServerListScreen::kDownloadAutoStartTicks; ++i) GameCanvas::serverScreen->update();
     EXPECT_FALSE(asked("1")) << "one request for the files per view";
+
+    // A player in a map stays there: the files wait for the next login.
+    ServerListScreen::cancelDownloadView();
+    ClientHooks::isGameScrCurrent = [] { return true; };
+    deliver(-74, resourceStep(0, 10));
+    EXPECT_FALSE(ServerListScreen::isDownloadView);
+    ClientHooks::isGameScrCurrent = nullptr;
 }
 
 }  // namespace

@@ -28,6 +28,11 @@ namespace KV_CLIENT_NS {
 void ServerListScreen::showDownloadView() {
     ServerListScreen* hub = GameCanvas::serverScreen.get();
     if (!hub) return;
+    // A player in a map is not taken out of it: the files come with the next login.
+    if (ClientHooks::ask(ClientHooks::isGameScrCurrent)) {
+        mSystem::println("resources: another version announced in the map, left for the next login");
+        return;
+    }
     const bool loggingIn = LoginScr::isLoggingIn || LoginScr::isContinueToLogin;
     isLoginHeld = loggingIn;
     isDownloadView = true;

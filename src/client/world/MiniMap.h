@@ -13,8 +13,8 @@ class mGraphics;
 class MiniMap {
   public:
     static constexpr int kMaxCols = 60, kMaxRows = 20;  // the window's size in cells, at most
-    static constexpr int kMargin = 4;  // from the screen's right edge
-    static constexpr int kTop = 34;    // below the buttons of the top right corner
+    static constexpr int kMargin = 4;                   // from the screen's right edge
+    static constexpr int kTop = 34;                     // below the buttons of the top right corner
 
     static inline bool isShow = false;
     // The cells shown: the first column and row, and how many (from update()).
