@@ -131,11 +131,10 @@ void ServerListScreen::paintDownloadView(mGraphics& g) {
     if (mFont::tahoma_7b_white)
         mFont::tahoma_7b_white->drawString(g, mResources::taidulieudechoi, hw, y + 8, mFont::CENTER);
     const int percent = downloadPercent();
-    if (mFont::tahoma_7_yellow) {
-        const std::string line =
-            isGetData ? fmt::format("{}{}%", mResources::downloading_data, percent) : mResources::taidulieu;
-        mFont::tahoma_7_yellow->drawString(g, line, hw, y + 24, mFont::CENTER);
-    }
+    // "Đang tải " and the share received, once the files are asked for.
+    if (mFont::tahoma_7_yellow && isGetData)
+        mFont::tahoma_7_yellow->drawString(g, fmt::format("{}{}%", mResources::downloading_data, percent), hw,
+                                           y + 24, mFont::CENTER);
     // The bar fills with the files received.
     const int barX = x + 12, barY = y + 42, barW = boxW - 24, barH = 7;
     g.setColor(0x303030);
