@@ -280,7 +280,9 @@ TEST_F(MapSceneTest, FeetRaiseDustOnGroundAndSplashesAtTheWater) {
         GroundEffects::afterStep(ch, c.wasX, c.wasY, c.wasStatus);
         EXPECT_EQ(GroundEffects::vDust.size(), c.dust);
         ASSERT_EQ(GroundEffects::vSplash.size(), c.splash);
-        if (c.splash) EXPECT_EQ(GroundEffects::vSplash[0].y, grass) << "on the surface";
+        if (c.splash) {
+            EXPECT_EQ(GroundEffects::vSplash[0].y, grass) << "on the surface";
+        }
     }
     // The effects run out.
     GroundEffects::clear();
