@@ -202,6 +202,10 @@ TEST_F(MapSceneTest, MiniMapShowsTheCellsAndTheOwnPosition) {
     me.cy = 11 * 24;
     GameCanvas::gameTick = 0;
     MiniMap::resetState();
+    auto other = std::make_unique<Char>();
+    other->cx = 30 * 24 + 12;
+    other->cy = 10 * 24;
+    GameScr::vCharInMap.push_back(std::move(other));
     GameScr::gI().keyPress('b');
     ASSERT_TRUE(MiniMap::isShow) << "the key opens it";
     EXPECT_EQ(MiniMap::cols, TileMap::tmw) << "a map of 40 columns fits whole";
@@ -218,6 +222,9 @@ TEST_F(MapSceneTest, MiniMapShowsTheCellsAndTheOwnPosition) {
     EXPECT_EQ(cellAt(2, 3), static_cast<uint32_t>(TileMap::colorMini[0])) << "sky is empty";
     EXPECT_EQ(cellAt(16, 10), 0x3A8AD8u) << "the pond";
     EXPECT_EQ(cellAt(17, 10), 0xFFFFFFu) << "the own position, white on this tick";
+    EXPECT_EQ(cellAt(30, 9), 0xFF4040u) << "another player";
+    EXPECT_EQ(cellAt(39, 9), 0x40E0FFu) << "the exit at the right edge";
+    GameScr::vCharInMap.clear();
     // A wide map shows the part around the character and follows it.
     TileMap::tmw = 200;
     me.cx = 150 * 24;
