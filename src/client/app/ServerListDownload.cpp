@@ -27,7 +27,11 @@ namespace KV_CLIENT_NS {
 
 void ServerListScreen::showDownloadView() {
     ServerListScreen* hub = GameCanvas::serverScreen.get();
-    if (!hub) return;
+    if (!hub) {
+        // No hub to show it (a canvas not built): the files are asked for at once.
+        Service::gI().getResource(1);
+        return;
+    }
     // A player in a map is not taken out of it: the files come with the next login.
     if (ClientHooks::ask(ClientHooks::isGameScrCurrent)) {
         mSystem::println("resources: another version announced in the map, left for the next login");
