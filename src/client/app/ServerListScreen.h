@@ -38,7 +38,7 @@ class ServerListScreen : public mScreen, public IActionListener {
     static inline bool isDownloadView = false;
     static inline bool isLoginHeld = false;  // a login waits for the download to end
     static inline int downloadViewTicks = 0;
-    static constexpr int kDownloadAutoStartTicks = 75;  // the download starts by itself after 1 s
+    static constexpr int kDownloadAutoStartTicks = 30;  // the download starts by itself after 0.4 s
     static constexpr int ACTION_DOWNLOAD = 20, ACTION_CANCEL_DOWNLOAD = 21;
 
     int flagServer = 0;
