@@ -179,11 +179,13 @@ void LiveWorld::place(LivePlayer& p, LiveZone& z, int x, int y) {
     p.menuPath.clear();
     p.shopNpc = -1;
     sendTo(p, livemsg::mapInfo(z, p.c.x, p.c.y));
+    updatePkType(p);
     for (LivePlayer* other : z.players) sendTo(p, livemsg::charEnter(*other));
     broadcast(z, livemsg::charEnter(p));
     z.players.push_back(&p);
     sendBossesTo(p, z);
     sendMapExtras(p, z);
+    sendNpcAuras(p, z);
 }
 
 void LiveWorld::unplace(LivePlayer& p) {
@@ -425,6 +427,7 @@ bool LiveWorld::handles(int8_t command) {
         case 29:   // zone list
         case 18:   // go to a player
         case 34:   // select skill
+        case 112:  // the special-skill panel (LiveWorld_upgrades.cpp)
         case 54:   // attack monsters
         case -4:   // attack monsters and characters
         case 67:
@@ -510,6 +513,10 @@ void LiveWorld::request(uint64_t session, const Message& m) {
         case 18: {
             int32_t charId = r.readInt();
             return with([&](LivePlayer& p) { onGoToPlayer(p, charId); });
+        }
+        case 112: {
+            int index = r.readByte();
+            return with([&](LivePlayer& p) { onSpecialSkillPanel(p, index); });
         }
         case 34: {
             int id = r.readShort();
