@@ -120,7 +120,9 @@ TEST_F(LoginE2E, FirstStartToTheFirstMapThenASecondStartDownloadsNothing) {
     const int data = connectionOf(all, "-87");
     ASSERT_GT(data, 0) << "the data come over the secondary session";
     EXPECT_NE(data, main);
-    EXPECT_TRUE(inOrder(of(all, data), {"-29/2", "-74", "-87", "-28/6", "-28/7", "-28/8", "-74", "-74"}))
+    // The resources first (count, files, end: the login waits in the download view), then the
+    // four bodies of game data.
+    EXPECT_TRUE(inOrder(of(all, data), {"-29/2", "-74", "-74", "-74", "-87", "-28/6", "-28/7", "-28/8"}))
         << join(of(all, data));
     // The data were all in before the client said it was ready.
     const auto pos = [&](const std::string& c, int conn) {

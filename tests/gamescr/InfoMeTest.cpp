@@ -1,5 +1,6 @@
 // The information bubble: which lines it keeps, where it starts, how the automation layer sees
 // and changes its lines, and how the lines follow one another.
+#include <array>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,24 @@ TEST_F(InfoMeTest, ALineOfACharacterCarriesItsSpeaker) {
     EXPECT_EQ(info().info[0].type, InfoMe::TYPE_CHAR);
     EXPECT_EQ(info().info[0].charId, 7);
     EXPECT_EQ(info().info[0].charName, "Bulma");
+}
+
+// The face beside a line said by a character: its own while it is in the map, else the
+// messenger's of the own race (the default looks of character creation).
+TEST_F(InfoMeTest, TheSpeakersFaceOrTheMessengersOfTheOwnRace) {
+    info().loadCharId();
+    EXPECT_EQ(info().charId[0], (std::array<int, 3>{64, 57, 58}));
+    EXPECT_EQ(info().charId[2], (std::array<int, 3>{6, 61, 62}));
+    Char& c = other(7, 50, 192);
+    c.head = 31;
+    info().addInfoWithChar("xin chào", &c, false);
+    EXPECT_EQ(info().speakerHead(info().info[0]), 31);
+    GameScr::vCharInMap.clear();
+    Char::myCharz().cgender = 1;
+    EXPECT_EQ(info().speakerHead(info().info[0]), 9) << "gone from the map";
+    Char::myCharz().cgender = 9;  // out of range: the last race
+    EXPECT_EQ(info().speakerHead(info().info[0]), 6);
+    Char::myCharz().cgender = 0;
 }
 
 }  // namespace

@@ -1,13 +1,18 @@
 // The first map of the local world drawn from the local server's own messages: the tile type
 // table, the background items, the map info and the map template, as the server builds them,
 // fed to the client's dispatcher; the drawn scene is saved as map_scene.png in the build tree.
+#include "app/GameCanvas.h"
 #include "app/PopUp.h"
+#include "app/Res.h"
 #include "gfx/mFont.h"
 #include "images/ImageFixture.h"
 #include "map/MapView.h"
 #include "server/GameServer.h"
 #include "server/MapMessages.h"
 #include "server/ServerMessages.h"
+#include "world/Char.h"
+#include "world/GroundEffects.h"
+#include "world/MiniMap.h"
 #include "world/TileMap.h"
 
 namespace imagetest {
@@ -173,6 +178,184 @@ TEST_F(MapSceneTest, WaterAndPlanksOfTheNextMapSitInTheirCells) {
     EXPECT_GT((plank >> 16) & 255, (plank & 255) + 40) << std::hex << plank;
     EXPECT_TRUE(TileMap::tileTypeAt(10 * 24, 7 * 24, TileBits::T_TOP | TileBits::T_BRIDGE));
     EXPECT_TRUE(TileMap::tileTypeAt(17 * 24, 10 * 24, TileBits::T_WATERFLOW));
+}
+
+// The light on the water's surface and the shade beneath it, in the maps that have the effect;
+// the glint takes the background's colour.
+TEST_F(MapSceneTest, WaterEffectGlintsOnTheSurfaceOfMapsThatHaveIt) {
+    Res::init();
+    const int cmx = 8 * 24;
+    GameCanvas::gameTick = 12;
+    const auto lit = drawMap(1, cmx, "map_scene_water_effect.png");
+    ASSERT_FALSE(lit.empty());
+    ASSERT_TRUE(TileMap::isWaterEff());
+    const int cmy = TileMap::pxh - kH;
+    // The same view where the effect is off (map 54 is one of those), painted over it.
+    TileMap::mapID = 54;
+    maptest::paintMapView(*g, cmx, cmy, kW, kH);
+    const auto plain = frame();
+    TileMap::mapID = 1;
+    int glints = 0, shaded = 0, outside = 0;
+    for (int col = 16; col <= 18; ++col) {
+        for (int dy = 0; dy < 24; ++dy)
+            for (int dx = 0; dx < 24; ++dx) {
+                const int x = col * 24 + dx - cmx, y = 10 * 24 + dy - cmy;
+                const uint32_t a = logical(lit, x, y), b = logical(plain, x, y);
+                if (a == b) continue;
+                if (dy >= 16 && (a & 255) < (b & 255)) ++shaded;
+                if (dy < 12 && (a & 255) >= (b & 255) && ((a >> 16) & 255) > ((b >> 16) & 255)) ++glints;
+            }
+    }
+    // Nothing changes on the ground away from the water.
+    for (int col = 9; col <= 24; ++col) {
+        if (col >= 15 && col <= 19) continue;
+        const int x = col * 24 + 12 - cmx;
+        for (int y : {10 * 24 + 12 - cmy, 11 * 24 + 12 - cmy}) {
+            outside += logical(lit, x, y) != logical(plain, x, y);
+        }
+    }
+    EXPECT_GT(glints, 4) << "lighter streaks along the surface";
+    EXPECT_GT(shaded, 3 * 24 * 8 / 2) << "the lowest third in shade";
+    EXPECT_EQ(outside, 0);
+    // One glint colour per background, warm under the evening skies.
+    TileMap::bgID = 3;
+    EXPECT_GT((TileMap::waterEffectColor() >> 16) & 255, TileMap::waterEffectColor() & 255);
+    TileMap::bgID = 0;
+    EXPECT_GE(TileMap::waterEffectColor() & 255, (TileMap::waterEffectColor() >> 16) & 255);
+}
+
+// The mini-map: the map's ground and water, the exits, others and the own position, around the
+// own character; opened and closed by its key and a tap.
+TEST_F(MapSceneTest, MiniMapShowsTheCellsAndTheOwnPosition) {
+    const int cmx = 8 * 24;
+    ASSERT_FALSE(drawMap(1, cmx, "map_scene_before_minimap.png").empty());
+    Char& me = Char::myCharz();
+    me.cx = 17 * 24 + 12;
+    me.cy = 11 * 24;
+    GameCanvas::gameTick = 0;
+    MiniMap::resetState();
+    auto other = std::make_unique<Char>();
+    other->cx = 30 * 24 + 12;
+    other->cy = 10 * 24;
+    GameScr::vCharInMap.push_back(std::move(other));
+    GameScr::gI().keyPress('b');
+    ASSERT_TRUE(MiniMap::isShow) << "the key opens it";
+    EXPECT_EQ(MiniMap::cols, TileMap::tmw) << "a map of 40 columns fits whole";
+    EXPECT_EQ(MiniMap::rows, TileMap::tmh);
+    MiniMap::paint(*g);
+    EXPECT_TRUE(host->renderer().savePng(std::string(KAVIRA_TEST_RES_DIR) + "/../minimap.png"));
+    const auto px = frame();
+    int x, y, w, h;
+    MiniMap::bounds(x, y, w, h);
+    EXPECT_EQ(x + w + MiniMap::kMargin, kW) << "at the top right";
+    const int s = TileMap::sizeMiniMap;
+    auto cellAt = [&](int col, int row) { return logical(px, x + 1 + col * s, y + 1 + row * s) & 0xFFFFFF; };
+    EXPECT_EQ(cellAt(2, 10), static_cast<uint32_t>(TileMap::colorMini[1])) << "grass is ground";
+    EXPECT_EQ(cellAt(2, 3), static_cast<uint32_t>(TileMap::colorMini[0])) << "sky is empty";
+    EXPECT_EQ(cellAt(16, 10), 0x3A8AD8u) << "the pond";
+    EXPECT_EQ(cellAt(17, 10), 0xFFFFFFu) << "the own position, white on this tick";
+    EXPECT_EQ(cellAt(30, 9), 0xFF4040u) << "another player";
+    EXPECT_EQ(cellAt(39, 9), 0x40E0FFu) << "the exit at the right edge";
+    GameScr::vCharInMap.clear();
+    // A wide map shows the part around the character and follows it.
+    TileMap::tmw = 200;
+    me.cx = 150 * 24;
+    MiniMap::update();
+    EXPECT_EQ(MiniMap::cols, MiniMap::kMaxCols);
+    EXPECT_EQ(MiniMap::col0, 150 - MiniMap::kMaxCols / 2);
+    me.cx = 199 * 24;
+    MiniMap::update();
+    EXPECT_EQ(MiniMap::col0, 200 - MiniMap::kMaxCols) << "kept inside the map";
+    TileMap::tmw = 40;
+    MiniMap::update();
+    // A tap on the window closes it; the key opens it again.
+    GameCanvas::px = x + 5;
+    GameCanvas::py = y + 5;
+    GameCanvas::isPointerJustRelease = GameCanvas::isPointerClick = true;
+    EXPECT_TRUE(MiniMap::updatePointer());
+    EXPECT_FALSE(MiniMap::isShow);
+    GameCanvas::isPointerJustRelease = true;
+    EXPECT_FALSE(MiniMap::updatePointer()) << "closed: the tap goes to the map";
+    GameScr::gI().keyPress('b');
+    EXPECT_TRUE(MiniMap::isShow);
+    MiniMap::resetState();
+    GameCanvas::isPointerJustRelease = GameCanvas::isPointerClick = false;
+}
+
+// Dust behind running feet and where a fall lands; a splash where a character goes into the
+// pond or comes out of it.
+TEST_F(MapSceneTest, FeetRaiseDustOnGroundAndSplashesAtTheWater) {
+    Res::init();
+    const int cmx = 8 * 24;
+    ASSERT_FALSE(drawMap(1, cmx, "map_scene_before_ground.png").empty());
+    GameCanvas::loadDust();
+    GameCanvas::loadWaterSplash();
+    ASSERT_TRUE(GroundEffects::imgDust[0] && GroundEffects::imgWS[0]) << "the generated pictures";
+    struct Case {
+        const char* name;
+        int wasX, wasY, wasStatus, x, y, status, tick;
+        size_t dust, splash;
+    };
+    const int grass = 10 * 24, pondX = 17 * 24 + 12, bottom = 11 * 24;
+    const Case cases[] = {
+        {"running on grass, every fifth tick", 300, grass, Char::A_RUN, 304, grass, Char::A_RUN, 10, 1, 0},
+        {"running between the fifths", 300, grass, Char::A_RUN, 304, grass, Char::A_RUN, 11, 0, 0},
+        {"running far off the screen", 1, grass, Char::A_RUN, 5, grass, Char::A_RUN, 10, 0, 0},
+        {"landing on grass", 300, grass - 6, Char::A_FALL, 300, grass, Char::A_STAND, 11, 2, 0},
+        {"falling into the pond", pondX, grass - 4, Char::A_FALL, pondX, grass + 4, Char::A_FALL, 11, 0, 1},
+        {"landing on the pond's floor", pondX, bottom - 6, Char::A_FALL, pondX, bottom, Char::A_STAND, 11, 0,
+         0},
+        {"jumping out of it", pondX, grass + 2, Char::A_JUMP, pondX, grass - 8, Char::A_JUMP, 11, 0, 1},
+        {"running in the water", pondX - 2, bottom, Char::A_RUN, pondX, bottom, Char::A_RUN, 10, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GroundEffects::clear();
+        Char ch;
+        ch.cx = c.x;
+        ch.cy = c.y;
+        ch.statusMe = c.status;
+        ch.tick = c.tick;
+        GroundEffects::afterStep(ch, c.wasX, c.wasY, c.wasStatus);
+        EXPECT_EQ(GroundEffects::vDust.size(), c.dust);
+        ASSERT_EQ(GroundEffects::vSplash.size(), c.splash);
+        if (c.splash) {
+            EXPECT_EQ(GroundEffects::vSplash[0].y, grass) << "on the surface";
+        }
+    }
+    // The effects run out.
+    GroundEffects::clear();
+    GroundEffects::addDust(100, grass, 1);
+    GroundEffects::addSplash(pondX, grass);
+    for (int t = 0; t < GroundEffects::kSplashTicks; ++t) GroundEffects::update();
+    EXPECT_TRUE(GroundEffects::vSplash.empty());
+    EXPECT_FALSE(GroundEffects::vDust.empty());
+    for (int t = GroundEffects::kSplashTicks; t < GroundEffects::kPuffTicks; ++t) GroundEffects::update();
+    EXPECT_TRUE(GroundEffects::vDust.empty());
+    // Drawn: a puff on the grass and a splash over the pond, in the picture ground_effects.png.
+    GroundEffects::addDust(12 * 24, grass, -1);
+    GroundEffects::addSplash(pondX, grass);
+    GroundEffects::update();
+    const int cmy = TileMap::pxh - kH;
+    maptest::paintMapView(*g, cmx, cmy, kW, kH);
+    const auto before = frame();
+    g->translate(-cmx, -cmy);
+    GroundEffects::paintDust(*g);
+    GroundEffects::paintSplash(*g);
+    g->translate(cmx, cmy);
+    EXPECT_TRUE(host->renderer().savePng(std::string(KAVIRA_TEST_RES_DIR) + "/../ground_effects.png"));
+    const auto after = frame();
+    auto changedNear = [&](int mx, int my) {
+        int n = 0;
+        for (int dy = -14; dy <= 2; ++dy)
+            for (int dx = -10; dx <= 10; ++dx)
+                n += logical(before, mx + dx - cmx, my + dy - cmy) !=
+                     logical(after, mx + dx - cmx, my + dy - cmy);
+        return n;
+    };
+    EXPECT_GT(changedNear(12 * 24, grass), 10) << "the puff";
+    EXPECT_GT(changedNear(pondX, grass), 10) << "the splash";
+    GroundEffects::resetState();
 }
 
 }  // namespace

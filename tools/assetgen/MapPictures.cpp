@@ -363,6 +363,33 @@ void addMapPictures(std::vector<Picture>& p) {
                            "/tWater/wtsN2.png"};
     for (int k = 0; k < 5; ++k)
         p.push_back({water[k], 24, 96, [k](Canvas& c, const Context& ctx) { waterFrames(c, ctx.zoom, k); }});
+    // Dust kicked up by running and landing feet: a small, a middle and a spreading puff.
+    for (int k = 0; k < 3; ++k)
+        p.push_back({fmt::format("/e/dust{}.png", k), 16, 12, [k](Canvas& c, const Context& ctx) {
+                         const float z = static_cast<float>(ctx.zoom);
+                         const uint8_t a = static_cast<uint8_t>(200 - 50 * k);
+                         const Rgba dust{196, 170, 128, a}, light{226, 208, 176, a};
+                         const float r = 2.5f + 1.2f * static_cast<float>(k);
+                         c.fillCircle((8 - 2.2f * k) * z, (9 - 0.8f * k) * z, r * z, dust);
+                         c.fillCircle((8 + 2.2f * k) * z, (9 - 0.8f * k) * z, r * z, dust);
+                         c.fillCircle(8 * z, (7.5f - 1.2f * k) * z, (r + 0.5f) * z, light);
+                     }});
+    // A splash where a character breaks the water's surface: drops rise, spread and fall back.
+    for (int k = 0; k < 4; ++k)
+        p.push_back({fmt::format("/e/ws{}.png", k), 24, 24, [k](Canvas& c, const Context& ctx) {
+                         const float z = static_cast<float>(ctx.zoom);
+                         const Rgba foam{236, 248, 255, 235}, drop{150, 210, 250, 230};
+                         const float rise[] = {6, 11, 9, 4}, spread[] = {3, 5, 8, 10};
+                         const float top = 23 - rise[k];
+                         c.fillRect(static_cast<int>((12 - spread[k]) * z), static_cast<int>(21 * z),
+                                    static_cast<int>(2 * spread[k] * z), static_cast<int>(3 * z), foam);
+                         for (int side = -1; side <= 1; side += 2) {
+                             const float x = 12 + side * spread[k];
+                             c.fillCircle(x * z, top * z, 1.6f * z, drop);
+                             c.fillCircle((12 + side * spread[k] * 0.45f) * z, (top - 2) * z, 1.3f * z, foam);
+                         }
+                         if (k < 2) c.fillCircle(12 * z, (top - 3) * z, 1.4f * z, drop);
+                     }});
     for (int id = 0; id < kBackgrounds; ++id) {
         p.push_back({fmt::format("/bg/far{}.png", id), 256, 90, [id](Canvas& c, const Context& ctx) {
                          ridge(c, ctx.zoom, kFar[id], 3, 0.95f, id * 1.3f);

@@ -11,6 +11,7 @@
 #include "app/Main.h"
 #include "app/PopUp.h"
 #include "app/RegisterScreen.h"
+#include "app/Res.h"
 #include "app/Rms.h"
 #include "app/ServerListScreen.h"
 #include "app/ServerScr.h"
@@ -31,6 +32,7 @@
 #include "world/Char.h"
 #include "world/ChatPopup.h"
 #include "world/GameScr.h"
+#include "world/InfoMe.h"
 
 namespace KV_CLIENT_NS {
 
@@ -84,6 +86,8 @@ void GameCanvas::initGame() {
     instance = this;
     mFont::init();
     mScreen::ITEM_HEIGHT = mFont::tahoma_8b->getHeight() + 8;
+    loadDust();
+    loadWaterSplash();
     panel = std::make_unique<Panel>();
     Panel::WIDTH_PANEL = std::min(176, w);
     ClientHooks::panelScrollMouse = [](int a) { return panel && panel->isShow && panel->updateScroolMouse(a); };
@@ -108,7 +112,9 @@ void GameCanvas::initGame() {
     GameScr::isPaintChatVip = Rms::loadRMSInt("serverchat") != 1;
     Char::isPaintAura = Rms::loadRMSInt("isPaintAura") == 1;
     Char::isPaintAura2 = Rms::loadRMSInt("isPaintAura2") == 1;
+    Res::init();
     SmallImage::loadBigImage();
+    InfoMe::gI().loadCharId();
     Command::loadImages();
     Menu::loadBg();
     PopUp::loadBg();

@@ -113,6 +113,9 @@ public:
     static GameCanvas* gI() { return instance; }
     // A packaged picture by client path ("/mainImage/x.png"): "res/x<zoom>" + path, ".png" removed.
     static ImagePtr loadImage(const std::string& path);
+    // The dust and water-splash pictures of the game screen's ground effects (GroundEffects).
+    static void loadDust();
+    static void loadWaterSplash();
 
     void initGame();
     void update();

@@ -46,6 +46,8 @@ void GameCanvas::connect2() {
 
 void GameCanvas::doResetToLoginScr(mScreen* screen) {
     try {
+        // A download view and the login it held end with the game they belonged to.
+        ServerListScreen::cancelDownloadView();
         LoginScr::isContinueToLogin = false;
         LoginScr::isLoggingIn = false;
         // The map position counters.

@@ -6,7 +6,9 @@
 #include "app/AutoLogin.h"
 #include "app/GameCanvas.h"
 #include "app/GameMidlet.h"
+#include "app/Key.h"
 #include "app/MyKeyMap.h"
+#include "app/Res.h"
 #include "app/Rms.h"
 #include "app/SplashScr.h"
 #include "app/TField.h"
@@ -35,6 +37,9 @@
 #include "skeleton/CharSpineManager.h"
 #include "world/Char.h"
 #include "world/GameScr.h"
+#include "world/GroundEffects.h"
+#include "world/InfoMe.h"
+#include "world/MiniMap.h"
 #include "world/EffecMn.h"
 #include "world/ServerEffect.h"
 #include "world/Teleport.h"
@@ -110,6 +115,8 @@ void Main::setsizeChange() {
     TileMap::loadBg();
     Paint::loadbg();
     GameScr::loadBg();
+    InfoMe::gI().loadCharId();
+    Key::mapKeyPC();
     CharSpineManager::LoadAllSkeletonsFromResources();
 }
 
@@ -241,6 +248,10 @@ void Main::resetClientState() {
     ServerEffect::resetState();
     Effect::resetState();
     Teleport::resetState();
+    GroundEffects::resetState();
+    MiniMap::resetState();
+    Key::resetState();
+    Res::resetState();
     Char::clearMyChar();
     CharSpineManager::resetState();
     Controller::resetState();

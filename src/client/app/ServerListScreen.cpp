@@ -179,9 +179,14 @@ void ServerListScreen::selectServer() {
 void ServerListScreen::switchToMe() {
     kavira::TabObject::tabNames[static_cast<size_t>(kTab)] = fmt::format("Tab {}", kTab + 1);
     TabManager::Instance().updateCaptionTab(kavira::TabObject::tabNames);
-    initCommand();
+    if (isDownloadView)
+        initDownloadCommands();
+    else
+        initCommand();
     isWait = false;
-    GameCanvas::loginScr.reset();
+    // A login held by the download view keeps its screen for when it goes on; otherwise the
+    // kept login screen goes (the hold of the current screen keeps it while it is left).
+    if (!isLoginHeld) GameCanvas::loginScr.reset();
     const auto res = Rms::loadRMSString("ResVersion");
     if (res && !res->empty() &&
         std::all_of(res->begin(), res->end(), [](char c) { return c >= '0' && c <= '9'; }) &&
@@ -200,6 +205,7 @@ void ServerListScreen::show2() {
 }
 
 void ServerListScreen::cancel() {
+    cancelDownloadView();
     isGetData = false;
     isWait = false;
     GameCanvas::endDlg();
@@ -337,6 +343,12 @@ void ServerListScreen::perform(int idAction, std::any /*p*/) {
         case 1000:
             GameCanvas::connect();
             break;
+        case ACTION_DOWNLOAD:
+            startDownload();
+            break;
+        case ACTION_CANCEL_DOWNLOAD:
+            cancelDownloadView();
+            break;
         case 10100:
             GameCanvas::loginScr = std::make_shared<LoginScr>();
             GameCanvas::loginScr->isLogin2 = true;
@@ -352,10 +364,15 @@ void ServerListScreen::perform(int idAction, std::any /*p*/) {
 }
 
 void ServerListScreen::update() {
-    // The automatic login logs in again once the connection is back.
-    if (ModFunc::AutoLogin()) return;
     GameScr::cmx += 1;
     if (GameScr::cmx > 3 * GameCanvas::w + 100) GameScr::cmx = 100;
+    // The download view holds the hub (and the automatic login) until the files are in.
+    if (isDownloadView) {
+        updateDownloadView();
+        return;
+    }
+    // The automatic login logs in again once the connection is back.
+    if (ModFunc::AutoLogin()) return;
     const bool connected = Session_ME::gI().isConnected();
     if (testConnect == 2) {
         // A connection counts as good once it has its key and outlived the failed-connect
@@ -402,7 +419,10 @@ void ServerListScreen::paint(mGraphics& g) {
     GameCanvas::paintBGGameScr(g);
     if (mFont::tahoma_7b_white)
         mFont::tahoma_7b_white->drawString(g, linkweb, GameCanvas::hw, 10, mFont::CENTER);
-    for (Command& c : cmd) c.paint(g);
+    if (isDownloadView)
+        paintDownloadView(g);
+    else
+        for (Command& c : cmd) c.paint(g);
     mScreen::paint(g);
 }
 
@@ -421,6 +441,8 @@ void ServerListScreen::resetState() {
     countDieConnect = 0;
     testConnect = -1;
     loadScreen = isWait = waitToLogin = isGetData = isMultiSever = false;
+    isDownloadView = isLoginHeld = false;
+    downloadViewTicks = 0;
 }
 
 }  // namespace KV_CLIENT_NS

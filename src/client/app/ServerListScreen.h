@@ -32,6 +32,15 @@ class ServerListScreen : public mScreen, public IActionListener {
     static inline bool loadScreen = false, isWait = false, waitToLogin = false, isGetData = false;
     static inline bool isMultiSever = false;
 
+    // The download view: the stored resources are not those of the server, so the hub shows
+    // the download (its prompt, then the progress) and holds the login that was under way
+    // until the files are in. isGetData is set while the files are asked for and arriving.
+    static inline bool isDownloadView = false;
+    static inline bool isLoginHeld = false;  // a login waits for the download to end
+    static inline int downloadViewTicks = 0;
+    static constexpr int kDownloadAutoStartTicks = 30;  // the download starts by itself after 0.4 s
+    static constexpr int ACTION_DOWNLOAD = 20, ACTION_CANCEL_DOWNLOAD = 21;
+
     int flagServer = 0;
     std::vector<Command> cmd;      // the hub's column of commands, from the top
     Command* cmdServer = nullptr;  // the server command of `cmd`
@@ -67,6 +76,23 @@ class ServerListScreen : public mScreen, public IActionListener {
     void paint(mGraphics& g) override;
 
     static void resetState();
+
+    // Step 0 of the resource download found another version: the hub takes over with its
+    // download view. The login screen and the login under way are kept for afterwards.
+    static void showDownloadView();
+    // The files are asked for (once per view; again after a failed one).
+    static void startDownload();
+    // The download ended (step 3): the view closes and a held login goes on.
+    static void endDownloadView();
+    // The view is left without the download: the held login is dropped.
+    static void cancelDownloadView();
+    // Received / total, 0 to 100.
+    static int downloadPercent();
+
+  private:
+    void initDownloadCommands();
+    void updateDownloadView();
+    void paintDownloadView(mGraphics& g);
 };
 
 }  // namespace KV_CLIENT_NS

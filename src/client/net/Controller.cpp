@@ -234,6 +234,7 @@ void Controller::resetState() {
     resourceTotal = resourceReceived = 0;
     isResourceDone = resourceVersionCurrent = false;
     musicReceived = 0;
+    heldAnnouncement.reset();
     inputDialogValue = 0;
     playerData.clear();
     mapNames.clear();

@@ -70,6 +70,12 @@ class Controller : public IMessageHandler {
     static inline int resourceTotal = 0, resourceReceived = 0;
     static inline bool isResourceDone = false, resourceVersionCurrent = false;
     static inline int musicReceived = 0;
+    // The four versions of a -28/4 announcement.
+    struct AnnouncedVersions {
+        int8_t data = 0, map = 0, skill = 0, item = 0;
+    };
+    // An announcement that came while the server list's download view held the login.
+    static inline std::optional<AnnouncedVersions> heldAnnouncement;
     static constexpr int kMaxMusicClips = 100;
     static inline int inputDialogValue = 0;  // the value -28/18 hands to the input dialog
 
@@ -122,6 +128,10 @@ class Controller : public IMessageHandler {
     void readArrHead(myReader& r);
     // Sends clientOk and builds the tables once all four stored versions match the announced.
     void checkAllDataLoaded();
+    // The version exchange: compares, loads what is current, asks for the rest.
+    void applyVersionAnnouncement(const AnnouncedVersions& v);
+    // The login held by the download view goes on with the announcement it kept.
+    void resumeHeldLogin();
     static void loadGeneralTables();
     static void loadStoredVersions();
 

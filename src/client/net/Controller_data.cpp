@@ -8,6 +8,7 @@
 #include "app/InputDlg.h"
 #include "app/LoginScr.h"
 #include "app/Rms.h"
+#include "app/ServerListScreen.h"
 #include "app/mSystem.h"
 #include "automation/ModFunc.h"
 #include "gfx/ImgByName.h"
@@ -117,13 +118,35 @@ void Controller::loadGeneralTables() {
 // 4: vsData, vsMap, vsSkill, vsItem byte, one ignored byte
 void Controller::versionAnnouncement(Message& msg) {
     myReader& r = msg.reader();
+    AnnouncedVersions v;
+    v.data = r.readByte();
+    v.map = r.readByte();
+    v.skill = r.readByte();
+    v.item = r.readByte();
+    r.readByte();
+    // While the server list downloads the resources, the login waits there: the game data
+    // comes once the files are in.
+    if (ServerListScreen::isLoginHeld) {
+        heldAnnouncement = v;
+        return;
+    }
+    applyVersionAnnouncement(v);
+}
+
+void Controller::resumeHeldLogin() {
+    if (!heldAnnouncement) return;
+    const AnnouncedVersions v = *heldAnnouncement;
+    heldAnnouncement.reset();
+    applyVersionAnnouncement(v);
+}
+
+void Controller::applyVersionAnnouncement(const AnnouncedVersions& v) {
     // The server took the login: the remember choice keeps or clears the account records.
     if (GameCanvas::loginScr) GameCanvas::loginScr->savePass();
-    GameScr::vsData = r.readByte();
-    GameScr::vsMap = r.readByte();
-    GameScr::vsSkill = r.readByte();
-    GameScr::vsItem = r.readByte();
-    r.readByte();
+    GameScr::vsData = v.data;
+    GameScr::vsMap = v.map;
+    GameScr::vsSkill = v.skill;
+    GameScr::vsItem = v.item;
     isLoadingData = true;
     Service& service = Service::gI();
     if (GameScr::vsData == GameScr::vcData) {
@@ -465,11 +488,13 @@ void Controller::resourceDownload(Message& msg) {
             const int version = r.readInt();
             const auto stored = Rms::loadRMSString("ResVersion");
             resourceVersionCurrent = stored && *stored == std::to_string(version);
-            // Current: the stored large images load and the login goes on; otherwise the files
-            // are asked for (their count first).
-            if (!resourceVersionCurrent) {
+            // Current: the stored large images load and the login goes on; otherwise the
+            // server list takes over with its download view, which asks for the files.
+            if (resourceVersionCurrent) {
+                SmallImage::loadBigImage();
+            } else {
                 isResourceDone = false;
-                Service::gI().getResource(1);
+                ServerListScreen::showDownloadView();
             }
             break;
         }
@@ -505,6 +530,8 @@ void Controller::resourceDownload(Message& msg) {
             GameCanvas::endDlg();
             SmallImage::loadBigImage();
             GameScr::loadBg();
+            // The view closes; a login it held goes on with the game data.
+            ServerListScreen::endDownloadView();
             break;
         }
         case 4: {

@@ -12,6 +12,7 @@
 #include "net/SkillTemplates.h"
 #include "skeleton/CharSpine.h"
 #include "world/GameScr.h"
+#include "world/GroundEffects.h"
 #include "world/Mob.h"
 #include "world/PetFollow.h"
 #include "world/SkillPaint.h"
@@ -181,6 +182,7 @@ void Char::update() {
     if (me) searchFocus();
     // A complete charge goes off on the own character's target; others wait for the server.
     if (updateCharge() && me) GameScr::gI().fireChargedSkill();
+    const int wasX = cx, wasY = cy, wasStatus = statusMe;
     switch (statusMe) {
         case A_STAND:
             updateCharStand();
@@ -220,6 +222,7 @@ void Char::update() {
             break;
     }
     updateCharInBridge();
+    GroundEffects::afterStep(*this, wasX, wasY, wasStatus);
     if (me) {
         updateMovePoint();
         // Continuous reports: not falling, 70 pixels or more from the last report, not below it.

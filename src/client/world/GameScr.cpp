@@ -3,6 +3,7 @@
 #include "app/GameCanvas.h"
 #include "world/ExtendedHud.h"
 #include "world/GameScrHooks.h"
+#include "world/GroundEffects.h"
 #include "world/InfoMe.h"
 #include "world/MagicTree.h"
 
@@ -45,6 +46,7 @@ void GameScr::resetAllvector() {
     vItemMap.clear();
     flyTexts.clear();
     serverEffects.clear();
+    GroundEffects::clear();
 }
 
 void GameScr::resetState() {

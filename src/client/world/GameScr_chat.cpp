@@ -13,6 +13,7 @@
 #include "world/GameScr.h"
 #include "world/ChatVip.h"
 #include "world/GameScrHooks.h"
+#include "world/MiniMap.h"
 
 namespace KV_CLIENT_NS {
 namespace {
@@ -92,6 +93,10 @@ void GameScr::keyPress(int keyCode) {
     if ((keyCode == 'y' || keyCode == 'Y') && acceptYesNoPopUp()) return;
     // The bag key opens the panel at the next updateKey (the key may be up again by then).
     if (keyCode == 'i') isBagKeyPressed = true;
+    if (keyCode == 'b') {
+        MiniMap::toggle();
+        return;
+    }
     // The letter opens the line at the next update, after this key's typed text has passed.
     if (Main::isPC ? keyCode == 'r' : (keyCode >= 'a' && keyCode <= 'z')) {
         openChatPending = true;

@@ -29,7 +29,9 @@
 #include "automation/ShowBoss.h"
 #include "world/ExtendedHud.h"
 #include "world/GameScrHooks.h"
+#include "world/GroundEffects.h"
 #include "world/InfoMe.h"
+#include "world/MiniMap.h"
 #include "world/ServerEffect.h"
 #include "world/Teleport.h"
 #include "world/TileMap.h"
@@ -244,6 +246,7 @@ void GameScr::update() {
     }
     // 5.-7. The message lock, the camera, then everything in the map.
     updateCamera();
+    if (MiniMap::isShow) MiniMap::update();
     if (ChatTextField::gI().isShow) ChatTextField::gI().update();
     Teleport::updateAll();
     EffecMn::update();
@@ -251,6 +254,7 @@ void GameScr::update() {
     // 8.-9.
     if (shock_scr > 0) --shock_scr;
     if (flashTicks > 0) --flashTicks;
+    GroundEffects::update();
     PopUp::updateAll();
     for (const EffectStart& e : serverEffects) ServerEffect::addServerEffect(e.id, e.x, e.y, e.loop);
     serverEffects.clear();
@@ -308,6 +312,7 @@ void GameScr::updateKey() {
         openMainPanel(Panel::MAIN_BAG);
         return;
     }
+    if (MiniMap::updatePointer()) return;
     if (popUpYesNo && popUpYesNo->cmdYes && mScreen::getCmdPointerLast(popUpYesNo->cmdYes.get())) {
         GameCanvas::isPointerJustRelease = false;
         acceptYesNoPopUp();
@@ -652,6 +657,7 @@ void GameScr::paint(mGraphics& g) {
     }
     step("me");
     me.paint(g);
+    if (!hideEffects) GroundEffects::paintDust(g);
     step("items");
     if (!ModFunc::AnItem)
         for (auto& it : vItemMap)
@@ -667,6 +673,7 @@ void GameScr::paint(mGraphics& g) {
     EffecMn::paintLayer3(g);
     step("front");
     TileMap::paintOutTilemap(g);
+    if (!hideEffects) GroundEffects::paintSplash(g);
     EffecMn::paintLayer4(g);
     for (int layer = 4; layer <= 6; ++layer) TileMap::paintBgItem(g, layer);
     step("signs");
@@ -704,6 +711,7 @@ void GameScr::paint(mGraphics& g) {
     }
     step("hud");
     paintHud(g);
+    MiniMap::paint(g);
     paintPanelButton(g);
     if (GameScrHooks::openModMenu) paintModButton(g);
     paintChatButton(g);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/CreateCharScr.h"
+#include "gfx/SmallImage.h"
 #include "gfx/mFont.h"
 #include "gfx/mGraphics.h"
 #include "world/Char.h"
@@ -107,6 +109,26 @@ void InfoMe::paint(mGraphics& g) {
     if (!tf) tf = font;
     for (size_t i = 0; i < lines.size(); ++i)
         tf->drawString(g, lines[i], x + w / 2, y + 3 + static_cast<int>(i) * lineH, 2);
+    // The speaker's face at the box's left edge.
+    if (line.type == TYPE_CHAR) {
+        const int head = speakerHead(line);
+        if (head >= 0 && static_cast<size_t>(head) < GameScr::parts.size() &&
+            !GameScr::parts[static_cast<size_t>(head)].pi.empty())
+            SmallImage::drawSmallImage(g, GameScr::parts[static_cast<size_t>(head)].pi[0].id, x, y + h / 2, 0,
+                                       mGraphics::RIGHT | mGraphics::VCENTER);
+    }
+}
+
+void InfoMe::loadCharId() {
+    for (size_t g = 0; g < charId.size(); ++g)
+        charId[g] = {CreateCharScr::hairIDOld[g][0], CreateCharScr::defaultBody[g],
+                     CreateCharScr::defaultLeg[g]};
+}
+
+int InfoMe::speakerHead(const Line& line) const {
+    if (const Char* c = line.charId >= 0 ? GameScr::findCharInMap(line.charId) : nullptr) return c->head;
+    const auto race = static_cast<size_t>(std::clamp<int>(Char::myCharz().cgender, 0, 2));
+    return charId[race][0];
 }
 
 void InfoMe::clear() {

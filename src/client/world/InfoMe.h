@@ -1,6 +1,7 @@
 #pragma once
 // The information bubble: short notices shown one after another in a bubble beside the own
 // character. Lines wait in a list; the first one is shown for kShowTicks, then the next.
+#include <array>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,14 @@ class InfoMe {
     bool isDone = true;      // nothing left to show
     int playerID = -1;
     int timeShow = 0;  // ticks the first line has been shown
+    // The messenger's looks by race (head, body, leg part ids): the face drawn beside a line
+    // said by a character that is not in the map (the server, someone elsewhere).
+    std::array<std::array<int, 3>, 3> charId{};
+
+    // Fills charId from the default looks of each race (those of character creation).
+    void loadCharId();
+    // The head part drawn beside a type-3 line: the speaker's, or the messenger's.
+    int speakerHead(const Line& line) const;
 
     // Shows a notice: the automation layer sees it first (and may drop or reword it); a repeat of
     // the last pending line is dropped; past kMaxLines the five oldest go.

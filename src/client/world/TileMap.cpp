@@ -315,14 +315,15 @@ void TileMap::paintOutTilemap(mGraphics& g) {
     const ImagePtr& water = (tileID == 5 || tileID == 8)
                                 ? (GameCanvas::gameTick % 2 ? imgWaterlowN2 : imgWaterlowN)
                                 : imgWaterflow;
-    if (!water) return;
     const int k = (((GameCanvas::gameTick % 8) + 8) % 8) / 2;
     // The visible range may still be that of a larger map until the camera moves.
-    for (int a = std::max(gssx, 0); a < gssxe && a < tmw; ++a)
-        for (int b = std::max(gssy, 0); b < gssye && b < tmh; ++b)
-            if (types[cell(a, b)] & TileBits::T_WATERFLOW)
-                g.drawRegion(water, 0, k * size, size, size, 0, a * size, b * size + yWater,
-                             mGraphics::TOP | mGraphics::LEFT);
+    if (water)
+        for (int a = std::max(gssx, 0); a < gssxe && a < tmw; ++a)
+            for (int b = std::max(gssy, 0); b < gssye && b < tmh; ++b)
+                if (types[cell(a, b)] & TileBits::T_WATERFLOW)
+                    g.drawRegion(water, 0, k * size, size, size, 0, a * size, b * size + yWater,
+                                 mGraphics::TOP | mGraphics::LEFT);
+    if (isWaterEff()) paintWaterEffect(g);
 }
 
 bool TileMap::mapPhuBang() {

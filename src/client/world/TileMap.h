@@ -81,6 +81,9 @@ class TileMap {
     static inline int gssx = 0, gssxe = 0, gssy = 0, gssye = 0, countx = 0, county = 0;
     static inline int yWater = 0, bx = 0, dbx = 0, fx = 0, dfx = 0;
     static inline int groundTop = 0;  // top of the ground line, for the scenery
+    // The mini-map: pixels per cell, and its colours (empty cells, ground).
+    static constexpr int sizeMiniMap = 2;
+    static constexpr std::array<int, 2> colorMini{0x503A0A, 0x866318};
     // The scenery of lastBgID: far hills, near hills, a cloud.
     static inline ImagePtr imgFar, imgNear, imgCloud;
     // The scenery rows are drawn faster with the same pixels: the far row composed over the sky
@@ -145,6 +148,10 @@ class TileMap {
     // The tile pass and the front pass, inside the camera translation.
     static void paintTilemap(mGraphics& g);
     static void paintOutTilemap(mGraphics& g);
+    // The light playing on the water's surface and its shade below, in the background's
+    // colour (WaterEffect.cpp); part of the front pass in the maps that have it.
+    static void paintWaterEffect(mGraphics& g);
+    static int waterEffectColor();
     static void paintTile(mGraphics& g, int frame, int column, int row);
     static void paintTile(mGraphics& g, int frame, int x, int y, int w, int h);
     // Exit markers and the signs naming the destinations, inside the camera translation.
