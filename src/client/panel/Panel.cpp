@@ -312,6 +312,7 @@ void Panel::setTypePetMain() {
     type = TYPE_PET_MAIN;
     setType(0);
     finishSetType();
+    Service::gI().petInfo();  // the rows fill again with the answer
 }
 void Panel::setTypeAuto() {
     type = TYPE_AUTO;
@@ -492,6 +493,9 @@ void Panel::setTab() {
             break;
         case TYPE_TOP:
             setTabTop();
+            break;
+        case TYPE_PET_MAIN:
+            setTabPetMain();
             break;
         case TYPE_ACCOUNT:
             rows_ = {kLogOut};
@@ -994,6 +998,9 @@ void Panel::doFire() {
             break;
         case TYPE_FLAG:
             ExtendedPanels::fireFlag(selected);
+            break;
+        case TYPE_PET_MAIN:
+            doFirePetMain();
             break;
         default:
             break;

@@ -1,0 +1,230 @@
+// The pet against kavira-server: the headless client runs in this process in real time, logs in
+// by an input script into the village (whose monster stands at its right end), and the server's
+// console gives the character a pet. The pet follows its master and fights the monster, the
+// pet-beans automation feeds it once its HP runs low, and the automatic potential raising raises
+// the pet's stat. Screenshots of the pet in the map and of the pet panel.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <string>
+
+#include "app/GameCanvas.h"
+#include "automation/ModFunc.h"
+#include "e2e_login/ServerProcess.h"
+#include "net/Service.h"
+#include "panel/Panel.h"
+#include "platform/Clock.h"
+#include "platform/Files.h"
+#include "platform/Host.h"
+#include "platform/ImageFile.h"
+#include "platform/InputScript.h"
+#include "shared/TabObject.h"
+#include "support/HostFixture.h"
+#include "support/Process.h"
+#include "world/Char.h"
+#include "world/GameScr.h"
+#include "world/Mob.h"
+#include "world/TileMap.h"
+
+namespace {
+
+using e2elogin::ServerProcess;
+using S1::Char;
+using S1::ModFunc;
+
+// Tab 1 logs in as a new account and enters its home map.
+const char* kTab1Login =
+    "200 tap 512 250\n225 text tabmot\n230 press Tab\n235 text matkhau1\n240 press Return\n"
+    "520 text Tabmot1\n525 press Return\n700 press Return\n";
+
+constexpr int kLoginFrames = 60 * 60;
+
+class PetE2E : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        testsupport::resetS1();
+        testsupport::resetS2();
+        kavira::TabObject::reset();
+        dir = testsupport::tempDir("e2e_pet");
+    }
+    void TearDown() override {
+        host.reset();
+        ModFunc::GI().isPeanPet = false;
+        ModFunc::indexAutoPoint = -1;
+        ModFunc::autoPointForPet = false;
+        testsupport::resetS1();
+        testsupport::resetS2();
+        kavira::TabObject::reset();
+        if (server) {
+            EXPECT_EQ(server->stop(), 0);
+        }
+    }
+
+    // The server, with its console, on a copy of the world whose home is the village and whose
+    // monsters hit this hard.
+    void startServer(int monsterDamage) {
+        namespace fs = std::filesystem;
+        const std::string world = dir + "/world";
+        fs::create_directories(world);
+        for (const auto& e : fs::directory_iterator(std::string(KAVIRA_SOURCE_DIR) + "/data/world")) {
+            if (!e.is_regular_file()) continue;
+            std::ifstream in(e.path());
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const std::string name = e.path().filename().string();
+            if (name == "characters.json")
+                text = std::regex_replace(text, std::regex("\"homeMap\": 21"), "\"homeMap\": 0");
+            if (name == "monsters.json")
+                text = std::regex_replace(text, std::regex("\"damage\": \\d+"),
+                                          "\"damage\": " + std::to_string(monsterDamage));
+            std::ofstream(world + "/" + name) << text;
+        }
+        server = std::make_unique<ServerProcess>(dir + "/server", dir + "/server.log",
+                                                 std::vector<std::string>{"--world-dir", world, "--control"});
+        ASSERT_GT(server->port(), 0) << server->log();
+    }
+    void startClient() {
+        kavira::TabObject::ipServer = kavira::TabObject::serverList("Kavira", "127.0.0.1", server->port());
+        kavira::TabObject::serverGiven = kavira::TabObject::listGiven = true;
+        platform::files::setResourceDir(KAVIRA_TEST_RES_DIR);
+        platform::files::setDataDir(dir + "/data");
+        platform::files::setConfigFile(dir + "/kavira.conf");
+        std::string error;
+        auto parsed = platform::InputScript::parse(kTab1Login, error);
+        ASSERT_TRUE(parsed) << error;
+        platform::HostOptions o;
+        o.headless = true;
+        o.realtime = true;
+        host = std::make_unique<platform::Host>(o, std::move(*parsed));
+        S1::registerScene(*host);
+        S2::registerScene(*host);
+        ASSERT_TRUE(host->open());
+        host->loadScene("Kvo1");
+    }
+    // Logged in, then given a pet that the map shows.
+    void loginWithPet(int monsterDamage) {
+        startServer(monsterDamage);
+        startClient();
+        ASSERT_TRUE(runUntil([] { return ModFunc::GI().canUpdate && Char::myCharz().cName == "Tabmot1"; },
+                             kLoginFrames))
+            << server->log();
+        EXPECT_EQ(server->command("pet Tabmot1"), "ok: Tabmot1 has a pet");
+        ASSERT_TRUE(runUntil([] { return Char::myCharz().havePet && petInMap(); }, 60 * 5)) << server->log();
+    }
+    bool runUntil(const std::function<bool()>& cond, int maxFrames) {
+        for (int i = 0; i < maxFrames; ++i) {
+            host->frame();
+            if (cond()) return true;
+        }
+        return false;
+    }
+    void runFrames(int n) {
+        for (int i = 0; i < n; ++i) host->frame();
+    }
+    static S1::Char* petInMap() { return S1::GameScr::findCharInMap(Char::myPetz().charID); }
+    int count(const std::string& part) const {
+        const std::string text = server->log();
+        int n = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+        return n;
+    }
+    int requests(const std::string& command) const {
+        int n = 0;
+        for (const auto& r : server->requests()) n += r.command == command;
+        return n;
+    }
+    std::string shot(const std::string& name) {
+        const std::string file = dir + "/" + name;
+        EXPECT_TRUE(host->saveScreenshot(file)) << file;
+        return file;
+    }
+
+    std::string dir;
+    std::unique_ptr<ServerProcess> server;
+    std::unique_ptr<platform::Host> host;
+};
+
+TEST_F(PetE2E, ThePetFollowsItsMasterAndFightsTheMonster) {
+    loginWithPet(8);
+    EXPECT_TRUE(petInMap()->isPet);
+    EXPECT_LE(std::abs(petInMap()->cx - Char::myCharz().cx), 40) << "it arrives beside its master";
+    // The master walks left; the pet comes after.
+    const int to = Char::myCharz().cx - 200;
+    ModFunc::MoveTo(to, Char::myCharz().cy);
+    ASSERT_TRUE(runUntil([&] { return std::abs(petInMap()->cx - to) <= 40; }, 60 * 10))
+        << "pet at " << petInMap()->cx << ", master at " << Char::myCharz().cx;
+    runFrames(30);
+    const std::string mapShot = shot("pet_in_map.png");
+    // Told to attack, it goes to the monster and strikes it: the monster's HP falls in this tab.
+    ASSERT_FALSE(S1::GameScr::vMob.empty());
+    S1::Service::gI().petStatus(2);
+    ASSERT_TRUE(runUntil([] { return Char::myPetz().petStatus == 2; }, 60 * 3));
+    ASSERT_TRUE(runUntil([&] { return count("pet: hits monster") >= 2; }, 60 * 15)) << server->log();
+    ASSERT_TRUE(runUntil([] { return petInMap()->cx > 700; }, 60 * 5)) << "at the monster";
+    const int64_t power = Char::myPetz().cPower;
+    ASSERT_TRUE(runUntil([&] { return Char::myPetz().cPower > power; }, 60 * 20)) << "a kill grows the pet";
+    EXPECT_LT(Char::myPetz().cMP, Char::myPetz().cMPFull);
+    // The pet panel on its info tab.
+    auto& panel = S1::GameCanvas::panel;
+    ASSERT_TRUE(panel);
+    panel->setTypePetMain();
+    panel->show();
+    runFrames(60);
+    panel->changeTab(S1::Panel::PET_INFO);
+    runFrames(30);
+    ASSERT_FALSE(panel->rows().empty());
+    EXPECT_EQ(panel->rows()[5].rfind("Sức mạnh: ", 0), 0u) << panel->rows()[5];
+    const std::string panelShot = shot("pet_panel.png");
+    // Both pictures are pictures of something.
+    for (const std::string& f : {mapShot, panelShot}) {
+        auto img = platform::readImageFile(f);
+        ASSERT_TRUE(img) << f;
+        EXPECT_GT(img->width, 0);
+    }
+}
+
+TEST_F(PetE2E, BeansFeedThePetOnceItsHpRunsLowAtMostOnceInThreeSeconds) {
+    loginWithPet(150);
+    ModFunc::GI().isPeanPet = true;
+    S1::Service::gI().petStatus(2);
+    std::vector<int64_t> sentAt;
+    std::vector<int64_t> hpAt;
+    int seen = 0;
+    const bool fed = runUntil(
+        [&] {
+            const int n = requests("-43");
+            if (n > seen) {
+                sentAt.push_back(platform::clock::nowMillis());
+                hpAt.push_back(Char::myPetz().cHP);
+            }
+            seen = n;
+            return count("feeds its pet") >= 2;
+        },
+        60 * 60);
+    ModFunc::GI().isPeanPet = false;
+    ASSERT_TRUE(fed) << server->log();
+    ASSERT_FALSE(sentAt.empty());
+    // The first bean came once the pet's HP fell under a fifth (its KI was still above).
+    EXPECT_LT(hpAt[0], Char::myPetz().cHPFull * 20 / 100 + 150) << "read a frame after the request";
+    for (size_t i = 1; i < sentAt.size(); ++i) EXPECT_GE(sentAt[i] - sentAt[i - 1], 2999) << "request " << i;
+    EXPECT_EQ(count("uses Đậu thần"), static_cast<int>(sentAt.size()));
+}
+
+TEST_F(PetE2E, PotentialRaisingRaisesThePetsStat) {
+    loginWithPet(8);
+    ASSERT_TRUE(runUntil([] { return Char::myPetz().cDamGoc > 0; }, 60 * 5));
+    const int64_t base = Char::myPetz().cDamGoc;
+    const int64_t ownBase = Char::myCharz().cDamGoc;
+    ModFunc::indexAutoPoint = 2;
+    ModFunc::autoPointForPet = true;
+    ModFunc::GI().SetIncreasePoint(std::to_string(base + 3));
+    ASSERT_TRUE(runUntil([] { return ModFunc::indexAutoPoint == -1; }, 60 * 20)) << server->log();
+    EXPECT_EQ(Char::myPetz().cDamGoc, base + 3);
+    EXPECT_EQ(Char::myCharz().cDamGoc, ownBase) << "the master's stays";
+    runFrames(30);
+    EXPECT_EQ(count("raises its pet's stat 2 by 100"), 3) << server->log();
+}
+
+}  // namespace
