@@ -145,8 +145,8 @@ std::vector<uint8_t> BagStore::encodePet(const PetRecord& pet) {
     w.writeShort(pet.head);
     w.writeShort(pet.body);
     w.writeShort(pet.leg);
-    for (int64_t v : {pet.hp, pet.hpFull, pet.mp, pet.mpFull, pet.damage, pet.defence, pet.critical, pet.power,
-                      pet.potential})
+    for (int64_t v : {pet.hp, pet.hpFull, pet.mp, pet.mpFull, pet.damage, pet.defence, pet.critical,
+                      pet.power, pet.potential})
         w.writeLong(v);
     w.writeInt(pet.stamina);
     w.writeInt(pet.maxStamina);
@@ -228,8 +228,8 @@ bool BagStore::save(int32_t characterId, const Holding& h) {
         pet.bind(1, characterId);
         pet.bind(2, encodePet(*h.pet));
         if (pet.step() != SQLITE_DONE) {
-            platform::logf(-1, LogLevel::Error, "server: cannot save the pet of character {}: {}", characterId,
-                           sqlite3_errmsg(db_));
+            platform::logf(-1, LogLevel::Error, "server: cannot save the pet of character {}: {}",
+                           characterId, sqlite3_errmsg(db_));
             return false;
         }
     }

@@ -478,8 +478,8 @@ bool LiveWorld::handles(int8_t command) {
         case -127: // a round of the crack-ball wheel
         case 127:  // the radar cards
         case -100: // consignment pages
-        case -107: // the pet's info (LiveWorld_pet.cpp)
-        case -108: // the pet's status
+        case -107:  // the pet's info (LiveWorld_pet.cpp)
+        case -108:  // the pet's status
             return true;
         default:
             return false;

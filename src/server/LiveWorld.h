@@ -265,7 +265,7 @@ class LiveWorld {
     std::minstd_rand upgradeRng_{20261225};  // wheel prizes, intrinsic rolls, crystal chances
 
     // The pet (LiveWorld_pet.cpp).
-    Message petInfo(const LivePlayer& p) const;     // -107
+    Message petInfo(const LivePlayer& p) const;       // -107
     static Message petBaseStats(const LivePet& pet);  // -109
     int petSkillId(const LivePlayer& p) const;
     void sendPetInfo(LivePlayer& p, bool withBase);

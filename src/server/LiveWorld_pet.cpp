@@ -36,7 +36,7 @@ namespace kvserver {
 namespace {
 
 constexpr int32_t kPetIdBase = 100'000'000;
-constexpr int kPetGap = 30, kPetStep = 20, kPetReach = 60, kPetFightRange = 400;
+constexpr int kPetGap = 45, kPetStep = 20, kPetReach = 60, kPetFightRange = 400;
 constexpr int64_t kPetStrikeMs = 1000, kPetReviveMs = 15000;
 constexpr int kPetStrikeKiPart = 20;  // a strike costs full KI / this
 constexpr int kTileSize = 24;
@@ -190,7 +190,14 @@ std::string LiveWorld::givePet(const std::string& name) {
         }
         PetRecord r = petStart();
         const GenderStart* start = world_.genderStart(p->c.gender);
+        // The master's planet's look, with a hair of its own where there is another.
         r.head = p->c.head;
+        if (start)
+            for (int hair : start->hairs)
+                if (hair != p->c.head) {
+                    r.head = hair;
+                    break;
+                }
         r.body = start ? start->body : p->c.body;
         r.leg = start ? start->leg : p->c.leg;
         LivePet pet;
@@ -301,8 +308,8 @@ void LiveWorld::petUpPotential(LivePlayer& p, int type, int amount) {
     r.potential -= amount;
     savePet(p);
     sendPetInfo(p, true);
-    log(p, fmt::format("raises its pet's stat {} by {}: hp {} mp {} damage {} armour {} critical {}", type, amount,
-                       r.hpFull, r.mpFull, r.damage, r.defence, r.critical));
+    log(p, fmt::format("raises its pet's stat {} by {}: hp {} mp {} damage {} armour {} critical {}", type,
+                       amount, r.hpFull, r.mpFull, r.damage, r.defence, r.critical));
 }
 
 bool LiveWorld::petHungry(const LivePlayer& p) const {
@@ -385,7 +392,8 @@ void LiveWorld::tickPet(LivePlayer& p) {
     }
     if (!mob || std::abs(mob->x - pet.x) > kPetReach) return;
     // The monster strikes back.
-    if (mob->tmpl->damage > 0 && std::abs(mob->x - pet.x) <= mob->tmpl->attackRange && now_ >= pet.nextHurtAt) {
+    if (mob->tmpl->damage > 0 && std::abs(mob->x - pet.x) <= mob->tmpl->attackRange &&
+        now_ >= pet.nextHurtAt) {
         pet.nextHurtAt = now_ + mob->tmpl->attackDelayMs;
         r.hp = std::max<int64_t>(0, r.hp - std::max<int64_t>(1, mob->tmpl->damage - r.defence));
         broadcast(z, livemsg::mobAttackChar(mob->index, pet.charId, r.hp, r.mp));

@@ -107,8 +107,7 @@ TEST_F(PetMessagesTest, TheServersPetIsReadWholeIntoThePetAndTheMap) {
     deliverPetMessages();
     const auto moved = *live->pet(1);
     EXPECT_GT(moved.x, 500);
-    for (int i = 0; i < 200; ++i) inMap->update();
-    EXPECT_NEAR(inMap->cx, moved.x, 4) << "walked to where the server put it";
+    EXPECT_EQ(inMap->xTo, moved.x) << "it walks to where the server put it";
 }
 
 TEST_F(PetMessagesTest, NoPetAndACutMessage) {

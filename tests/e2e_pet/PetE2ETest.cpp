@@ -3,6 +3,7 @@
 // console gives the character a pet. The pet follows its master and fights the monster, the
 // pet-beans automation feeds it once its HP runs low, and the automatic potential raising raises
 // the pet's stat. Screenshots of the pet in the map and of the pet panel.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -65,7 +66,7 @@ class PetE2E : public ::testing::Test {
 
     // The server, with its console, on a copy of the world whose home is the village and whose
     // monsters hit this hard.
-    void startServer(int monsterDamage) {
+    void startServer(int monsterDamage, int attackDelayMs) {
         namespace fs = std::filesystem;
         const std::string world = dir + "/world";
         fs::create_directories(world);
@@ -76,9 +77,12 @@ class PetE2E : public ::testing::Test {
             const std::string name = e.path().filename().string();
             if (name == "characters.json")
                 text = std::regex_replace(text, std::regex("\"homeMap\": 21"), "\"homeMap\": 0");
-            if (name == "monsters.json")
+            if (name == "monsters.json") {
                 text = std::regex_replace(text, std::regex("\"damage\": \\d+"),
                                           "\"damage\": " + std::to_string(monsterDamage));
+                text = std::regex_replace(text, std::regex("\"attackDelay\": \\d+"),
+                                          "\"attackDelay\": " + std::to_string(attackDelayMs));
+            }
             std::ofstream(world + "/" + name) << text;
         }
         server = std::make_unique<ServerProcess>(dir + "/server", dir + "/server.log",
@@ -104,8 +108,8 @@ class PetE2E : public ::testing::Test {
         host->loadScene("Kvo1");
     }
     // Logged in, then given a pet that the map shows.
-    void loginWithPet(int monsterDamage) {
-        startServer(monsterDamage);
+    void loginWithPet(int monsterDamage = 8, int attackDelayMs = 2000) {
+        startServer(monsterDamage, attackDelayMs);
         startClient();
         ASSERT_TRUE(runUntil([] { return ModFunc::GI().canUpdate && Char::myCharz().cName == "Tabmot1"; },
                              kLoginFrames))
@@ -147,16 +151,20 @@ class PetE2E : public ::testing::Test {
 };
 
 TEST_F(PetE2E, ThePetFollowsItsMasterAndFightsTheMonster) {
-    loginWithPet(8);
+    loginWithPet();
     EXPECT_TRUE(petInMap()->isPet);
-    EXPECT_LE(std::abs(petInMap()->cx - Char::myCharz().cx), 40) << "it arrives beside its master";
+    EXPECT_LE(std::abs(petInMap()->cx - Char::myCharz().cx), 60) << "it arrives beside its master";
     // The master walks left; the pet comes after.
     const int to = Char::myCharz().cx - 200;
     ModFunc::MoveTo(to, Char::myCharz().cy);
-    ASSERT_TRUE(runUntil([&] { return std::abs(petInMap()->cx - to) <= 40; }, 60 * 10))
+    ASSERT_TRUE(runUntil([&] { return std::abs(petInMap()->cx - to) <= 60; }, 60 * 10))
         << "pet at " << petInMap()->cx << ", master at " << Char::myCharz().cx;
     runFrames(30);
     const std::string mapShot = shot("pet_in_map.png");
+    // Back to the right, short of the monster's reach, the pet following again.
+    ModFunc::MoveTo(620, Char::myCharz().cy);
+    ASSERT_TRUE(runUntil([&] { return std::abs(petInMap()->cx - 620) <= 60; }, 60 * 10))
+        << "pet at " << petInMap()->cx << ", master at " << Char::myCharz().cx;
     // Told to attack, it goes to the monster and strikes it: the monster's HP falls in this tab.
     ASSERT_FALSE(S1::GameScr::vMob.empty());
     S1::Service::gI().petStatus(2);
@@ -186,34 +194,45 @@ TEST_F(PetE2E, ThePetFollowsItsMasterAndFightsTheMonster) {
 }
 
 TEST_F(PetE2E, BeansFeedThePetOnceItsHpRunsLowAtMostOnceInThreeSeconds) {
-    loginWithPet(150);
-    ModFunc::GI().isPeanPet = true;
+    loginWithPet(150, 900);
+    ModFunc& m = ModFunc::GI();
+    m.isPeanPet = true;
     S1::Service::gI().petStatus(2);
-    std::vector<int64_t> sentAt;
-    std::vector<int64_t> hpAt;
-    int seen = 0;
+    std::vector<int64_t> sentAt;     // when the server's log showed each bean request
+    std::vector<std::string> asked;  // the pet as the automation saw it when it ate
+    int seen = 0, beans = 0;
+    auto sample = [&] {
+        if (m.sentBy.beans > beans) {
+            const Char& pet = Char::myPetz();
+            asked.push_back(fmt::format("hp {}/{} ki {}/{} stamina {}/{}", pet.cHP, pet.cHPFull, pet.cMP,
+                                        pet.cMPFull, pet.cStamina, pet.cMaxStamina));
+            EXPECT_LT(pet.cHP, pet.cHPFull * 20 / 100) << asked.back();
+            EXPECT_GE(pet.cMP, pet.cMPFull * 20 / 100) << "HP, not KI, ran low: " << asked.back();
+        }
+        beans = m.sentBy.beans;
+        const int n = requests("-43");
+        for (; seen < n; ++seen) sentAt.push_back(platform::clock::nowMillis());
+    };
     const bool fed = runUntil(
         [&] {
-            const int n = requests("-43");
-            if (n > seen) {
-                sentAt.push_back(platform::clock::nowMillis());
-                hpAt.push_back(Char::myPetz().cHP);
-            }
-            seen = n;
+            sample();
             return count("feeds its pet") >= 2;
         },
         60 * 60);
-    ModFunc::GI().isPeanPet = false;
+    for (int i = 0; i < 30; ++i) {
+        host->frame();
+        sample();
+    }
+    m.isPeanPet = false;
     ASSERT_TRUE(fed) << server->log();
-    ASSERT_FALSE(sentAt.empty());
-    // The first bean came once the pet's HP fell under a fifth (its KI was still above).
-    EXPECT_LT(hpAt[0], Char::myPetz().cHPFull * 20 / 100 + 150) << "read a frame after the request";
+    ASSERT_GE(sentAt.size(), 2u);
     for (size_t i = 1; i < sentAt.size(); ++i) EXPECT_GE(sentAt[i] - sentAt[i - 1], 2999) << "request " << i;
     EXPECT_EQ(count("uses Đậu thần"), static_cast<int>(sentAt.size()));
+    EXPECT_GE(asked.size(), sentAt.size());
 }
 
 TEST_F(PetE2E, PotentialRaisingRaisesThePetsStat) {
-    loginWithPet(8);
+    loginWithPet();
     ASSERT_TRUE(runUntil([] { return Char::myPetz().cDamGoc > 0; }, 60 * 5));
     const int64_t base = Char::myPetz().cDamGoc;
     const int64_t ownBase = Char::myCharz().cDamGoc;

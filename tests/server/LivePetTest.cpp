@@ -188,11 +188,11 @@ TEST_F(LivePet, ItFollowsItsMasterAndLeavesTheMapWithIt) {
     received.clear();
     move(1, 700);
     live->advance(3000);
-    EXPECT_LE(std::abs(pet(1).x - 700), 30);
+    EXPECT_LE(std::abs(pet(1).x - 700), 50);
     EXPECT_GE(about(2, -7, id).size(), 5u) << "it walks there, step by step, for the zone to see";
     move(1, 100);
     live->advance(3000);
-    EXPECT_LE(std::abs(pet(1).x - 100), 30);
+    EXPECT_LE(std::abs(pet(1).x - 100), 50);
     // Through the waypoint of map 21 (at its right edge) into map 0: gone here, there with it.
     received.clear();
     move(1, 948);
@@ -211,10 +211,8 @@ TEST_F(LivePet, WhatItFightsDependsOnItsStatus) {
         const char* info;
     };
     const Case cases[] = {
-        {0, false, true, "Đệ tử sẽ đi theo sư phụ"},
-        {1, false, true, "Đệ tử sẽ bảo vệ sư phụ"},
-        {2, true, true, "Đệ tử sẽ tấn công quái"},
-        {3, false, true, "Chưa thể hợp thể với đệ tử"},
+        {0, false, true, "Đệ tử sẽ đi theo sư phụ"}, {1, false, true, "Đệ tử sẽ bảo vệ sư phụ"},
+        {2, true, true, "Đệ tử sẽ tấn công quái"},   {3, false, true, "Chưa thể hợp thể với đệ tử"},
         {4, false, false, "Đệ tử đã về nhà"},
     };
     for (const Case& c : cases) {
@@ -289,8 +287,8 @@ TEST_F(LivePet, PotentialRaisesThePetsStatsAndIsAnsweredWithItsBaseStats) {
         int64_t by;
     };
     const Case cases[] = {
-        {0, &kvserver::PetRecord::hpFull, 100},  {1, &kvserver::PetRecord::mpFull, 100},
-        {2, &kvserver::PetRecord::damage, 1},    {3, &kvserver::PetRecord::defence, 1},
+        {0, &kvserver::PetRecord::hpFull, 100}, {1, &kvserver::PetRecord::mpFull, 100},
+        {2, &kvserver::PetRecord::damage, 1},   {3, &kvserver::PetRecord::defence, 1},
         {4, &kvserver::PetRecord::critical, 1},
     };
     for (const Case& c : cases) {

@@ -69,10 +69,11 @@ void Panel::setTabPetMain() {
             for (size_t i = 0; i < pet.petSkills.size(); ++i) {
                 const Char::PetSkillSlot& s = pet.petSkills[i];
                 const Skill* skill = s.skillId >= 0 ? Skills::get(s.skillId) : nullptr;
-                std::string what = s.skillId < 0 ? s.lockText
-                                   : skill && skill->template_
-                                       ? fmt::format("{} ({} {})", skill->template_->name, mResources::level, skill->point)
-                                       : fmt::format("#{}", s.skillId);
+                std::string what =
+                    s.skillId < 0 ? s.lockText
+                    : skill && skill->template_
+                        ? fmt::format("{} ({} {})", skill->template_->name, mResources::level, skill->point)
+                        : fmt::format("#{}", s.skillId);
                 rows_.push_back(fmt::format("Chiêu {}: {}", i + 1, what));
             }
             break;
@@ -111,11 +112,13 @@ void Panel::doFirePetMain() {
         Service::gI().petStatus(kStatusOfRow[selected]);
         return;
     }
-    if (currentTabIndex != PET_INFO || selected < kPetPotentialRow || selected >= kPetPotentialRow + 5) return;
+    if (currentTabIndex != PET_INFO || selected < kPetPotentialRow || selected >= kPetPotentialRow + 5)
+        return;
     const int type = selected - kPetPotentialRow;
     std::vector<Command> cmds;
     cmds.emplace_back(fmt::format("Tăng\n{}", 100), this, A_PET_POTENTIAL, std::any(type));
-    cmds.emplace_back("Tăng\ntới\nmức", &ModFunc::modActionListener(), 100, std::any(fmt::format("{}-true", type)));
+    cmds.emplace_back("Tăng\ntới\nmức", &ModFunc::modActionListener(), 100,
+                      std::any(fmt::format("{}-true", type)));
     if (GameCanvas::menu) GameCanvas::menu->startAt(std::move(cmds), X + W + 2, GameCanvas::h - 80);
 }
 
