@@ -43,6 +43,13 @@ const char* kTab1Login =
 
 constexpr int kLoginFrames = 60 * 60;
 
+// The world's changes: how hard and how often its monsters hit, their HP (0: as they are) and
+// what the starting beans restore (0: as they do).
+struct Tuning {
+    int damage = 8, attackDelayMs = 2000;
+    int mobHp = 0, beanRestores = 0;
+};
+
 class PetE2E : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -64,9 +71,8 @@ class PetE2E : public ::testing::Test {
         }
     }
 
-    // The server, with its console, on a copy of the world whose home is the village and whose
-    // monsters hit this hard.
-    void startServer(int monsterDamage, int attackDelayMs) {
+    // The server, with its console, on a copy of the world whose home is the village.
+    void startServer(const Tuning& t) {
         namespace fs = std::filesystem;
         const std::string world = dir + "/world";
         fs::create_directories(world);
@@ -75,13 +81,20 @@ class PetE2E : public ::testing::Test {
             std::ifstream in(e.path());
             std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
             const std::string name = e.path().filename().string();
-            if (name == "characters.json")
+            if (name == "characters.json") {
                 text = std::regex_replace(text, std::regex("\"homeMap\": 21"), "\"homeMap\": 0");
+                if (t.beanRestores > 0)
+                    text = std::regex_replace(text, std::regex("\\[4, 100\\]"),
+                                              fmt::format("[4, {}]", t.beanRestores));
+            }
             if (name == "monsters.json") {
                 text = std::regex_replace(text, std::regex("\"damage\": \\d+"),
-                                          "\"damage\": " + std::to_string(monsterDamage));
+                                          fmt::format("\"damage\": {}", t.damage));
                 text = std::regex_replace(text, std::regex("\"attackDelay\": \\d+"),
-                                          "\"attackDelay\": " + std::to_string(attackDelayMs));
+                                          fmt::format("\"attackDelay\": {}", t.attackDelayMs));
+                if (t.mobHp > 0)
+                    text = std::regex_replace(text, std::regex("\"hp\": \\d+"),
+                                              fmt::format("\"hp\": {}", t.mobHp));
             }
             std::ofstream(world + "/" + name) << text;
         }
@@ -108,8 +121,8 @@ class PetE2E : public ::testing::Test {
         host->loadScene("Kvo1");
     }
     // Logged in, then given a pet that the map shows.
-    void loginWithPet(int monsterDamage = 8, int attackDelayMs = 2000) {
-        startServer(monsterDamage, attackDelayMs);
+    void loginWithPet(const Tuning& t = {}) {
+        startServer(t);
         startClient();
         ASSERT_TRUE(runUntil([] { return ModFunc::GI().canUpdate && Char::myCharz().cName == "Tabmot1"; },
                              kLoginFrames))
@@ -194,7 +207,8 @@ TEST_F(PetE2E, ThePetFollowsItsMasterAndFightsTheMonster) {
 }
 
 TEST_F(PetE2E, BeansFeedThePetOnceItsHpRunsLowAtMostOnceInThreeSeconds) {
-    loginWithPet(150, 900);
+    // A monster that never falls and keeps hitting; beans that nearly fill the pet again.
+    loginWithPet({.damage = 60, .attackDelayMs = 900, .mobHp = 1'000'000, .beanRestores = 900});
     ModFunc& m = ModFunc::GI();
     m.isPeanPet = true;
     S1::Service::gI().petStatus(2);

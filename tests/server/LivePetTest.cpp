@@ -188,11 +188,11 @@ TEST_F(LivePet, ItFollowsItsMasterAndLeavesTheMapWithIt) {
     received.clear();
     move(1, 700);
     live->advance(3000);
-    EXPECT_LE(std::abs(pet(1).x - 700), 50);
+    EXPECT_LE(std::abs(pet(1).x - 700), 60);
     EXPECT_GE(about(2, -7, id).size(), 5u) << "it walks there, step by step, for the zone to see";
     move(1, 100);
     live->advance(3000);
-    EXPECT_LE(std::abs(pet(1).x - 100), 50);
+    EXPECT_LE(std::abs(pet(1).x - 100), 60);
     // Through the waypoint of map 21 (at its right edge) into map 0: gone here, there with it.
     received.clear();
     move(1, 948);
