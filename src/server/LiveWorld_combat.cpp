@@ -222,6 +222,7 @@ void LiveWorld::tickAutoTraining(LivePlayer& p) {
         if (!target || std::abs(m.x - p.c.x) < std::abs(target->x - p.c.x)) target = &m;
     }
     if (!target) return;
+    p.fightsMob = target->index;  // the pet joins in
     const int64_t damage = std::max<int64_t>(1, p.damage);
     target->hp -= damage;
     if (target->hp <= 0)
