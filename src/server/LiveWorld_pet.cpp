@@ -233,6 +233,7 @@ void LiveWorld::showPet(LivePlayer& p) {
     pet.target = -1;
     pet.shown = true;
     broadcast(*p.zone, petEnter(pet, p));
+    sendTo(p, petInfo(p));  // the master's client learns which character of the map is its pet
 }
 
 void LiveWorld::hidePet(LivePlayer& p) {

@@ -201,6 +201,7 @@ TEST_F(LivePet, ItFollowsItsMasterAndLeavesTheMapWithIt) {
     EXPECT_EQ(about(2, -6, id).size(), 1u);
     ASSERT_EQ(live->player(1)->mapId, 0);
     EXPECT_EQ(about(1, -5, id).size(), 1u) << "the master sees its pet arrive with it";
+    EXPECT_EQ(lastPetInfo(1).id, id) << "and is told which character it is";
 }
 
 // Map 0: its monster patrols 760..880; the master stands at 480, out of its reach.
