@@ -241,6 +241,7 @@ void loadAtlas(const std::string& dir, const std::vector<std::string>& mapNames,
         const int id = e.at("id").get<int>();
         GameMap& g = maps.at(id);
         const std::string where = fmt::format("map {}", id);
+        g.pvp = e.value("pvp", false);
         int slot = 0;
         for (const json& n : e.value("npcs", json::array())) {
             MapNpc npc;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "server/Auras.h"
 #include "server/ByteWriter.h"
 #include "server/ServerMessages.h"
 
@@ -82,17 +83,15 @@ Message bag(const Bag& bag) {
     return make(-36, w);
 }
 
-// -5: id, clan id (-1: none), the character block (level 1, visible, no fight mode, no bag
-// part, no effects, the skeleton it wears), then arrival kind 0, not a monkey, no mount (-1), no flag,
-// nhập-thể off, no aura (-1), no set-item effect (-1), no hat (-1).
-Message charEnter(const LivePlayer& p) {
+namespace {
+
+// The character block: level 1, visible, its fight mode, no bag part, no effects, the skeleton
+// it wears.
+void writeCharBlock(ByteWriter& w, const LivePlayer& p) {
     const CharacterRecord& c = p.c;
-    ByteWriter w;
-    w.writeInt(c.id);
-    w.writeInt(-1);
     w.writeByte(1);
     w.writeBool(false);
-    w.writeByte(0);
+    w.writeByte(p.pkType);
     w.writeByte(c.classId);
     w.writeByte(c.gender);
     w.writeShort(c.head);
@@ -109,15 +108,101 @@ Message charEnter(const LivePlayer& p) {
     w.writeShort(0);
     w.writeByte(0);  // effects
     w.writeUTF(p.skeleton);
-    w.writeByte(0);
-    w.writeByte(0);
-    w.writeShort(-1);
-    w.writeByte(0);
-    w.writeByte(0);
-    w.writeShort(-1);
+}
+
+// The aura its power earns, no set-item effect (-1), no hat (-1).
+void writeLooks(ByteWriter& w, const LivePlayer& p) {
+    w.writeShort(auraForPower(p.c.power));
     w.writeByte(-1);
     w.writeShort(-1);
+}
+
+}  // namespace
+
+// -5: id, clan id (-1: none), the character block, then arrival kind 0, not a monkey, no mount
+// (-1), no flag, nhập-thể off, and the looks.
+Message charEnter(const LivePlayer& p) {
+    ByteWriter w;
+    w.writeInt(p.c.id);
+    w.writeInt(-1);
+    writeCharBlock(w, p);
+    w.writeByte(0);
+    w.writeByte(0);
+    w.writeShort(-1);
+    w.writeByte(0);
+    w.writeByte(0);
+    writeLooks(w, p);
     return make(-5, w);
+}
+
+// -30/7: id, clan id, the character block, the looks.
+Message charRebuild(const LivePlayer& p) {
+    ByteWriter w;
+    w.writeByte(7);
+    w.writeInt(p.c.id);
+    w.writeInt(-1);
+    writeCharBlock(w, p);
+    writeLooks(w, p);
+    return make(-30, w);
+}
+
+Message pkType(int32_t charId, int type) {
+    ByteWriter w;
+    w.writeByte(35);
+    w.writeInt(charId);
+    w.writeByte(type);
+    return make(-30, w);
+}
+
+Message playerHitsChar(int32_t attacker, int skillId, int32_t victim, int64_t damage, bool dead) {
+    ByteWriter w;
+    w.writeInt(attacker);
+    w.writeByte(skillId);
+    w.writeByte(1);
+    w.writeInt(victim);
+    if (damage < 0) {
+        w.writeByte(0);
+        return make(-60, w);
+    }
+    w.writeByte(1);
+    w.writeByte(0);
+    w.writeLong(damage);
+    w.writeBool(dead);
+    w.writeBool(false);
+    return make(-60, w);
+}
+
+Message charHurt(int32_t charId, int64_t hp, int64_t damage) {
+    ByteWriter w;
+    w.writeInt(charId);
+    w.writeLong(hp);
+    w.writeLong(damage);
+    w.writeBool(false);
+    w.writeByte(-1);
+    return make(56, w);
+}
+
+Message bossFrames(int templateId, const MobTemplate& t) {
+    ByteWriter w;
+    w.writeByte(templateId);
+    w.writeByte(static_cast<int>(std::min<size_t>(t.frames.size(), 255)));
+    for (const auto& [state, ids] : t.frames) {
+        w.writeByte(state);
+        w.writeByte(static_cast<int>(std::min<size_t>(ids.size(), 255)));
+        for (size_t i = 0; i < ids.size() && i < 255; ++i) w.writeShort(ids[i]);
+    }
+    return make(11, w);
+}
+
+Message npcAuras(const std::vector<NpcAura>& auras) {
+    ByteWriter w;
+    const size_t n = std::min<size_t>(auras.size(), 255);
+    w.writeByte(static_cast<int>(n));
+    for (size_t i = 0; i < n; ++i) {
+        w.writeByte(auras[i].templateId);
+        w.writeShort(auras[i].aura);
+    }
+    return make(-23, w);
 }
 
 Message charLeave(int32_t charId) {

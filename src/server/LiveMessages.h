@@ -46,5 +46,21 @@ struct ZoneLoad {
     int zone = 0, players = 0, maxPlayers = 0;
 };
 Message zoneList(const std::vector<ZoneLoad>& zones);  // 29
+// -60: attacker id, skill id ubyte, victim count byte, victim ids, then flag 1, a byte, damage
+// long, dead bool, crit bool for the first victim (damage < 0: flag 0 and nothing after it,
+// the blow only; the hp follows in its own message).
+Message playerHitsChar(int32_t attacker, int skillId, int32_t victim, int64_t damage, bool dead);
+Message charHurt(int32_t charId, int64_t hp, int64_t damage);  // 56: hp long, damage long, crit, effect
+Message pkType(int32_t charId, int type);                      // -30/35
+// -30/7: the character rebuilt (its block with the aura, set-item effect and hat after it).
+Message charRebuild(const LivePlayer& p);
+// -23: n ubyte x [NPC template id ubyte, aura id short]; aura -1 takes an NPC's aura off.
+struct NpcAura {
+    int templateId = 0, aura = -1;
+};
+Message npcAuras(const std::vector<NpcAura>& auras);
+// 11: the frames of a monster template: template id ubyte, n ubyte x [state byte, k ubyte x
+// small-image id short].
+Message bossFrames(int templateId, const MobTemplate& t);
 
 }  // namespace kvserver::livemsg

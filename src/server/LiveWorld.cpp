@@ -179,6 +179,7 @@ void LiveWorld::place(LivePlayer& p, LiveZone& z, int x, int y) {
     p.menuPath.clear();
     p.shopNpc = -1;
     sendTo(p, livemsg::mapInfo(z, p.c.x, p.c.y));
+    updatePkType(p);
     for (LivePlayer* other : z.players) sendTo(p, livemsg::charEnter(*other));
     sendPetsTo(p, z);
     broadcast(z, livemsg::charEnter(p));
@@ -186,6 +187,7 @@ void LiveWorld::place(LivePlayer& p, LiveZone& z, int x, int y) {
     showPet(p);
     sendBossesTo(p, z);
     sendMapExtras(p, z);
+    sendNpcAuras(p, z);
 }
 
 void LiveWorld::unplace(LivePlayer& p) {
@@ -433,6 +435,7 @@ bool LiveWorld::handles(int8_t command) {
         case 29:   // zone list
         case 18:   // go to a player
         case 34:   // select skill
+        case 112:  // the special-skill panel (LiveWorld_upgrades.cpp)
         case 54:   // attack monsters
         case -4:   // attack monsters and characters
         case 67:
@@ -520,6 +523,10 @@ void LiveWorld::request(uint64_t session, const Message& m) {
         case 18: {
             int32_t charId = r.readInt();
             return with([&](LivePlayer& p) { onGoToPlayer(p, charId); });
+        }
+        case 112: {
+            int index = r.readByte();
+            return with([&](LivePlayer& p) { onSpecialSkillPanel(p, index); });
         }
         case 34: {
             int id = r.readShort();

@@ -59,6 +59,8 @@ class LiveWorld {
     // Charged skills (special skills, type 4): the charge must have gathered this long before
     // the attack that fires it; a quarter of it is slack for the client's own clock.
     static constexpr int64_t kChargeMs = 800;
+    // The fight mode of every player in a map for players' fights: free for all.
+    static constexpr int kPkFreeForAll = 5;
 
     // accounts may be null (then map changes are not saved at once).
     LiveWorld(const World& world, AccountStore* accounts, LiveOptions options = {});
@@ -259,6 +261,9 @@ class LiveWorld {
     void openWheelChest(LivePlayer& p);
     void takeWheelChest(LivePlayer& p);
     void onIntrinsicMenu(LivePlayer& p, int line);
+    // Request 112 (index 0): the own intrinsic and the lines the master offers, which open the
+    // special-skill panel.
+    void onSpecialSkillPanel(LivePlayer& p, int index);
     void onCombine(LivePlayer& p, int action, const std::vector<int>& slots);
     void onCrystalConfirm(LivePlayer& p, int line);
     void onUpPotential(LivePlayer& p, bool forPet, int type, int amount);
@@ -300,6 +305,17 @@ class LiveWorld {
     void onChargeCancel(LivePlayer& p);
     void onPlayerMenu(LivePlayer& p, int32_t targetId);
     void onPlayerMenuLine(LivePlayer& p, int32_t targetId, int line);
+
+    // Players' fights in the maps that allow them (LiveWorld_pvp.cpp).
+    // The player's fight mode for the map it stands in; tells the player when it changes.
+    void updatePkType(LivePlayer& p);
+    // The player of that id the attacker may fight here, or null.
+    LivePlayer* pvpTarget(LivePlayer& attacker, int32_t charId);
+    void attackPlayer(LivePlayer& p, LivePlayer& victim, const SkillTemplate& t, const SkillLevel& level);
+    // Auras (LiveWorld_auras.cpp): the NPCs' auras of the zone (-23), and the looks of a player
+    // whose power earned an aura (-30/7 to the zone).
+    void sendNpcAuras(LivePlayer& p, const LiveZone& z);
+    void auraMayChange(LivePlayer& p, int64_t powerBefore);
 
     // Bosses (LiveWorld_bosses.cpp).
     struct BossSchedule {

@@ -62,33 +62,6 @@ Message bossEnter(const LiveBoss& b) {
     return Message{-5, w.take()};
 }
 
-// -60: attacker id, skill id ubyte, victim count byte, victim ids, flag 1, a byte, then for the
-// first victim: damage long, dead bool, crit bool
-Message playerHitsChar(int32_t attacker, int skillId, int32_t victim, int64_t damage, bool dead) {
-    ByteWriter w;
-    w.writeInt(attacker);
-    w.writeByte(skillId);
-    w.writeByte(1);
-    w.writeInt(victim);
-    w.writeByte(1);
-    w.writeByte(0);
-    w.writeLong(damage);
-    w.writeBool(dead);
-    w.writeBool(false);
-    return Message{-60, w.take()};
-}
-
-// 56: character id, hp long, damage long, crit bool, effect byte
-Message charHurt(int32_t charId, int64_t hp, int64_t damage) {
-    ByteWriter w;
-    w.writeInt(charId);
-    w.writeLong(hp);
-    w.writeLong(damage);
-    w.writeBool(false);
-    w.writeByte(-1);
-    return Message{56, w.take()};
-}
-
 }  // namespace
 
 bool LiveWorld::sendToPlayerMade(const std::string& name, const std::function<Message(int32_t)>& make) {
@@ -202,7 +175,7 @@ void LiveWorld::tickBoss(LiveZone& z, LiveBoss& b) {
     LivePlayer& victim = *target;
     victim.hp = std::max<int64_t>(0, victim.hp - b.tmpl->damage);
     victim.lastFightAt = now_;
-    broadcast(z, charHurt(victim.c.id, victim.hp, b.tmpl->damage));
+    broadcast(z, livemsg::charHurt(victim.c.id, victim.hp, b.tmpl->damage));
     if (victim.hp > 0) return;
     victim.dead = true;
     sendTo(victim, livemsg::meDie(victim.c.x, victim.c.y, victim.c.power));
@@ -222,7 +195,8 @@ void LiveWorld::onAttackChars(LivePlayer& p, const std::vector<int32_t>& charIds
         auto it =
             std::find_if(z.bosses.begin(), z.bosses.end(), [&](const LiveBoss& b) { return b.charId == id; });
         if (it == z.bosses.end()) {
-            platform::logf(-1, LogLevel::Debug, "server: #{} attacks character {}; only bosses fight here",
+            if (LivePlayer* victim = pvpTarget(p, id)) return attackPlayer(p, *victim, *t, *level);
+            platform::logf(-1, LogLevel::Debug, "server: #{} attacks character {}, not one to fight here",
                            p.session, id);
             continue;
         }
@@ -234,7 +208,7 @@ void LiveWorld::onAttackChars(LivePlayer& p, const std::vector<int32_t>& charIds
         p.lastSkillUse[t->id] = now_;
         const int64_t damage = std::max<int64_t>(1, p.damage * level->damage / 100);
         it->hp = std::max<int64_t>(0, it->hp - damage);
-        broadcast(z, playerHitsChar(p.c.id, level->skillId, it->charId, damage, it->hp == 0));
+        broadcast(z, livemsg::playerHitsChar(p.c.id, level->skillId, it->charId, damage, it->hp == 0));
         if (it->hp == 0) bossDies(z, static_cast<size_t>(it - z.bosses.begin()), p);
         return;  // one boss per attack
     }
@@ -260,6 +234,14 @@ void LiveWorld::sendBossesTo(LivePlayer& p, const LiveZone& z) {
 
 void LiveWorld::sendMapExtras(LivePlayer& p, const LiveZone& z) {
     sendTo(p, extmsg::autoPlay(z.map->autoPlay.value_or(!z.map->mobs.empty())));
+    // The monsters with an animation of their own: each template's frames once.
+    std::vector<int> told;
+    for (const LiveMob& m : z.mobs) {
+        const int id = m.spawn->templateId;
+        if (m.tmpl->frames.empty() || std::find(told.begin(), told.end(), id) != told.end()) continue;
+        told.push_back(id);
+        sendTo(p, livemsg::bossFrames(id, *m.tmpl));
+    }
 }
 
 void LiveWorld::welcome(LivePlayer& p) {

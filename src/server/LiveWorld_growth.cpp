@@ -57,6 +57,7 @@ void LiveWorld::gainPower(LivePlayer& p, int64_t amount) {
     const auto& skills = classes[static_cast<size_t>(p.c.classId)].skills;
     std::vector<const SkillLevel*> before;
     for (const SkillTemplate& t : skills) before.push_back(skillLevel(p, t.id, nullptr));
+    const int64_t powerBefore = p.c.power;
     p.c.power = std::min<int64_t>(p.c.power, INT64_MAX - amount) + amount;
     p.potential = std::min<int64_t>(p.potential, INT64_MAX - amount) + amount;  // kind 2: both
     sendTo(p, powerGain(amount));
@@ -67,6 +68,7 @@ void LiveWorld::gainPower(LivePlayer& p, int64_t amount) {
             log(p, fmt::format("reaches level {} of skill {}", now->point, skills[i].name));
         }
     }
+    auraMayChange(p, powerBefore);
 }
 
 int64_t LiveWorld::manaCost(const LivePlayer& p, const SkillTemplate& t, const SkillLevel& level) {

@@ -94,6 +94,7 @@ void LiveWorld::onFinishLoadMap(LivePlayer& p) {
     if (!p.zone) return;
     for (LivePlayer* other : p.zone->players)
         if (other != &p) sendTo(p, livemsg::charEnter(*other));
+    sendNpcAuras(p, *p.zone);
 }
 
 }  // namespace kvserver

@@ -7,7 +7,8 @@
 //   kWheelChestSize prizes takes no more ("Rương phụ đã đầy"). Opening the chest and buying
 //   type 2 moves every prize into the bag, or none when the bag lacks room.
 // - Intrinsic: line 2 opens the roll, line 0 then rolls a random line of kIntrinsics at a random
-//   value in its range, told by the special-skill message (112) as "name +value%".
+//   value in its range, told by the special-skill message (112) as "name +value%". Asked for
+//   the special-skill panel (request 112), the server sends the own intrinsic with the lines.
 // - Crystal: an upgrade request (-81, action 1) for an item of the bag, near the smith, asks
 //   for kCrystalCost gold; yes pays it and adds a star (option 107) with a chance of
 //   kCrystalChance percent, up to kCrystalMaxStars.
@@ -51,6 +52,20 @@ Message specialSkill(int image, const std::string& text) {  // 112
     ByteWriter w;
     w.writeShort(image);
     w.writeUTF(text);
+    return Message{112, w.take()};
+}
+
+// 112 with the master's lines after the own intrinsic: n ubyte x [image short, line text], each
+// line its name and range ("Tăng HP +5% đến 15%"), which the client's roll reads the maximum of.
+Message specialSkillPanel(int image, const std::string& text) {
+    ByteWriter w;
+    w.writeShort(image);
+    w.writeUTF(text);
+    w.writeByte(static_cast<int>(kIntrinsics.size()));
+    for (const IntrinsicLine& l : kIntrinsics) {
+        w.writeShort(kIntrinsicImage);
+        w.writeUTF(fmt::format("{} +{}% đến {}%", l.name, l.min, l.max));
+    }
     return Message{112, w.take()};
 }
 
@@ -111,6 +126,11 @@ void LiveWorld::onIntrinsicMenu(LivePlayer& p, int line) {
     p.intrinsic = fmt::format("{} +{}%", l.name, value);
     sendTo(p, specialSkill(kIntrinsicImage, p.intrinsic));
     log(p, fmt::format("rolls the intrinsic {}", p.intrinsic));
+}
+
+void LiveWorld::onSpecialSkillPanel(LivePlayer& p, int index) {
+    if (index != 0) return;
+    sendTo(p, specialSkillPanel(p.intrinsic.empty() ? -1 : kIntrinsicImage, p.intrinsic));
 }
 
 // ---- the crystal smith ----

@@ -143,6 +143,7 @@ struct LivePlayer {
         bool locked = false, accepted = false;
     } offer;
     int flag = 0;                 // the PK flag worn (0 none)
+    int pkType = 0;               // the fight mode: 5 (free for all) in a map for players' fights
     std::vector<int> radarInUse;  // the radar cards switched on
     int64_t nextCrackAt = 0;      // world time before which another round is refused
     std::optional<LivePet> pet;   // the player's pet (LiveWorld_pet.cpp)

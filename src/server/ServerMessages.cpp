@@ -1,5 +1,6 @@
 #include "server/ServerMessages.h"
 
+#include "server/Auras.h"
 #include "server/ByteWriter.h"
 
 namespace kvserver::msg {
@@ -185,7 +186,7 @@ Message namedImage(const std::string& name, int frames, const std::vector<uint8_
 
 // -30/0, the own character. The tail after the box items is: head short, avatar short (the
 // head again), nhập-thể flag byte (0), time int (0), status byte (0), ticked flag byte (0),
-// aura id short (-1), set-item effect byte (-1), hat id short (-1).
+// aura id short (the one its power earns, else -1), set-item effect byte (-1), hat id short (-1).
 Message ownCharacter(const World& world, const CharacterRecord& c, int taskId) {
     ByteWriter w = channel(0);
     w.writeInt(c.id);
@@ -221,7 +222,7 @@ Message ownCharacter(const World& world, const CharacterRecord& c, int taskId) {
     w.writeInt(0);
     w.writeByte(0);
     w.writeByte(0);
-    w.writeShort(-1);
+    w.writeShort(auraForPower(c.power));
     w.writeByte(-1);
     w.writeShort(-1);
     return make(cmd::kSubCommand, w);

@@ -188,6 +188,7 @@ std::optional<World> World::load(const std::string& dir, std::string& error) {
             }
             if (t.answers.size() > t.menu.size()) throw LoadError(where + ": more answers than menu lines");
             for (const json& b : e.value("bubbles", json::array())) t.bubbles.push_back(b.get<std::string>());
+            t.aura = intIn(e, "aura", -1, 32767, -1, where);
             t.answers.resize(t.menu.size());
             return t;
         });
@@ -207,6 +208,22 @@ std::optional<World> World::load(const std::string& dir, std::string& error) {
             for (const json& d : e.value("drops", json::array())) t.drops.push_back(d.get<int>());
             t.superEvery = intIn(e, "superEvery", 0, 1000, 0, where);
             t.superHpTimes = intIn(e, "superHpTimes", 1, 1000, 10, where);
+            if (e.contains("frames")) {
+                static const std::map<std::string, int> kStates = {
+                    {"stand", 2}, {"attack", 3}, {"walk", 5}, {"hurt", 7}};
+                for (const auto& [name, ids] : e.at("frames").items()) {
+                    auto state = kStates.find(name);
+                    if (state == kStates.end()) throw LoadError(where + ": no monster state " + name);
+                    std::vector<int>& list = t.frames[state->second];
+                    for (const json& id : ids) {
+                        if (!id.is_number_integer() || id.get<int>() < 0 || id.get<int>() > 32767)
+                            throw LoadError(where + ": a frame is not a small-image id");
+                        list.push_back(id.get<int>());
+                    }
+                    if (list.empty() || list.size() > 255)
+                        throw LoadError(where + ": 1 to 255 frames a state");
+                }
+            }
             return t;
         });
 

@@ -110,6 +110,9 @@ struct GameMap {
     std::vector<MapBgItem> bgItems;
     // Whether automatic play is allowed here; unset: wherever monsters live.
     std::optional<bool> autoPlay;
+    // Players fight each other here (atlas.json "pvp"): each is free for all (PK type 5) while
+    // in the map, a kill puts the killer on the victim's enemy list.
+    bool pvp = false;
 };
 
 struct NpcTemplate {
@@ -119,6 +122,7 @@ struct NpcTemplate {
     std::string greeting;            // the text shown with the menu
     std::vector<NpcAnswer> answers;  // one per menu line
     std::vector<std::string> bubbles;  // said over its head now and then
+    int aura = -1;                     // the aura effect drawn around it (-23), -1: none
 };
 
 struct MobTemplate {
@@ -135,6 +139,9 @@ struct MobTemplate {
     // Every superEvery-th respawn of one of these comes back as a super monster (boss level 1)
     // with superHpTimes its hp; 0: never.
     int superEvery = 0, superHpTimes = 10;
+    // Its own animation (monsters.json "frames"): per state of the client's monster (2 standing,
+    // 3 attacking, 5 walking, 7 hurt), the small-image ids it cycles through; told by message 11.
+    std::map<int, std::vector<int>> frames;
 };
 
 struct ItemOptionTemplate {

@@ -234,6 +234,11 @@ std::vector<BuiltCase> builtCases() {
         {"login wait", 122, Payload().s(30), "Controller2"},
         {"yes/no question", -98, Payload().b(0).t("Vào?").t("co"), stopped},
         {"special skill", 112, Payload().s(5).t("Tăng HP +5%"), stopped},
+        // A roll's answer is the first part of it: cut there, it is a whole message.
+        {"special skill with the master's lines", 112, Payload().s(5).t("").b(1).s(5).t("Tăng HP +5% đến 15%"),
+         nullptr},
+        {"NPC auras", -23, Payload().b(2).b(0).s(302).b(1).s(-1), stopped},
+        {"boss frames", 11, Payload().b(2).b(2).b(2).b(2).s(1460).s(1461).b(3).b(1).s(1462), stopped},
         {"activity points", -97, Payload().i(5), stopped},
         {"skill cool-downs", -94, Payload().s(1).i(500).s(2).i(10), nullptr},
         {"client type", -92, Payload().b(4), stopped},

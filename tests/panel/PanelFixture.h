@@ -31,6 +31,7 @@ class PanelTest : public DispatchTest {
         GameCanvas::panel.reset();
         GameCanvas::panel2.reset();
         GameCanvas::menu = std::make_unique<Menu>();
+        GameCanvas::currentDialog = nullptr;  // a dialog a test left open takes the next test's input
         GameCanvas::keyPressed = {};
         GameCanvas::isPointerJustRelease = GameCanvas::isPointerClick = false;
         Panel::resetState();

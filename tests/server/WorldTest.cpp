@@ -106,6 +106,14 @@ TEST(World, BrokenFilesAreRefusedWithTheirFault) {
         {"npcs.json", [](nlohmann::json& j) { j["npcs"][1]["id"] = 0; }, "id 0 twice"},
         {"characters.json", [](nlohmann::json& j) { j["genders"][0]["homeMap"] = 95; }, "home map 95"},
         {"items.json", [](nlohmann::json& j) { j["items"] = 5; }, "item: not a list"},
+        {"monsters.json", [](nlohmann::json& j) { j["monsters"][2]["frames"]["fly"] = {1460}; },
+         "no monster state fly"},
+        {"monsters.json",
+         [](nlohmann::json& j) { j["monsters"][2]["frames"]["stand"] = nlohmann::json::array(); },
+         "1 to 255 frames a state"},
+        {"monsters.json", [](nlohmann::json& j) { j["monsters"][2]["frames"]["hurt"] = {-4}; },
+         "not a small-image id"},
+        {"npcs.json", [](nlohmann::json& j) { j["npcs"][0]["aura"] = -7; }, "aura = -7 is outside"},
     };
     for (const Case& k : cases) {
         std::string dir = worldWith(k.file, k.edit);

@@ -285,6 +285,32 @@ void monster(Canvas& c, int z, int kind) {
     c.fillRect(17 * z, 23 * z, 5 * z, 3 * z, kOutline);
 }
 
+// The poses of a monster with frames of its own (kBossFrameBase + pose): 0 and 1 stand (the
+// second with its eyes half shut and its wings up), 2 strikes (mouth open, a claw's slash), 3 is
+// hurt (tinted red).
+void monsterPose(Canvas& c, int z, int kind, int pose) {
+    const float f = static_cast<float>(z);
+    monster(c, z, kind);
+    switch (pose) {
+        case 1:
+            c.fillRect(8 * z, 8 * z, 14 * z, 3 * z, tint(kind, 2));  // eyelids
+            c.fillRect(8 * z, 11 * z, 14 * z, 1 * z, kOutline);
+            break;
+        case 2: {
+            c.fillRect(11 * z, 16 * z, 9 * z, 5 * z, Rgba{150, 20, 20, 255});  // the open mouth
+            const float slash[] = {21 * f, 2 * f, 29 * f, 9 * f, 27 * f, 11 * f, 20 * f, 4 * f};
+            c.fillPolygon(slash, 4, Rgba{255, 255, 255, 230});
+            break;
+        }
+        case 3:
+            for (int y = 0; y < 26 * z; ++y)
+                for (int x = 0; x < 30 * z; ++x) c.pixel(x, y, Rgba{255, 40, 40, 90});
+            break;
+        default:
+            break;
+    }
+}
+
 std::string small(int id) {
     return fmt::format("/SmallImage/Small{}.png", id);
 }
@@ -345,6 +371,10 @@ void addCharacterPictures(std::vector<Picture>& p) {
     for (int kind = 0; kind < kMobKinds; ++kind)
         p.push_back({small(kMobBase + kind), 30, 26,
                      [kind](Canvas& c, const Context& ctx) { monster(c, ctx.zoom, kind); }});
+    for (int pose = 0; pose < kBossFramePoses; ++pose)
+        p.push_back({small(kBossFrameBase + pose), 30, 26, [pose](Canvas& c, const Context& ctx) {
+                         monsterPose(c, ctx.zoom, kBossFrameKind, pose);
+                     }});
 }
 
 }  // namespace assetgen

@@ -18,6 +18,8 @@ namespace assetgen {
 inline constexpr int kPartIds = 100;
 inline constexpr int kHeadBase = 1100, kBodyBase = 1200, kLegBase = 1300, kMobBase = 1400;
 inline constexpr int kMobKinds = 16;
+// The poses of the monster with frames of its own (monster template 2 in monsters.json).
+inline constexpr int kBossFrameBase = 1460, kBossFramePoses = 4, kBossFrameKind = 2;
 
 // Who wears a part: a planet (gender 0, 1, 2) with the style index of its hair, or an NPC.
 struct PartOwner {

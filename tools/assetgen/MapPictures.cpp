@@ -286,6 +286,65 @@ std::vector<uint8_t> effectData() {
     return b;
 }
 
+// Aura sheets: 40 x 60 cells, the anchor at the middle of a cell's bottom (the character's
+// feet). Row 0: a glowing oval round the body, pulsing over four frames (drawn behind it);
+// row 1: sparks rising along it (drawn in front).
+constexpr int kAuraCellW = 40, kAuraCellH = 60;
+
+void auraSheet(Canvas& c, int z, int id) {
+    const Rgba col = id == 301 ? Rgba{255, 200, 40, 255} : Rgba{90, 200, 255, 255};
+    const float zf = static_cast<float>(z);
+    for (int k = 0; k < 4; ++k) {
+        const float cx = (k * kAuraCellW + kAuraCellW / 2.0f) * zf, cy = 31.0f * zf;
+        const float rx = (15.0f + k % 2) * zf, ry = (27.0f + k % 2) * zf;
+        const float strength = 0.55f + 0.15f * static_cast<float>(k < 3 ? k : 1);
+        for (int y = 0; y < kAuraCellH * z; ++y)
+            for (int x = k * kAuraCellW * z; x < (k + 1) * kAuraCellW * z; ++x) {
+                const float dx = (static_cast<float>(x) + 0.5f - cx) / rx,
+                            dy = (static_cast<float>(y) + 0.5f - cy) / ry;
+                const float d = std::sqrt(dx * dx + dy * dy);
+                float a = d < 0.8f ? 0.25f * d : std::max(0.0f, 1.0f - std::abs(d - 0.88f) / 0.16f);
+                a *= strength;
+                if (a > 0.01f)
+                    c.pixel(x, y, Rgba{col.r, col.g, col.b, static_cast<uint8_t>(std::min(255.0f, a * 255))});
+            }
+        // Sparks: three dots climbing the oval, a step higher each frame.
+        for (int s = 0; s < 3; ++s) {
+            const float t = static_cast<float>((k * 5 + s * 17) % 20) / 20.0f;
+            const float side = s % 2 == 0 ? -1.0f : 1.0f;
+            const float sx = (k * kAuraCellW + kAuraCellW / 2.0f + side * (9.0f + 4.0f * t)) * zf;
+            const float sy = (54.0f - 44.0f * t + kAuraCellH) * zf;
+            c.fillCircle(sx, sy, 1.6f * zf, Rgba{255, 255, 255, 230});
+            c.fillCircle(sx, sy, 2.6f * zf, Rgba{col.r, col.g, col.b, 120});
+        }
+    }
+}
+
+// Its data: eight image infos (two rows of four cells), eight one-part frames anchored at the
+// feet, then the sequences 0 1 2 3 (closed by -500: behind) and 4 5 6 7 (closed by -499: front).
+std::vector<uint8_t> auraData() {
+    std::vector<uint8_t> b;
+    b.push_back(8);
+    for (int k = 0; k < 8; ++k) {
+        b.push_back(static_cast<uint8_t>(k));
+        b.push_back(static_cast<uint8_t>((k % 4) * kAuraCellW));
+        b.push_back(static_cast<uint8_t>((k / 4) * kAuraCellH));
+        b.push_back(kAuraCellW);
+        b.push_back(kAuraCellH);
+    }
+    put16(b, 8);
+    for (int k = 0; k < 8; ++k) {
+        b.push_back(1);
+        put16(b, -kAuraCellW / 2);
+        put16(b, -kAuraCellH + 2);
+        b.push_back(static_cast<uint8_t>(k));
+    }
+    const int seq[] = {0, 1, 2, 3, -500, 4, 5, 6, 7, -499};
+    put16(b, 10);
+    for (int v : seq) put16(b, v);
+    return b;
+}
+
 }  // namespace
 
 void addMapPictures(std::vector<Picture>& p) {
@@ -357,12 +416,16 @@ std::vector<Picture> serverPictures() {
     for (int id : kEffects)
         p.push_back({fmt::format("effect/{}/img.png", id), 64, 16,
                      [id](Canvas& c, const Context& ctx) { effectSheet(c, ctx.zoom, id); }});
+    for (int id : kAuras)
+        p.push_back({fmt::format("effect/{}/img.png", id), 4 * kAuraCellW, 2 * kAuraCellH,
+                     [id](Canvas& c, const Context& ctx) { auraSheet(c, ctx.zoom, id); }});
     return p;
 }
 
 std::vector<DataFile> serverDataFiles() {
     std::vector<DataFile> files;
     for (int id : kEffects) files.push_back({fmt::format("effect/{}/data", id), effectData()});
+    for (int id : kAuras) files.push_back({fmt::format("effect/{}/data", id), auraData()});
     return files;
 }
 

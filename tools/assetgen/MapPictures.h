@@ -20,6 +20,9 @@ inline constexpr int kIcons = 64;
 inline constexpr int kAutoTrainIcon = 4387;
 inline constexpr int kSkillIconFirst = 100, kSkillIcons = 10;
 inline constexpr int kEffects[] = {1, 2, 3};
+// Aura effect data (general reader, two sequences: behind and in front of the character): the
+// power aura of players and the aura of NPCs.
+inline constexpr int kAuras[] = {301, 302};
 
 void addMapPictures(std::vector<Picture>& table);
 // Pictures of the server's folder (paths relative to its zoom folder: "icon/3.png").

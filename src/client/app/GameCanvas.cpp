@@ -106,6 +106,8 @@ void GameCanvas::initGame() {
         mSystem::clientType = type;
     lowGraphic = Rms::loadRMSInt("lowGraphic") == 1;
     GameScr::isPaintChatVip = Rms::loadRMSInt("serverchat") != 1;
+    Char::isPaintAura = Rms::loadRMSInt("isPaintAura") == 1;
+    Char::isPaintAura2 = Rms::loadRMSInt("isPaintAura2") == 1;
     SmallImage::loadBigImage();
     Command::loadImages();
     Menu::loadBg();

@@ -227,6 +227,8 @@ void Controller::resetState() {
     isConnectOK = isConnectionFail = isDisconnected = isMain = false;
     isConnectOK2 = isConnectionFail2 = isDisconnected2 = false;
     isLoadingData = false;
+    frameHT_NEWBOSS.clear();
+    npcAurasOfMap.clear();
     isStopReadMessage = false;
     isUpdateData = isUpdateMap = isUpdateSkill = isUpdateItem = false;
     resourceTotal = resourceReceived = 0;

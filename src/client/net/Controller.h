@@ -57,6 +57,10 @@ class Controller : public IMessageHandler {
     static inline std::atomic<bool> isConnectOK2{false}, isConnectionFail2{false}, isDisconnected2{false};
     static inline std::atomic<bool> isMain{false};
     static inline bool isLoadingData = false;
+    // Boss animation frames by monster template (message 11): per state, small-image ids.
+    static inline std::map<int, std::map<int, std::vector<int>>> frameHT_NEWBOSS;
+    // The NPC auras of the current map by NPC template (-23), for NPCs made after they came.
+    static inline std::map<int, int16_t> npcAurasOfMap;
     // While set, the sessions hold back delivery (frame thread only).
     static inline bool isStopReadMessage = false;
 

@@ -369,10 +369,22 @@ void Controller::meLoadMp(Message& msg) {
     Char::myCharz().cMP = msg.readLong();
 }
 
-// 7: charID int, clanID int, character block, idAuraEff short, idEff_Set_Item byte, idHat short
+// 7: charID int, clanID int, character block, idAuraEff short, idEff_Set_Item byte, idHat short;
+//    for the own character only the last three are taken
 void Controller::playerLoadAll(Message& msg) {
     myReader& r = msg.reader();
     const int id = r.readInt();
+    Char& me = Char::myCharz();
+    if (id == me.charID) {
+        // The own character keeps its position and stats (driven here); it takes its looks.
+        Char scratch;
+        scratch.clanID = r.readInt();
+        readCharInfo(msg, scratch);
+        me.idAuraEff = r.readShort();
+        me.idEff_Set_Item = r.readByte();
+        me.idHat = r.readShort();
+        return;
+    }
     Char* c = GameScr::findCharInMap(id);
     if (!c) return;
     c->clanID = r.readInt();
@@ -492,7 +504,16 @@ void Controller::playerPkType(Message& msg) {
     myReader& r = msg.reader();
     const int id = r.readInt();
     const int8_t type = r.readByte();
-    if (Char* c = findChar(id)) c->cTypePk = type;
+    Char* c = findChar(id);
+    if (!c) return;
+    const bool couldFight = c->cTypePk != Char::PK_NORMAL;
+    c->cTypePk = type;
+    // Attacking players just became possible: the own targets of other kinds are dropped.
+    if (c->me && !couldFight && type != Char::PK_NORMAL) {
+        c->mobFocus = nullptr;
+        c->npcFocus = nullptr;
+        c->itemFocus = nullptr;
+    }
 }
 
 // 61: key text, n int, n bytes

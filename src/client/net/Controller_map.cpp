@@ -45,6 +45,7 @@ void Controller::mapInfo(Message& msg) {
     GameScr::resetAllvector();
     Char::isLoadingMap = true;
     messWait.reset();
+    npcAurasOfMap.clear();  // the new map's come after this message
     TileMap::mapID = r.readUnsignedByte();
     TileMap::planetID = r.readByte();
     TileMap::tileID = r.readByte();
@@ -103,6 +104,9 @@ void Controller::loadInfoMap(Message& msg) {
                              maxHp, x, y, status, levelBoss);
         m->isBoss = r.readBool();
         m->placeInMap(i);
+        if (auto frames = Controller::frameHT_NEWBOSS.find(templateId);
+            frames != Controller::frameHT_NEWBOSS.end())
+            m->setFrames(frames->second);
         GameScr::vMob.push_back(std::move(m));
     }
     GameScr::vNpc.clear();
@@ -118,6 +122,9 @@ void Controller::loadInfoMap(Message& msg) {
         } else {
             GameScr::vNpc.push_back(std::make_unique<Npc>(i, status, x, y, templateId, avatar));
         }
+        // An aura told while the map waited for its tiles.
+        if (auto aura = npcAurasOfMap.find(templateId); aura != npcAurasOfMap.end())
+            GameScr::vNpc.back()->idAura = aura->second;
     }
     GameScr::vItemMap.clear();
     for (int i = 0, n = r.readByte(); i < n; ++i) {

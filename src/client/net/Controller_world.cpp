@@ -769,11 +769,43 @@ void Controller::skillState(Message& msg) {
 // -34: magic tree (guards its menu: "Loi MAGIC_TREE ")
 void Controller::magicTreeMsg(Message& /*msg*/) {}
 
-// -23: NPC auras (LoadAuraNpcs)
-void Controller::npcAuras(Message& /*msg*/) {}
+// -23: n ubyte x [NPC template id ubyte, aura id short] (LoadAuraNpcs): every NPC of that
+//      template in the map wears the aura, also those the map makes once its tiles came; -1
+//      takes it off
+void Controller::npcAuras(Message& msg) {
+    myReader& r = msg.reader();
+    struct Row {
+        int templateId;
+        int16_t aura;
+    };
+    std::vector<Row> rows;
+    for (int i = 0, n = r.readUnsignedByte(); i < n; ++i) {
+        const int templateId = r.readUnsignedByte();
+        rows.push_back({templateId, r.readShort()});
+    }
+    for (const Row& row : rows) {
+        npcAurasOfMap[row.templateId] = row.aura;
+        for (auto& npc : GameScr::vNpc)
+            if (npc && npc->templateId == row.templateId) npc->idAura = row.aura;
+    }
+}
 
-// 11: boss frame data (readFrameBoss)
-void Controller::bossFrameData(Message& /*msg*/) {}
+// 11: monster template id ubyte, n ubyte x [state byte, k ubyte x small-image id short]
+//     (readFrameBoss): the template's own animation, kept for the session and taken by its
+//     monsters in the map now and in maps loaded later
+void Controller::bossFrameData(Message& msg) {
+    myReader& r = msg.reader();
+    const int templateId = r.readUnsignedByte();
+    Mob::StateFrames frames;
+    for (int i = 0, n = r.readUnsignedByte(); i < n; ++i) {
+        const int state = r.readByte();
+        std::vector<int>& ids = frames[state];
+        for (int k = 0, count = r.readUnsignedByte(); k < count; ++k) ids.push_back(r.readShort());
+    }
+    for (auto& m : GameScr::vMob)
+        if (m && m->templateId == templateId) m->setFrames(frames);
+    frameHT_NEWBOSS[templateId] = std::move(frames);
+}
 
 // 20: instance info (phuban_Info)
 void Controller::instanceInfo(Message& /*msg*/) {}
@@ -790,12 +822,34 @@ void Controller::charInfoMessage(Message& msg) {
         GameScr::addInfo(std::move(text));
 }
 
-// 112: image id short, intrinsic text
+// 112: image id short, intrinsic text; then, when the special-skill panel is to open, the
+//      intrinsic master's lines: n ubyte x [image id short, line text] (a roll's answer stops
+//      after the text)
 void Controller::specialSkill(Message& msg) {
     myReader& r = msg.reader();
     Panel::spearcialImage = r.readShort();
     Panel::specialInfo = r.readUTF();
     ModFunc::GI().CheckAutoIntrinsic(Panel::specialInfo);
+    Panel* p = GameCanvas::panel.get();
+    if (r.available() <= 0) {
+        if (p && p->isShow && p->type == Panel::TYPE_SPEACIALSKILL) p->setTab();
+        return;
+    }
+    std::vector<Panel::SpecialLine> lines;
+    for (int i = 0, n = r.readUnsignedByte(); i < n; ++i) {
+        Panel::SpecialLine l;
+        l.image = r.readShort();
+        l.text = r.readUTF();
+        lines.push_back(std::move(l));
+    }
+    Panel::speacialSkills = std::move(lines);
+    if (!p) return;
+    if (p->isShow && p->type == Panel::TYPE_SPEACIALSKILL) {
+        p->setTab();
+        return;
+    }
+    p->openKind(Panel::TYPE_SPEACIALSKILL);
+    p->show();
 }
 
 // -81: map object update

@@ -107,6 +107,7 @@ void Panel::resetState() {
     for (auto& rows : modFuncRows) rows.clear();
     bossRows.clear();
     bossInfoRows.clear();
+    speacialSkills.clear();
     chatLog.clear();
     vFriend.clear();
     vEnemy.clear();
@@ -496,6 +497,9 @@ void Panel::setTab() {
             break;
         case TYPE_PET_MAIN:
             setTabPetMain();
+            break;
+        case TYPE_SPEACIALSKILL:
+            setTabSpeacialSkill();
             break;
         case TYPE_ACCOUNT:
             rows_ = {kLogOut};
@@ -989,6 +993,9 @@ void Panel::doFire() {
         case TYPE_TOP:
             doFireTop();
             break;
+        case TYPE_SPEACIALSKILL:
+            doFireSpeacialSkill();
+            break;
         case TYPE_ACCOUNT:
             // Back to the login: the connection closes and the server lets the character go.
             if (selected == 0 && GameCanvas::gI()) {
@@ -1047,6 +1054,11 @@ void Panel::doFireTool() {
         Service::gI().sendTop(mResources::power, 0);
         return;
     }
+    if (kind == TYPE_SPEACIALSKILL) {
+        // The own intrinsic and the master's lines come with the answer (112).
+        Service::gI().speacialSkill(0);
+        return;
+    }
     if (kind == TYPE_FLAG) {
         // Likewise the flags: the server's list opens the flag panel.
         Service::gI().getFlag(ExtendedPanels::kFlagList, 0);
@@ -1091,6 +1103,8 @@ void Panel::doFireOption() {
     Rms::saveRMSInt(o.record, on ? 0 : 1);
     if (std::string(o.record) == "lowGraphic") GameCanvas::lowGraphic = !on;
     if (std::string(o.record) == "isPlaySound") GameCanvas::isPlaySound = !on;
+    if (std::string(o.record) == "isPaintAura") Char::isPaintAura = !on;
+    if (std::string(o.record) == "isPaintAura2") Char::isPaintAura2 = !on;
     const int keep = selected;
     setTab();
     selected = keep;

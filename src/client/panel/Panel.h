@@ -65,6 +65,15 @@ class Panel : public IActionListener, public IChatable {
     // The last intrinsic shown by the server (112): its image and text.
     static inline int16_t spearcialImage = 0;
     static inline std::string specialInfo;
+    // The intrinsic lines the intrinsic master offers (the list of message 112), each with its
+    // range ("Tăng sức đánh +5% đến 10%"), shown under the own intrinsic in the special-skill kind.
+    struct SpecialLine {
+        int16_t image = -1;
+        std::string text;
+    };
+    static inline std::vector<SpecialLine> speacialSkills;
+    static inline const std::string kTitleIntrinsic = "Nhập chỉ số mong muốn";
+    static constexpr int A_CHOOSE_INTRINSIC = 2200;
 
     // ---- framework fields ----
     bool isShow = false;
@@ -255,6 +264,12 @@ class Panel : public IActionListener, public IChatable {
     void doFireMessage();
     void doFireFriend();
     void doFireEnemy();
+    void setTabSpeacialSkill();
+    void doFireSpeacialSkill();
+    // The special-skill kind's actions (Panel_special.cpp); false for any other id.
+    bool performSpecial(int idAction, const std::any& p);
+    // The intrinsic input's answer; false when the chat line was not asking for it.
+    bool onIntrinsicInput(const std::string& title, const std::string& text);
     void doFireTop();
     void doFireGiaoDich();
     void doFireClan();

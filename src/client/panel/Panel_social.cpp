@@ -469,6 +469,7 @@ void Panel::onChatFromMe(const std::string& text, const std::string& /*to*/) {
     const std::string title = line.tfChat.name;
     line.close();
     line.resetTitle();
+    if (onIntrinsicInput(title, text)) return;
     if (title == titleFriend()) {
         Service::gI().addFriend(text);
     } else if (title == titleMoney()) {

@@ -91,6 +91,9 @@ class Char {
     bool isNhapThe = false, isTicked = false;
     int16_t idAuraEff = -1, idHat = -1;
     int idEff_Set_Item = -1;
+    // Auras are drawn when the player's settings allow them ("isPaintAura" for characters and
+    // NPCs, "isPaintAura2" for pets, read at start-up and switched in the options).
+    static inline bool isPaintAura = false, isPaintAura2 = false;
     // Skeletal look: the skeleton the server asked for (empty: none), the last one worn (kept to
     // restore it after a fusion) and the skeleton object that draws it.
     std::string spineName, spineNameLastEquipped;
@@ -238,6 +241,12 @@ class Char {
     void paintCharBody(mGraphics& g, int x, int y, int dir, int frame, bool isPaintBag);
     // A dead character: a grave marker at the head and the body lying on its back.
     void paintDead(mGraphics& g);
+    // The aura effect this character wears now (-1: none), and whether it is to be drawn.
+    virtual int auraId() const { return idAuraEff; }
+    bool isShowAura() const;
+    // The aura's first sequence behind the body, its second in front of it.
+    void paintAuraBehind(mGraphics& g) const;
+    void paintAuraFront(mGraphics& g) const;
 
     // Motion.
     void updateCharStand();

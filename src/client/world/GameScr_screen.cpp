@@ -66,8 +66,9 @@ void connectPictureDrawers() {
         };
     if (!GameScr::drawMobFrame)
         GameScr::drawMobFrame = [](mGraphics& g, const Mob& m, int x, int y, int trans) {
-            SmallImage::drawSmallImage(g, GameScr::kMobSmallImageBase + m.templateId, x, y, trans,
-                                       mGraphics::BOTTOM | mGraphics::HCENTER);
+            const int frame = m.frameSmallImage(GameCanvas::gameTick);
+            SmallImage::drawSmallImage(g, frame >= 0 ? frame : GameScr::kMobSmallImageBase + m.templateId, x,
+                                       y, trans, mGraphics::BOTTOM | mGraphics::HCENTER);
         };
     if (!Waypoint::walkTo) Waypoint::walkTo = [](int x, int y) { Char::myCharz().setMovePoint(x, y); };
 }

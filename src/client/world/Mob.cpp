@@ -93,6 +93,42 @@ void Mob::clearBody() {
     smallBody = -1;
 }
 
+void Mob::setFrames(const StateFrames& frames) {
+    auto list = [&](int state) {
+        auto it = frames.find(state);
+        return it == frames.end() ? std::vector<int>{} : it->second;
+    };
+    stand = list(MA_STANDWAIT);
+    attack1 = list(MA_ATTACK);
+    move = list(MA_WALK);
+    hurt = list(MA_INJURE);
+    isGetFr = false;
+}
+
+int Mob::frameSmallImage(int gameTick) const {
+    const std::vector<int>* list = nullptr;
+    switch (status) {
+        case MA_ATTACK:
+            list = &attack1;
+            break;
+        case MA_INJURE:
+            list = &hurt;
+            break;
+        case MA_WALK:
+        case MA_FALL:
+            list = &move;
+            break;
+        default:
+            list = &stand;
+            break;
+    }
+    // A state without frames of its own stands.
+    if (list->empty()) list = &stand;
+    if (list->empty()) return -1;
+    constexpr int kTicksPerFrame = 6;
+    return (*list)[static_cast<size_t>(std::max(gameTick, 0) / kTicksPerFrame) % list->size()];
+}
+
 Char* Mob::attackTarget() const {
     if (cFocusIsMe) return &Char::myCharz();
     return cFocusId >= 0 ? GameScr::findCharInMap(cFocusId) : nullptr;

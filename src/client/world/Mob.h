@@ -3,6 +3,7 @@
 // (hp, death, respawn, attacks); between those messages it patrols near its spawn point, is
 // knocked back when hit and flies off when killed.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,6 +67,12 @@ class Mob {
     bool checkIsBoss() const { return isBoss || levelBoss > 0; }
     bool isBigBoss() const { return kind != Kind::Normal; }
     bool isAlive() const { return status > MA_DEADFLY; }
+    // An animation of its own (the boss frames of message 11): per state, the small images it
+    // cycles through; they go into stand, move, attack1 and hurt.
+    using StateFrames = std::map<int, std::vector<int>>;
+    void setFrames(const StateFrames& frames);
+    // The small image to draw now from those lists, or -1 (the template's picture).
+    int frameSmallImage(int gameTick) const;
 
     Kind kind = Kind::Normal;
 

@@ -22,6 +22,9 @@ class Npc : public Char {
     void setStatus(int s, int sc);
     void clearEffTask() {}
     const NpcTemplate* getTemplate() const;
+    int auraId() const override { return idAura; }
+    void PaintAuraBehind(mGraphics& g) const { paintAuraBehind(g); }
+    void PaintAuraFront(mGraphics& g) const { paintAuraFront(g); }
     // Whether the NPC counts for the searches (not hidden).
     bool isVisible() const { return !isHide && statusMe != A_HIDE; }
 

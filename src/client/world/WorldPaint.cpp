@@ -113,10 +113,12 @@ void Char::paint(mGraphics& g) {
         g.setColor(0x000000, tShadowOld / 20.0f);
         g.fillRect(xShadowOld - chw, yShadowOld - 3, cw, 3);
     }
+    paintAuraBehind(g);
     if (statusMe == A_DEAD)
         paintDead(g);
     else
         paintCharBody(g, cx, cy, cdir, cf, !ModFunc::AnPhuKienLung);
+    paintAuraFront(g);
     if (petFollow) petFollow->paint(g, GameCanvas::gameTick);
     // The own name in green, other players in white; NPCs are yellow (Npc::paintName).
     const mFont* font = (me ? mFont::tahoma_7_green : mFont::tahoma_7_white).get();
@@ -129,7 +131,9 @@ void Char::paint(mGraphics& g) {
 
 void Npc::paint(mGraphics& g) {
     if (!isVisible()) return;
+    PaintAuraBehind(g);
     paintCharBody(g, cx, cy, cdir, cf, false);
+    PaintAuraFront(g);
     if (!chat.empty()) paintBubble(g, chat, cx, cy - ch - 18);
 }
 
