@@ -3,13 +3,14 @@
 // large ones (64 KiB, 3-byte length). Each is reported as frames/s and bytes/s; the memcpy
 // benchmarks copy the very same streams in the same run, so bytes/s of the two side by side show
 // how close the receive path comes to the memory limit. The decoding benchmarks also time that
-// plain copy themselves and report vs_memcpy: their time per pass over the plain copy's (1 is
-// as fast as memcpy). BM_MemcpyPerFrame, a copy into a fresh buffer per frame, is no baseline
-// for that ratio: its allocations make any receive path look close to it.
+// plain copy themselves, in CPU time as their own, and report vs_memcpy: their time per pass over
+// the plain copy's (1 is as fast as memcpy), its inverse share_of_memcpy, and ns_per_frame.
+// BM_MemcpyPerFrame, a copy into a fresh buffer per frame, is no baseline for that ratio: its allocations
+// make any receive path look close to it.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -56,28 +57,34 @@ const Stream& streamFor(size_t payloadSize) {
     return s;
 }
 
-// Seconds per pass of the plain socket-sized copy of this stream (the best of a few passes).
+// CPU seconds of this process: on a loaded machine wall time also counts the time others ran.
+double cpuSeconds() {
+    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+}
+
+// CPU seconds per pass of the plain socket-sized copy of this stream (the mean of many passes).
 double memcpyPassSeconds(const Stream& s) {
     std::vector<uint8_t> target(kReadChunk);
-    double best = 1e9;
-    for (int pass = 0; pass < 20; ++pass) {
-        const auto start = std::chrono::steady_clock::now();
+    constexpr int kPasses = 200;
+    const double start = cpuSeconds();
+    for (int pass = 0; pass < kPasses; ++pass) {
         for (size_t at = 0; at < s.bytes.size(); at += kReadChunk) {
             const size_t n = std::min(kReadChunk, s.bytes.size() - at);
             std::memcpy(target.data(), s.bytes.data() + at, n);
             benchmark::ClobberMemory();
         }
-        best =
-            std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
-    return best;
+    return (cpuSeconds() - start) / kPasses;
 }
 
-void reportAgainstMemcpy(benchmark::State& state, const Stream& s,
-                         std::chrono::steady_clock::time_point start) {
-    const double perPass = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-                           static_cast<double>(state.iterations());
-    state.counters["vs_memcpy"] = perPass / memcpyPassSeconds(s);
+// vs_memcpy: CPU time per pass over the plain copy's (1 is as fast as memcpy); share_of_memcpy is
+// its inverse; ns_per_frame is CPU time per frame.
+void reportAgainstMemcpy(benchmark::State& state, const Stream& s, double start) {
+    const double perPass = (cpuSeconds() - start) / static_cast<double>(state.iterations());
+    const double ratio = perPass / memcpyPassSeconds(s);
+    state.counters["vs_memcpy"] = ratio;
+    state.counters["share_of_memcpy"] = 1 / ratio;
+    state.counters["ns_per_frame"] = perPass * 1e9 / static_cast<double>(s.frames);
 }
 
 void report(benchmark::State& state, const Stream& s) {
@@ -87,24 +94,22 @@ void report(benchmark::State& state, const Stream& s) {
         benchmark::Counter(static_cast<double>(state.iterations() * s.frames), benchmark::Counter::kIsRate);
 }
 
-// Framing, unscrambling and Message building, fed in socket-sized reads.
+// Framing and unscrambling, fed in socket-sized reads: the frames cut as views of the read block.
 void BM_DecodeFrames(benchmark::State& state) {
     const Stream& s = streamFor(static_cast<size_t>(state.range(0)));
-    const auto start = std::chrono::steady_clock::now();
+    const double start = cpuSeconds();
+    ReadBlockPool pool;
     for (auto _ : state) {
-        FrameDecoder decoder(LengthForms::primary());
+        FrameDecoder decoder(LengthForms::primary(), pool);
         decoder.setKey(kKey);
         size_t messages = 0;
         for (size_t at = 0; at < s.bytes.size(); at += kReadChunk) {
             const size_t n = std::min(kReadChunk, s.bytes.size() - at);
-            size_t used = 0;
-            while (used < n) {
-                used += decoder.feed(s.bytes.data() + at + used, n - used);
-                if (auto m = decoder.takeMessage()) {
-                    benchmark::DoNotOptimize(m->reader().buffer.data());
-                    ++messages;
-                    decoder.recycle(std::move(m));  // as the session does once a message is handled
-                }
+            decoder.append(s.bytes.data() + at, n);
+            FrameView frame;
+            while (decoder.next(frame)) {
+                benchmark::DoNotOptimize(frame.data);
+                ++messages;
             }
         }
         if (messages != s.frames) state.SkipWithError("frames lost");
@@ -136,17 +141,24 @@ void BM_SessionReceive(benchmark::State& state) {
         prev = k;
     }
     keyFrame.insert(keyFrame.end(), {0, 0, 0, 0, 0, 0, 0});
-    const auto start = std::chrono::steady_clock::now();
+    // One session for every pass, as a player's lasts for hours: each pass is a new connection
+    // on it (close() forgets the key), so its buffers are warm as in a long game.
+    Session_ME session;
+    session.connect2Hook = nullptr;
+    session.setHandler(&handler);
+    const double start = cpuSeconds();
     for (auto _ : state) {
-        Session_ME session;
-        session.connect2Hook = nullptr;
-        session.setHandler(&handler);
+        session.close();
         handler.count = 0;
         session.receiveBytes(keyFrame.data(), keyFrame.size());
         for (size_t at = 0; at < s.bytes.size(); at += kReadChunk) {
             const size_t n = std::min(kReadChunk, s.bytes.size() - at);
             session.receiveBytes(s.bytes.data() + at, n);
-            while (session.queuedReceived() > 0) session.update();
+            // Drained as the frame loop does: update() until it hands nothing more over.
+            for (size_t before = ~size_t{0}; before != handler.count;) {
+                before = handler.count;
+                session.update();
+            }
         }
         if (handler.count != s.frames) state.SkipWithError("frames lost");
     }

@@ -58,15 +58,18 @@ struct ReadingHandler : IMessageHandler {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static ReadingHandler handler;
-    // The first byte picks the session kind and how the stream is split into reads.
-    if (size < 1) return 0;
+    // The first byte picks the session kind and how the stream is split into reads, the second
+    // the size of the read blocks (small ones make the frames move between blocks).
+    if (size < 2) return 0;
     const bool secondary = data[0] & 1;
     const size_t piece = 1 + (data[0] >> 1) * 13;
-    ++data;
-    --size;
+    const size_t blockBytes = 16 + size_t{data[1]} * 8;
+    data += 2;
+    size -= 2;
     Session_ME primary;
     Session_ME2 second;
     Session_ME& s = secondary ? static_cast<Session_ME&>(second) : primary;
+    s.setReceiveBlockBytes(blockBytes);
     s.connect2Hook = nullptr;  // a key message must not open real connections
     s.setHandler(&handler);
     for (size_t at = 0; at < size; at += piece) {

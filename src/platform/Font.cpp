@@ -60,13 +60,9 @@ TexturePtr Font::render(Renderer& renderer, const std::string& utf8, Color color
     if (utf8.empty()) return nullptr;
     SDL_Surface* surface = TTF_RenderUTF8_Blended(font_, utf8.c_str(), SDL_Color{color.r, color.g, color.b, color.a});
     if (!surface) return nullptr;
-    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer.raw(), surface);
-    int w = surface->w, h = surface->h;
+    TexturePtr texture = renderer.textureFromSurfacePixels(surface);
     SDL_FreeSurface(surface);
-    if (!t) return nullptr;
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
-    return std::make_shared<Texture>(t, w, h);
+    return texture;
 }
 
 namespace {

@@ -75,7 +75,7 @@ void Host::createRenderer() {
             logf(-1, LogLevel::Error, "cannot create the off-screen surface: {}", SDL_GetError());
             return;
         }
-        renderer_ = std::make_unique<Renderer>(r);
+        renderer_ = std::make_unique<Renderer>(r, surface_);
         return;
     }
     if (!window_) {
@@ -335,12 +335,13 @@ void Host::frame() {
     deliver(GuiEvent{GuiEventType::Layout, 0, {}});
     // A minimised or hidden window shows nothing: the frame is not painted unless a screenshot
     // is due (the game itself goes on updating).
-    const bool unseen = window_ && (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
+    const bool unseen = hidden_ || (window_ && (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0);
     if (!unseen || screenshotDue(frameCount_ + 1)) {
         renderer_->setClip(nullptr);
-        renderer_->clear(Color{0, 0, 0, 255});
+        renderer_->beginFrame(Color{0, 0, 0, 255});
         deliver(GuiEvent{GuiEventType::Repaint, 0, {}});
         renderer_->setClip(nullptr);
+        renderer_->endFrame();
     }
     ++frameCount_;
 

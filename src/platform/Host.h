@@ -81,6 +81,10 @@ public:
     // The picture of frame `frame` is to be saved (by the options or the input script).
     bool screenshotDue(long frame) const;
 
+    // Treats the window as hidden (as a minimised window is): frames are updated but not painted
+    // unless a screenshot is due. Lets a headless run stand for a hidden window.
+    void setHidden(bool hidden) { hidden_ = hidden; }
+
 private:
     struct Entry {
         std::unique_ptr<HostObject> object;
@@ -108,6 +112,7 @@ private:
     std::string pendingScene_;
     std::vector<Entry> objects_;
     InputState input_;
+    bool hidden_ = false;
     double timeScale_ = 1.0;
     int targetFps_ = 30;
     double accumulator_ = 0;

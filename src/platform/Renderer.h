@@ -54,6 +54,11 @@ public:
     void update(const uint32_t* argb);
     void setAlphaMod(uint8_t alpha);
     void setColorMod(uint8_t r, uint8_t g, uint8_t b);
+    // Drawn as it stands: no alpha or colour modulation.
+    bool unmodulated() const { return alphaMod_ == 255 && colorMod_ == 0xFFFFFFu; }
+    // Its pixels can be read in place (a streaming texture of a software renderer).
+    bool readable() const { return readable_; }
+    void setReadable(bool readable) { readable_ = readable; }
     // Every pixel has full alpha (set by update and when loaded): drawn without blending.
     bool opaque() const { return opaque_; }
     void setOpaque(bool opaque);
@@ -63,7 +68,9 @@ private:
 
     SDL_Texture* texture_;
     bool opaque_ = false;
+    bool readable_ = false;
     uint8_t alphaMod_ = 255;
+    uint32_t colorMod_ = 0xFFFFFFu;
     int width_;
     int height_;
     uint64_t generation_;
@@ -75,12 +82,24 @@ using TexturePtr = std::shared_ptr<Texture>;
 
 class Renderer {
 public:
-    explicit Renderer(SDL_Renderer* renderer) : renderer_(renderer) {}
+    // `surface`: the pixels a software renderer draws on, when the host owns them (headless);
+    // half-transparent fills are then blended straight into them, with the same bytes.
+    explicit Renderer(SDL_Renderer* renderer, SDL_Surface* surface = nullptr)
+        : renderer_(renderer), surface_(surface) {}
 
     int outputWidth() const;
     int outputHeight() const;
 
     void clear(Color color);
+    // A frame that starts cleared to `color`. The clear is left to the first draw, and the rows
+    // that opaque full-width fills from the top cover first (a screen's own background) are
+    // not cleared at all: the pixels are the same, without painting the screen twice.
+    void beginFrame(Color color);
+    // Clears what the frame's draws have not covered (before presenting or reading pixels).
+    void endFrame() { clearPending(); }
+    // Half-transparent fills and blended copies straight into the host's surface (on by
+    // default when there is one); off, the renderer draws them itself (tests compare the two).
+    void setDirectBlending(bool on) { directBlending_ = on; }
     void fillRect(const Rect& rect, Color color);
     // Draws src of the texture (the whole texture when null) into dst. A negative dst width or
     // height mirrors along that axis. angle is in degrees, clockwise, about pivot (relative to dst).
@@ -94,6 +113,12 @@ public:
     bool hasClip() const;
 
     TexturePtr createTexture(int width, int height);  // ARGB8888, blended, filled transparent
+    // A picture to draw into (setTarget), copied without blending; null when it cannot be made.
+    TexturePtr createTargetTexture(int width, int height);
+    // Draws go into `target` until it is set back to null (the screen); its clip starts empty.
+    void setTarget(const Texture* target);
+    // A blended texture of the pixels of an ARGB8888 surface (which stays the caller's).
+    TexturePtr textureFromSurfacePixels(SDL_Surface* surface);
     TexturePtr textureFromArgb(const uint32_t* argb, int width, int height);
     TexturePtr loadTexture(const std::string& path);  // PNG or JPEG file; null when unreadable
     TexturePtr decodeImage(const uint8_t* bytes, size_t length);
@@ -112,7 +137,23 @@ public:
 
 private:
     TexturePtr fromSurface(SDL_Surface* surface);
+    TexturePtr newTexture(int width, int height);  // ARGB8888, blended, pixels undefined
+    bool blendFillOnSurface(const Rect& rect, Color color);
+    bool blendCopyOnSurface(const Texture& texture, const Rect* src, const FRect& dst);
+    // The host's surface when draws may go straight into it (cut by `bounds`, the viewport
+    // and clip of the renderer, in surface pixels), after what the renderer has queued.
+    bool surfaceReady(Rect& bounds, int& offsetX, int& offsetY);
+    // An opaque fill that extends the covered rows of the pending clear; false: it does not.
+    bool coversPendingClear(const Rect& rect, Color color);
+    void clearPending() const;
     SDL_Renderer* renderer_;
+    SDL_Surface* surface_;
+    bool directBlending_ = true;
+    bool onTarget_ = false;  // drawing into a target texture, not the screen
+    mutable bool clearIsPending_ = false;
+    Color pendingColor_;
+    mutable int coveredRows_ = 0;  // of the pending clear, from the top
+    int frameW_ = 0, frameH_ = 0;
 };
 
 }  // namespace platform

@@ -80,6 +80,38 @@ TEST_F(MapSceneTest, SceneryCutInTwoDrawsTheSamePixels) {
     }
 }
 
+// Frame after frame on one surface, as the camera walks, climbs and stands: the far row's strip
+// (made again when the row moves up or down) and the picture of both rows kept while the camera
+// stands (made on its second frame, copied on the next) give the pixels of the whole pictures
+// blended over the sky in every frame.
+TEST_F(MapSceneTest, CachedSceneryKeepsThePixelsWhileTheCameraMoves) {
+    drawMap(0, 0, "map_scene_cut.png");
+    const int bottom = TileMap::pxh - kH;
+    struct Camera {
+        int cmx, cmy;
+    };
+    const Camera walk[] = {{0, bottom},        {4, bottom},         {37, bottom}, {301, bottom},
+                           {301, bottom - 12}, {120, bottom - 12}, {120, bottom}, {0, bottom}};
+    for (const Camera& c : walk) {
+        TileMap::cutScenery = false;
+        clear();
+        maptest::paintMapView(*g, c.cmx, c.cmy, kW, kH);
+        const std::vector<uint32_t> whole = frame();
+        TileMap::cutScenery = true;
+        for (int still = 1; still <= 3; ++still) {  // drawn, made and kept, copied
+            clear();
+            maptest::paintMapView(*g, c.cmx, c.cmy, kW, kH);
+            const std::vector<uint32_t> fast = frame();
+            ASSERT_EQ(whole.size(), fast.size());
+            size_t differ = 0, first = whole.size();
+            for (size_t i = 0; i < whole.size(); ++i)
+                if (whole[i] != fast[i] && differ++ == 0) first = i;
+            EXPECT_EQ(differ, 0u) << "camera at " << c.cmx << "," << c.cmy << ", frame " << still
+                                  << ", first at pixel " << first % (kW * kZoom) << "," << first / (kW * kZoom);
+        }
+    }
+}
+
 TEST_F(MapSceneTest, TheVillageShowsGroundSkyTreesAndItsExit) {
     std::string error;
     auto world = kvserver::World::load(kvserver::GameServer::defaultWorldDir(), error);

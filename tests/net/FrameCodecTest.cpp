@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "net/FrameCodec.h"
+#include "net/ReadError.h"
 #include "net/Session_ME.h"
+#include "platform/Device.h"
 
 using namespace KV_CLIENT_NS;
 
@@ -18,33 +21,46 @@ struct Decoded {
     bool operator==(const Decoded&) const = default;
 };
 
-// With `recycle`, every message is half read and handed back as the session does once it is
-// handled, so later frames reuse its object and array: they must come out as fresh ones.
+// Cuts the stream fed in pieces. Without `keepViews` each frame is copied out at once and its
+// block given back, as the session does once a batch is handled, so later frames reuse blocks:
+// they must come out as fresh ones. With `keepViews` every block stays in use until the end and
+// the frames are read only then: the decoder must never have written over a frame it cut.
 std::vector<Decoded> decodeInPieces(const std::vector<uint8_t>& stream, const std::vector<int8_t>& key,
-                                    size_t piece, bool recycle = false) {
-    FrameDecoder d(LengthForms::primary());
-    if (!key.empty()) d.setKey(key);
+                                    size_t piece, bool keepViews = false,
+                                    size_t blockBytes = FrameDecoder::kBlockBytes) {
+    ReadBlockPool pool;
     std::vector<Decoded> out;
-    size_t at = 0;
-    while (at < stream.size()) {
-        const size_t n = std::min(piece, stream.size() - at);
-        size_t used = 0;
-        while (used < n) {
-            used += d.feed(stream.data() + at + used, n - used);
-            if (auto m = d.takeMessage()) {
-                myReader& r = m->reader();
-                EXPECT_EQ(r.posRead, 0);
-                EXPECT_EQ(r.available(), static_cast<int>(r.buffer.size()));
-                out.push_back({m->command, r.buffer});
-                if (!recycle) continue;
-                for (int i = 0; i < r.available() / 2; ++i) r.readSByte();
-                if (out.size() % 5 == 0) r.close();
-                d.recycle(std::move(m));
+    std::vector<FrameView> views;
+    std::vector<ReadBlock*> held;
+    {
+        FrameDecoder d(LengthForms::primary(), pool);
+        d.setBlockBytes(blockBytes);
+        if (!key.empty()) d.setKey(key);
+        for (size_t at = 0; at < stream.size(); at += piece) {
+            const size_t n = std::min(piece, stream.size() - at);
+            d.append(stream.data() + at, n);
+            FrameView f;
+            bool cut = false;
+            while (d.next(f)) {
+                cut = true;
+                if (keepViews)
+                    views.push_back(f);
+                else
+                    out.push_back({static_cast<int8_t>(f.command),
+                                   std::vector<int8_t>(f.payload().begin(), f.payload().end())});
+            }
+            if (keepViews && cut && (held.empty() || held.back() != d.block())) {
+                ReadBlockPool::addUser(d.block());
+                held.push_back(d.block());
             }
         }
-        at += n;
+        EXPECT_FALSE(d.inFrame());
     }
-    EXPECT_FALSE(d.inFrame());
+    for (const FrameView& f : views)
+        out.push_back(
+            {static_cast<int8_t>(f.command), std::vector<int8_t>(f.payload().begin(), f.payload().end())});
+    for (ReadBlock* b : held) pool.release(b);
+    EXPECT_LE(pool.blockCount(), 2u);  // given back: a few idle ones are kept, no more
     return out;
 }
 
@@ -80,7 +96,12 @@ TEST(FrameCodec, AnySplitOfTheStreamGivesTheSameMessages) {
     }
     for (size_t piece : {size_t{1}, size_t{2}, size_t{7}, size_t{4096}, stream.size()}) {
         EXPECT_EQ(decodeInPieces(stream, key, piece), sent) << "pieces of " << piece;
-        EXPECT_EQ(decodeInPieces(stream, key, piece, true), sent) << "pieces of " << piece << ", recycled";
+        EXPECT_EQ(decodeInPieces(stream, key, piece, true), sent) << "pieces of " << piece << ", views kept";
+        // Blocks smaller than most frames: every frame moves between blocks, in place or to a new one.
+        EXPECT_EQ(decodeInPieces(stream, key, piece, false, 64), sent)
+            << "pieces of " << piece << ", small blocks";
+        EXPECT_EQ(decodeInPieces(stream, key, piece, true, 64), sent)
+            << "pieces of " << piece << ", small blocks, views kept";
     }
 }
 
@@ -104,17 +125,50 @@ TEST(FrameCodec, LengthsOfTheThreeByteForm) {
 }
 
 TEST(FrameCodec, AnnouncedLengthIsNotReservedAhead) {
-    FrameDecoder d(LengthForms::primary());
+    ReadBlockPool pool;
+    FrameDecoder d(LengthForms::primary(), pool);
+    FrameView f;
     const std::vector<uint8_t> head = {11, 0x7F, 0x7F, 0x7F, 1, 2, 3};  // 16 MiB announced, 3 bytes there
-    EXPECT_EQ(d.feed(head.data(), head.size()), head.size());
-    EXPECT_FALSE(d.hasMessage());
+    d.append(head.data(), head.size());
+    EXPECT_FALSE(d.next(f));
     EXPECT_TRUE(d.inFrame());
-    EXPECT_LE(d.bufferedCapacity(), 64u * 1024);
-    // Memory follows the bytes that actually arrive.
-    const std::vector<uint8_t> more(200 * 1024, 0);
-    EXPECT_EQ(d.feed(more.data(), more.size()), more.size());
-    EXPECT_FALSE(d.hasMessage());
-    EXPECT_LE(d.bufferedCapacity(), 2u * (200 * 1024 + 3));
+    EXPECT_EQ(d.bufferedCapacity(), FrameDecoder::kBlockBytes);  // the usual block, nothing more
+    // Memory follows the bytes that actually arrive, in reads of the socket's size.
+    const std::vector<uint8_t> more(64 * 1024, 0);
+    size_t arrived = head.size();
+    while (arrived < 3 * 1024 * 1024) {
+        d.append(more.data(), more.size());
+        arrived += more.size();
+        EXPECT_FALSE(d.next(f));
+        EXPECT_LE(d.bufferedCapacity(), std::max(FrameDecoder::kBlockBytes, 2 * arrived));
+    }
+    EXPECT_GE(d.bufferedCapacity(), arrived);
+}
+
+TEST(FrameCodec, ALongFrameIsMovedAFewTimesAndEndsWithinItsLength) {
+    // A frame of 4 MiB in 64 KiB reads: its bytes move to a larger block only when it doubles.
+    ReadBlockPool pool;
+    FrameDecoder d(LengthForms::primary(), pool);
+    const size_t length = 4 * 1024 * 1024;
+    std::vector<uint8_t> stream = {11};
+    for (int i = 0; i < 3; ++i) stream.push_back(static_cast<uint8_t>(((length >> (8 * i)) & 0xFF) ^ 0x80));
+    for (size_t i = 0; i < length; ++i) stream.push_back(static_cast<uint8_t>(i * 7));
+    stream.push_back(12);  // the next frame's start
+    int moves = 0;
+    const ReadBlock* block = nullptr;
+    FrameView f;
+    bool got = false;
+    for (size_t at = 0; at < stream.size(); at += 64 * 1024) {
+        d.append(stream.data() + at, std::min<size_t>(64 * 1024, stream.size() - at));
+        if (d.block() != block) ++moves, block = d.block();
+        if (d.next(f)) got = true;
+    }
+    ASSERT_TRUE(got);
+    EXPECT_EQ(f.length, length);
+    EXPECT_EQ(static_cast<uint8_t>(f.data[length - 1]), static_cast<uint8_t>((length - 1) * 7));
+    EXPECT_LE(moves, 6);
+    EXPECT_LE(d.bufferedCapacity(), length + 4 + 64 * 1024);  // never beyond what it announced
+    EXPECT_TRUE(d.inFrame());
 }
 
 TEST(FrameCodec, SentFramesAndTheirLimit) {
@@ -156,6 +210,86 @@ TEST(FrameCodec, SessionReceivePathWithoutASocket) {
     s.update();
     s.update();
     EXPECT_EQ(handler.commands, (std::vector<int8_t>{12}));
+}
+
+// A handler sees each message only during its call (it views the read block, which later reads
+// write over); what it keeps as a copy of the message or its reader stays its own.
+TEST(FrameCodec, AMessageKeptAsACopyOutlivesTheReadBlock) {
+    Session_ME s;
+    s.connect2Hook = nullptr;
+    struct Keeping : IMessageHandler {
+        std::vector<Message> kept;  // copies
+        std::vector<std::vector<int8_t>> seen;
+        void onMessage(Message& m) override {
+            const auto bytes = m.reader().buffer();
+            seen.emplace_back(bytes.begin(), bytes.end());
+            m.reader().readSByte();  // a copy keeps the read position too
+            if (seen.size() % 1000 == 1) kept.push_back(m);
+        }
+        void onConnectionFail(bool) override {}
+        void onDisconnected(bool) override {}
+        void onConnectOK(bool) override {}
+    } handler;
+    s.setHandler(&handler);
+    std::mt19937 random(3);
+    std::vector<uint8_t> stream;
+    KeyStream none;
+    std::vector<std::vector<int8_t>> sent;
+    for (int i = 0; i < 20000; ++i) {  // several blocks' worth, so blocks are reused in place
+        std::vector<int8_t> payload(1 + random() % 200);
+        for (auto& b : payload) b = static_cast<int8_t>(random());
+        appendFrame(stream, none, static_cast<int8_t>(1 + i % 100), payload);
+        sent.push_back(std::move(payload));
+    }
+    for (size_t at = 0; at < stream.size(); at += 4096) {
+        s.receiveBytes(stream.data() + at, std::min<size_t>(4096, stream.size() - at));
+        while (s.queuedReceived() > 0) s.update();
+    }
+    s.update();
+    ASSERT_EQ(handler.seen, sent);
+    ASSERT_EQ(handler.kept.size(), 20u);
+    for (size_t k = 0; k < handler.kept.size(); ++k) {
+        myReader& r = handler.kept[k].reader();
+        const std::vector<int8_t>& want = sent[k * 1000];
+        EXPECT_EQ(std::vector<int8_t>(r.buffer().begin(), r.buffer().end()), want) << "kept message " << k;
+        EXPECT_EQ(r.posRead, 1);
+        const myReader again = r;  // a copy of a copy: still the same bytes, its own
+        EXPECT_EQ(again.available(), static_cast<int>(want.size()) - 1);
+    }
+}
+
+// Bytes received on the frame thread itself go straight to the handler, in order; a handler that
+// closes the session meanwhile (its block given back) still reads the frames of that read, and
+// one that fails stops only its own message.
+TEST(FrameCodec, OnTheFrameThreadFramesGoStraightToTheHandler) {
+    Session_ME s;
+    s.connect2Hook = nullptr;
+    struct Closing : IMessageHandler {
+        Session_ME* session = nullptr;
+        std::vector<std::vector<int8_t>> seen;
+        void onMessage(Message& m) override {
+            const auto bytes = m.reader().buffer();
+            seen.emplace_back(bytes.begin(), bytes.end());
+            if (seen.size() == 1) session->close();
+            if (seen.size() == 2) throw ReadError("a handler that fails");  // the next one still comes
+        }
+        void onConnectionFail(bool) override {}
+        void onDisconnected(bool) override {}
+        void onConnectOK(bool) override {}
+    } handler;
+    handler.session = &s;
+    s.setHandler(&handler);
+    std::vector<uint8_t> stream;
+    KeyStream none;
+    const std::vector<std::vector<int8_t>> sent = {{1, 2, 3}, {4}, std::vector<int8_t>(5000, 9)};
+    for (const auto& p : sent) appendFrame(stream, none, 12, p);
+    std::thread frameThread([&] {
+        platform::device::setCurrentThreadName("Main");
+        s.receiveBytes(stream.data(), stream.size());
+    });
+    frameThread.join();
+    EXPECT_EQ(handler.seen, sent);
+    EXPECT_EQ(s.queuedReceived(), 0u);
 }
 
 }  // namespace

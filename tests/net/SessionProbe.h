@@ -23,7 +23,8 @@ class RecordingHandler : public IMessageHandler {
     void onMessage(Message& message) override {
         Received r;
         r.command = message.command;
-        r.payload = message.reader().buffer;
+        const auto bytes = message.reader().buffer();  // the message lives only for this call
+        r.payload.assign(bytes.begin(), bytes.end());
         messages.push_back(std::move(r));
     }
     void onConnectionFail(bool isMain) override { record(Event::ConnectionFail, isMain); }

@@ -37,7 +37,7 @@ constexpr const char* kGeneralRecords[6] = {"KV_dart",  "KV_arrow", "KV_effect",
 // The payload from the marked position to the end: the raw body as it is stored.
 Rms::Bytes bodyFromMark(myReader& r) {
     r.reset();
-    return Rms::Bytes(r.buffer.begin() + r.posRead, r.buffer.end());
+    return Rms::Bytes(r.buffer().begin() + r.posRead, r.buffer().end());
 }
 
 void saveVersion(const char* record, int8_t version) {

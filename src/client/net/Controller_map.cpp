@@ -56,7 +56,9 @@ void Controller::mapInfo(Message& msg) {
     if (!TileMap::loadGridFromCache() && !TileMap::loadGridFromRMS()) {
         // The contents are read once the template has filled the grid (-28/10).
         Service::gI().requestMaptemplate(TileMap::mapID);
-        auto kept = std::make_unique<Message>(msg.command, r.buffer);
+        // The message is the session's only for this call: the rest of it is kept as a copy.
+        const auto bytes = r.buffer();
+        auto kept = std::make_unique<Message>(msg.command, std::vector<int8_t>(bytes.begin(), bytes.end()));
         kept->dis->posRead = r.posRead;
         messWait = std::move(kept);
         return;

@@ -5,15 +5,9 @@
 
 namespace KV_CLIENT_NS {
 namespace {
-// Bytes reserved for a payload whose bytes have not all arrived: enough for most frames, and
-// small enough that a lying length costs nothing.
-constexpr size_t kPartialReserve = 64 * 1024;
 constexpr size_t kRepeatedKeyMin = 1024;
-// Recycled messages kept: a read full of small frames allocates nothing.
-constexpr size_t kMaxSpareMessages = 8192;
-// Payload arrays kept idle in recycled messages, in total and one by one.
-constexpr size_t kMaxSpareBytes = 4 * 1024 * 1024;
-constexpr size_t kMaxSpareCapacity = 256 * 1024;
+// Idle blocks a pool keeps: the next reads allocate nothing.
+constexpr size_t kIdleBlocks = 2;
 }  // namespace
 
 void KeyStream::setKey(std::span<const int8_t> key) {
@@ -94,138 +88,105 @@ bool encodeFrame(const Message& msg, KeyStream& keys, std::vector<uint8_t>& out)
     return true;
 }
 
+ReadBlock* ReadBlockPool::acquire(size_t capacity) {
+    if (idle_ > 0) {
+        for (auto& b : blocks_) {
+            if (b->users == 0 && b->capacity >= capacity) {
+                --idle_;
+                b->users = 1;
+                return b.get();
+            }
+        }
+    }
+    auto block = std::make_unique<ReadBlock>();
+    block->bytes = std::make_unique_for_overwrite<int8_t[]>(capacity);
+    block->capacity = capacity;
+    block->users = 1;
+    blocks_.push_back(std::move(block));
+    return blocks_.back().get();
+}
+
+void ReadBlockPool::release(ReadBlock* block) {
+    if (!block || block->users == 0) return;
+    if (--block->users > 0) return;
+    // A few usual blocks stay for the next reads; larger ones (a long frame's) go at once.
+    if (block->capacity <= FrameDecoder::kBlockBytes && idle_ < kIdleBlocks) {
+        ++idle_;
+        return;
+    }
+    for (size_t i = 0; i < blocks_.size(); ++i) {
+        if (blocks_[i].get() != block) continue;
+        blocks_[i] = std::move(blocks_.back());
+        blocks_.pop_back();
+        return;
+    }
+}
+
+ReadBlock* ReadBlockPool::renew(ReadBlock* current, size_t capacity) {
+    // A block left large by a long frame is not kept for the usual reads.
+    const bool fits = current && current->capacity >= capacity &&
+                      current->capacity <= 2 * std::max(capacity, FrameDecoder::kBlockBytes);
+    if (fits && current->users == 1) return current;
+    return acquire(capacity);
+}
+
+void FrameDecoder::setKey(std::span<const int8_t> key) {
+    keys_.setKey(key);
+    keys_.apply(base_ + cut_, end_ - cut_);
+}
+
 void FrameDecoder::reset() {
-    keys_.clear();  // the spare messages stay: they hold no state of the connection
-    state_ = State::Command;
-    payload_ = {};
-    payloadGot_ = 0;
-    ready_.reset();
-    lengthGot_ = 0;
-    length_ = 0;
+    keys_.clear();
+    if (block_) blocks_.release(block_);
+    block_ = nullptr;
+    base_ = nullptr;
+    cut_ = end_ = 0;
 }
 
-void FrameDecoder::recycle(std::unique_ptr<Message> message) {
-    if (!message || !message->dis || message->dos || spare_.size() >= kMaxSpareMessages) return;
-    const size_t capacity = message->dis->buffer.capacity();
-    if (capacity > kMaxSpareCapacity || spareBytes_ + capacity > kMaxSpareBytes)
-        message->dis->buffer = {};
-    spareBytes_ += message->dis->buffer.capacity();
-    spare_.push_back(std::move(message));
-}
-
-void FrameDecoder::borrowPayload() {
-    // A fresh frame's array: the spare message that will carry it lends its old one.
-    if (payload_.capacity() == 0 && !spare_.empty()) {
-        payload_.swap(spare_.back()->dis->buffer);
-        spareBytes_ -= std::min(spareBytes_, payload_.capacity());
-    }
-}
-
-void FrameDecoder::sizePayload(size_t length) {
-    borrowPayload();
-    payload_.resize(length);
-}
-
-void FrameDecoder::finish() {
-    lastLength_ = static_cast<int>(length_);
-    payload_.resize(length_);  // a reused array may be longer than this frame
-    if (spare_.empty()) {
-        ready_ = std::make_unique<Message>(command_, std::move(payload_));
-        payload_ = {};
-    } else {
-        ready_ = std::move(spare_.back());
-        spare_.pop_back();
-        spareBytes_ -= std::min(spareBytes_, ready_->dis->buffer.capacity());
-        ready_->command = command_;
-        // Swaps: payload_ now holds the message's old array, size and all, for the next frame.
-        ready_->dis->resetTo(payload_);
-        if (payload_.capacity() > kMaxSpareCapacity) payload_ = {};
-    }
-    payloadGot_ = 0;
-    state_ = State::Command;
-}
-
-size_t FrameDecoder::takeWholeFrame(const uint8_t* data, size_t n) {
-    if (n < 3) return 0;
-    const int start = keys_.position();
-    const int8_t command = unscramble(data[0]);
-    const size_t lengthBytes = forms_.uses3(command) ? 3 : 2;
+size_t FrameDecoder::announcedTotal() const {
+    const size_t left = end_ - cut_;
+    if (left < 3) return 0;
+    const int8_t* p = base_ + cut_;
+    if (!forms_.uses3(p[0]))
+        return 3 + (static_cast<size_t>(static_cast<uint8_t>(p[1])) << 8 | static_cast<uint8_t>(p[2]));
+    if (left < 4) return 0;
     size_t length = 0;
-    if (n >= 1 + lengthBytes) {
-        if (lengthBytes == 3) {
-            for (size_t b = 0; b < 3; ++b)
-                length |= static_cast<size_t>(unscramble(data[1 + b]) + 128) << (8 * b);
-        } else {
-            const uint8_t hi = static_cast<uint8_t>(unscramble(data[1]));
-            length = (static_cast<size_t>(hi) << 8) | static_cast<uint8_t>(unscramble(data[2]));
-        }
-        const size_t total = 1 + lengthBytes + length;
-        if (n >= total) {
-            const auto* src = reinterpret_cast<const int8_t*>(data + 1 + lengthBytes);
-            command_ = command;
-            length_ = static_cast<uint32_t>(length);
-            sizePayload(length);
-            keys_.applyCopy(payload_.data(), src, length);
-            finish();
-            return total;
-        }
-    }
-    if (keys_.hasKey()) keys_.setPosition(start);
-    return 0;
+    for (int b = 0; b < 3; ++b)
+        length |= static_cast<size_t>(static_cast<uint8_t>(p[1 + b]) ^ 0x80) << (8 * b);
+    return 4 + length;
 }
 
-size_t FrameDecoder::feed(const uint8_t* data, size_t n) {
-    size_t i = 0;
-    while (i < n && !ready_) {
-        switch (state_) {
-            case State::Command:
-                if (const size_t whole = takeWholeFrame(data + i, n - i)) {
-                    i += whole;
-                    break;
-                }
-                command_ = unscramble(data[i++]);
-                lengthBytes_ = forms_.uses3(command_) ? 3 : 2;
-                lengthGot_ = 0;
-                length_ = 0;
-                state_ = State::Length;
-                break;
-            case State::Length: {
-                const int8_t b = unscramble(data[i++]);
-                if (lengthBytes_ == 3) {
-                    // Least significant byte first, each with its top bit flipped.
-                    length_ |= static_cast<uint32_t>(b + 128) << (8 * lengthGot_);
-                } else {
-                    length_ = (length_ << 8) | static_cast<uint8_t>(b);
-                }
-                if (++lengthGot_ < lengthBytes_) break;
-                if (length_ == 0) {
-                    finish();
-                } else {
-                    state_ = State::Payload;
-                    // A borrowed array keeps its old size: bytes are written over it, and it
-                    // grows (zero-filled) only past that, as the frame's bytes arrive.
-                    borrowPayload();
-                    payloadGot_ = 0;
-                    if (n - i < length_) payload_.reserve(std::min<size_t>(length_, kPartialReserve));
-                }
-                break;
-            }
-            case State::Payload: {
-                const size_t have = payloadGot_;
-                const size_t take = std::min(n - i, static_cast<size_t>(length_) - have);
-                if (payload_.size() < have + take) payload_.resize(have + take);
-                keys_.applyCopy(payload_.data() + have, reinterpret_cast<const int8_t*>(data + i), take);
-                payloadGot_ += take;
-                i += take;
-                if (payloadGot_ == length_) {
-                    payload_.resize(length_);
-                    finish();
-                }
-                break;
-            }
-        }
+void FrameDecoder::moveToNewBlock(size_t n) {
+    const size_t tail = end_ - cut_;
+    const size_t need = tail + n;
+    size_t capacity = std::max(blockBytes_, need);
+    if (tail > 0) {
+        // A long frame in progress gets room to grow: twice what has come of it, or what it
+        // announced if that is less. It is moved a few times, not once per read, and a lying
+        // length reserves nothing.
+        size_t room = 2 * need;
+        if (const size_t total = announcedTotal(); total > 0) room = std::min(room, total);
+        capacity = std::max(capacity, room);
     }
-    return i;
+    // The frame in progress is copied before the old block can be released (and reused).
+    ReadBlock* fresh = block_ ? blocks_.renew(block_, capacity) : blocks_.acquire(capacity);
+    if (fresh == block_) {
+        std::memmove(base_, base_ + cut_, tail);
+    } else {
+        if (tail > 0) std::memcpy(fresh->bytes.get(), base_ + cut_, tail);
+        if (block_) blocks_.release(block_);
+    }
+    block_ = fresh;
+    base_ = fresh->bytes.get();
+    cut_ = 0;
+    end_ = tail;
+}
+
+void FrameDecoder::append(const uint8_t* data, size_t n) {
+    if (n == 0) return;
+    if (needsNewBlock(n)) moveToNewBlock(n);
+    keys_.applyCopy(base_ + end_, reinterpret_cast<const int8_t*>(data), n);  // a plain copy without key
+    end_ += n;
 }
 
 }  // namespace KV_CLIENT_NS

@@ -1,6 +1,7 @@
 #include "net/Session_ME.h"
 
 #include <chrono>
+#include <utility>
 
 #include "app/GameMidlet.h"
 #include "app/mSystem.h"
@@ -12,8 +13,6 @@
 
 namespace KV_CLIENT_NS {
 namespace {
-// Handled messages held for reuse by the receive thread.
-constexpr size_t kMaxReturned = 8192;
 constexpr int8_t kKeyCommand = -27;
 constexpr int64_t kConnectSpacingMillis = 50;
 constexpr int64_t kFailWindowMillis = 500;  // an end this soon after connecting is a failed connect
@@ -32,7 +31,7 @@ Session_ME& Session_ME::gI() {
 Session_ME::Session_ME(bool secondary)
     : secondary_(secondary),
       threadPrefix_(copyPrefix() + (secondary ? "2 " : "")),
-      decoder_(secondary ? LengthForms::secondary() : LengthForms::primary()) {
+      decoder_(secondary ? LengthForms::secondary() : LengthForms::primary(), *this) {
     if (!secondary_) {
         connect2Hook = [](const std::string& h, int p) {
             Session_ME2& second = Session_ME2::gI();
@@ -229,39 +228,52 @@ void Session_ME::update() {
     }
     if (markerResetPending_.load() && markerResetPending_.exchange(false) && testConnectHook)
         testConnectHook(0);
-    applyKeyInfo();
+    if (keyInfoPending_.load()) applyKeyInfo();
     if (isStopReadMessage && *isStopReadMessage) return;
     if (pendingAt_ == pending_.size() && !takeReceived()) return;
-    std::unique_ptr<Message> message = std::move(pending_[pendingAt_++]);
-    if (!message) return;
-    handledBytes_ += message->dis ? message->dis->buffer.size() : 0;
+    const FrameView frame = pending_[pendingAt_++];
     IMessageHandler* handler = messageHandler.load();
     if (!handler) return;
+    current_.command = static_cast<int8_t>(frame.command);
+    if (!current_.dis) current_.dis.emplace();
+    current_.dis->viewOf(frame.payload());
     try {
-        handler->onMessage(*message);
+        handler->onMessage(current_);
     } catch (const std::exception& e) {
         // The dispatcher catches its own errors; this only keeps one message from ending the loop.
-        mSystem::LogError(std::string("message ") + std::to_string(message->command) + ": " + e.what());
+        mSystem::LogError(std::string("message ") + std::to_string(frame.command) + ": " + e.what());
     }
-    if (handled_.size() < kMaxReturned) handled_.push_back(std::move(message));
 }
 
 bool Session_ME::takeReceived() {
     pending_.clear();
     pendingAt_ = 0;
     std::lock_guard lock(recvMutex_);
-    queuedBytes_ -= std::min(queuedBytes_, handledBytes_);
-    handledBytes_ = 0;
-    if (returned_.empty()) {
-        returned_.swap(handled_);
-    } else {
-        for (auto& m : handled_)
-            if (returned_.size() < kMaxReturned) returned_.push_back(std::move(m));
-    }
-    handled_.clear();
+    // Every frame of the last batch has been handled: its bytes and blocks are free again.
+    queuedBytes_ -= std::min(queuedBytes_, pendingBytes_);
+    pendingBytes_ = 0;
+    for (ReadBlock* b : pendingBlocks_) blocks_.release(b);
+    pendingBlocks_.clear();
     if (recieveMsg.empty()) return false;
     pending_.swap(recieveMsg);
+    pendingBlocks_.swap(recvBlocks_);
+    pendingBytes_ = std::exchange(recvBytes_, 0);
     return true;
+}
+
+ReadBlock* Session_ME::acquire(size_t capacity) {
+    std::lock_guard lock(recvMutex_);
+    return blocks_.acquire(capacity);
+}
+
+void Session_ME::release(ReadBlock* block) {
+    std::lock_guard lock(recvMutex_);
+    blocks_.release(block);
+}
+
+ReadBlock* Session_ME::renew(ReadBlock* current, size_t capacity) {
+    std::lock_guard lock(recvMutex_);
+    return blocks_.renew(current, capacity);
 }
 
 void Session_ME::applyKeyInfo() {
@@ -289,61 +301,106 @@ void Session_ME::applyKeyInfo() {
     if (!secondary_ && isMainSession.load() && connect2 && connect2Hook) connect2Hook(ip2, port2);
 }
 
-void Session_ME::handleReceived(std::unique_ptr<Message> message, int length) {
-    const int8_t command = message->command;
-    if (!secondary_ && command == -28) debug("data - length" + std::to_string(length));
+void Session_ME::handleKeyFrame(const FrameView& frame) {
     try {
-        if (command == kKeyCommand)
-            handleKeyMessage(*message);
-        else
-            onRecieveMsg(std::move(message));
+        Message message(kKeyCommand, std::vector<int8_t>{});
+        message.dis->viewOf(frame.payload());
+        handleKeyMessage(message);
     } catch (const std::exception&) {
         debug("LOI NHAN  MESS THU 1");
     }
 }
 
 void Session_ME::receiveBytes(const uint8_t* data, size_t n) {
-    size_t used = 0;
-    while (used < n) {
-        used += decoder_.feed(data + used, n - used);
-        // A key message takes effect before the next byte is unscrambled.
-        if (auto message = decoder_.takeMessage()) handleReceived(std::move(message), decoder_.lastLength());
+    // Copied and cut in pieces small enough to stay in the first-level cache in between: each
+    // frame's header is read right where the copy left it. The rest of a long frame, having no
+    // header to read, goes in one piece.
+    constexpr size_t kPiece = 16 * 1024;
+    for (size_t at = 0, m = 0; at < n; at += m) {
+        m = std::min(std::max(kPiece, decoder_.frameRemaining()), n - at);
+        if (decoder_.needsNewBlock(m)) flushReceived();  // the frames of a batch lie in one block
+        decoder_.append(data + at, m);
+        while (decoder_.cutInto(batch_, kKeyCommand)) {
+            // The key message takes effect at once: the bytes after it are unscrambled with its key.
+            const FrameView keyFrame = batch_.back();
+            batch_.pop_back();
+            handleKeyFrame(keyFrame);
+        }
     }
     flushReceived();
 }
 
-void Session_ME::onRecieveMsg(std::unique_ptr<Message> message) {
-    // Thread names do not change once set, so each thread asks only once.
-    static thread_local const bool onFrameThread = platform::device::currentThreadName() == kFrameThreadName;
-    if (onFrameThread) {
-        IMessageHandler* handler = messageHandler.load();
-        if (handler) handler->onMessage(*message);
-        decoder_.recycle(std::move(message));
-        return;
+void Session_ME::deliverNow() {
+    // The handler may close the session, which gives the decoder's block back: held meanwhile.
+    ReadBlock* block = decoder_.block();
+    {
+        std::lock_guard lock(recvMutex_);
+        ReadBlockPool::addUser(block);
     }
-    batch_.push_back(std::move(message));
+    std::vector<FrameView> frames;
+    frames.swap(batch_);
+    Message message(int8_t{0}, std::vector<int8_t>{});
+    for (const FrameView& frame : frames) {
+        IMessageHandler* handler = messageHandler.load();
+        if (!handler) break;
+        message.command = static_cast<int8_t>(frame.command);
+        if (!message.dis) message.dis.emplace();
+        message.dis->viewOf(frame.payload());
+        try {
+            handler->onMessage(message);
+        } catch (const std::exception&) {
+            debug("LOI NHAN  MESS THU 1");
+        }
+    }
+    release(block);
 }
 
 void Session_ME::flushReceived() {
     if (batch_.empty()) return;
-    std::vector<std::unique_ptr<Message>> reuse;
+    size_t batchBytes = 0;
+    for (const FrameView& frame : batch_) {
+        batchBytes += queueCost(frame);
+        if (frame.command == -28 && !secondary_) debug("data - length" + std::to_string(frame.length));
+    }
+    // Thread names do not change once set, so each thread asks only once.
+    static thread_local const bool onFrameThread = platform::device::currentThreadName() == kFrameThreadName;
+    if (onFrameThread) {
+        deliverNow();
+        return;
+    }
     bool overflowed = false;
     {
         std::lock_guard lock(recvMutex_);
-        for (auto& message : batch_) {
-            if (queueOverflowed_) break;  // the rest of a connection that overflowed is dropped
-            const size_t bytes = message->dis ? message->dis->buffer.size() : 0;
-            if (queuedBytes_ + bytes > maxQueuedBytes) {
-                queueOverflowed_ = overflowed = true;
-                break;
+        size_t took = 0;
+        if (!queueOverflowed_ && queuedBytes_ + batchBytes <= maxQueuedBytes) {
+            queuedBytes_ += batchBytes;
+            recvBytes_ += batchBytes;
+            took = batch_.size();
+            if (recieveMsg.empty())
+                recieveMsg.swap(batch_);
+            else
+                recieveMsg.insert(recieveMsg.end(), batch_.begin(), batch_.end());
+        } else {
+            // What fits goes on; the rest of a connection that overflowed is dropped.
+            for (const FrameView& frame : batch_) {
+                if (queueOverflowed_) break;
+                if (queuedBytes_ + queueCost(frame) > maxQueuedBytes) {
+                    queueOverflowed_ = overflowed = true;
+                    break;
+                }
+                queuedBytes_ += queueCost(frame);
+                recvBytes_ += queueCost(frame);
+                recieveMsg.push_back(frame);
+                ++took;
             }
-            queuedBytes_ += bytes;
-            recieveMsg.push_back(std::move(message));
         }
-        reuse.swap(returned_);
+        ReadBlock* block = decoder_.block();
+        if (took > 0 && (recvBlocks_.empty() || recvBlocks_.back() != block)) {
+            ReadBlockPool::addUser(block);
+            recvBlocks_.push_back(block);
+        }
     }
     batch_.clear();
-    for (auto& message : reuse) decoder_.recycle(std::move(message));
     if (!overflowed) return;
     mSystem::LogError("received messages exceed " + std::to_string(maxQueuedBytes) +
                       " bytes: connection ended");

@@ -4,11 +4,17 @@
 // receive thread reads frames, handles the key message itself and queues every other message
 // for the frame thread, which takes them one per update().
 //
+// A received message is a view of its frame inside the read block the receive thread cut it
+// from; frames go to the frame thread in batches, one lock per read and one per take. The
+// Message handed to the handler is valid only during onMessage: a handler that keeps one
+// beyond the call keeps a copy.
+//
 // Threads: connect(), sendMessage(), update() and close() are called on the frame thread.
 // close() wakes and joins every thread of the session; after it returns no event is reported.
 // A connection that the server ends is reported once (onConnectionFail within 500 ms of
 // connecting, else onDisconnected) and its finished threads are joined by the next update(),
 // connect() or close().
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -32,7 +38,7 @@ class TcpSocket;
 
 namespace KV_CLIENT_NS {
 
-class Session_ME : public ISession {
+class Session_ME : public ISession, private ReadBlockSource {
   public:
     static Session_ME& gI();
 
@@ -53,8 +59,9 @@ class Session_ME : public ISession {
     Sender sender;
     // How long an attempt waits for the server to accept.
     int connectTimeoutMillis = 10000;
-    // Payload bytes the received queue may hold before the stream counts as broken: a server
-    // that sends faster than the frame thread takes cannot make the client grow without end.
+    // Payload bytes the received queue may hold (an empty frame counts as a few) before the
+    // stream counts as broken: a server that sends faster than the frame thread takes cannot
+    // make the client grow without end.
     size_t maxQueuedBytes = size_t{256} * 1024 * 1024;
 
     // Links to other parts of the client, all called on the frame thread:
@@ -84,6 +91,8 @@ class Session_ME : public ISession {
     // fuzzing call it directly on a session without a connection.
     void receiveBytes(const uint8_t* data, size_t n);
     bool receiveInFrame() const { return decoder_.inFrame(); }
+    // The receive path's usual block size (tests and fuzzing; before the first bytes arrive).
+    void setReceiveBlockBytes(size_t bytes) { decoder_.setBlockBytes(bytes); }
 
     // The key of the current connection (empty before the exchange and after clean-up), and the
     // receive-side key position. Frame thread only, for diagnostics and tests.
@@ -99,15 +108,23 @@ class Session_ME : public ISession {
     enum class End { ConnectionFail, Disconnected };
 
     void runConnect(std::string host, int port);
-    // Receive thread: one complete frame.
-    void handleReceived(std::unique_ptr<Message> message, int length);
-    void onRecieveMsg(std::unique_ptr<Message> message);
-    // Receive thread: hands the frames of one read to the queue under one lock, and takes back
-    // the messages update() is done with for the decoder to reuse.
+    // Receive thread: the key message, handled where it arrives.
+    void handleKeyFrame(const FrameView& frame);
+    // Receive thread: hands the frames of one read to the queue under one lock (or, on the frame
+    // thread, straight to the handler).
     void flushReceived();
-    // Frame thread: takes every queued message in one go; false when none waited.
+    void deliverNow();
+    // Frame thread: gives back the blocks of the last batch and takes every queued frame in one
+    // go; false when none waited.
     bool takeReceived();
     void handleKeyMessage(Message& message);
+    // The decoder's blocks, from the pool under recvMutex_.
+    ReadBlock* acquire(size_t capacity) override;
+    void release(ReadBlock* block) override;
+    ReadBlock* renew(ReadBlock* current, size_t capacity) override;
+    // Queue bytes a frame counts for: its payload, and at least its place in the queue, so that
+    // a flood of empty frames is bounded too.
+    static size_t queueCost(const FrameView& f) { return std::max<size_t>(f.length, sizeof(FrameView)); }
     // Network threads: ends the connection and reports `end` unless it was closed locally.
     void endFromNetwork(End end);
     void endByReceiveLoop();
@@ -121,14 +138,12 @@ class Session_ME : public ISession {
     std::atomic<IMessageHandler*> messageHandler{nullptr};
     std::atomic<bool> cancel_{false};  // set by close(): the connect thread gives up quietly
     std::atomic<bool> hasSocket_{false};
-    std::atomic<bool> needsJoin_{false};  // the connection ended on a network thread
+    std::atomic<bool> needsJoin_{false};   // the connection ended on a network thread
     std::atomic<bool> sendCutOff_{false};  // the send queue overflowed: this connection is ending
 
     // The session key, chained. Written by the receive thread before getKeyComplete is set,
     // read by the send thread after it saw the flag, cleared only once both have been joined.
     std::vector<int8_t> key;
-    FrameDecoder decoder_;  // receive thread only (holds the receive key position)
-    std::vector<std::unique_ptr<Message>> batch_;  // receive thread: frames of the current read
 
     std::mutex eventMutex_;  // orders event reports against close()
     std::mutex lifeMutex_;   // the socket and thread handles
@@ -137,16 +152,24 @@ class Session_ME : public ISession {
     std::thread selfJoinLater_;
 
     mutable std::mutex recvMutex_;
-    std::vector<std::unique_ptr<Message>> recieveMsg;  // oldest first
-    size_t queuedBytes_ = 0;  // payload bytes received and not yet known to be handled
+    ReadBlockPool blocks_;                // under recvMutex_
+    std::vector<FrameView> recieveMsg;    // oldest first, under recvMutex_
+    std::vector<ReadBlock*> recvBlocks_;  // the blocks those frames lie in, one user each
+    size_t recvBytes_ = 0;                // their queue bytes (queueCost)
+    size_t queuedBytes_ = 0;              // queue bytes received and not yet known to be handled
     bool queueOverflowed_ = false;
-    std::vector<std::unique_ptr<Message>> returned_;  // handled, waiting to be reused
-    // Frame thread: the batch taken from recieveMsg in one go, its next index, and what was
-    // handled since (messages and payload bytes), given back at the next take.
-    std::vector<std::unique_ptr<Message>> pending_;
+
+    FrameDecoder decoder_;          // receive thread only (holds the receive key position)
+    std::vector<FrameView> batch_;  // receive thread: frames of the current read
+
+    // Frame thread: the frames taken from recieveMsg in one go, the next one's index, their
+    // blocks and queue bytes (given back at the next take, when all are handled), and the
+    // message each frame is handed over in.
+    std::vector<FrameView> pending_;
     size_t pendingAt_ = 0;
-    std::vector<std::unique_ptr<Message>> handled_;
-    size_t handledBytes_ = 0;
+    std::vector<ReadBlock*> pendingBlocks_;
+    size_t pendingBytes_ = 0;
+    Message current_{int8_t{0}, std::vector<int8_t>{}};
 
     // What a key message said, handed from the receive thread to the frame thread.
     std::mutex keyInfoMutex_;

@@ -11,7 +11,7 @@ std::optional<std::vector<int8_t>> VizizUtil::readByteArray(myReader& reader) {
     if (length < 2) return std::nullopt;
     if (reader.available() < length) {
         const int left = reader.available();
-        reader.posRead = static_cast<int>(reader.buffer.size());
+        reader.posRead = static_cast<int>(reader.buffer().size());
         throw ReadError("byte array of " + std::to_string(length) + " with " + std::to_string(left) +
                         " bytes left");
     }

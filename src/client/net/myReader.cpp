@@ -7,16 +7,62 @@
 
 namespace KV_CLIENT_NS {
 
-myReader::myReader(std::vector<int8_t> data) : buffer(std::move(data)) {}
+myReader::myReader(std::vector<int8_t> data) {
+    adopt(std::move(data));
+}
 
 myReader::myReader(std::string_view fileName) {
     auto bytes = platform::files::readAll(platform::files::resourcePath(fileName));
     if (!bytes) throw ReadError("resource not found: " + std::string(fileName));
-    buffer.assign(bytes->begin(), bytes->end());
+    adopt(std::vector<int8_t>(bytes->begin(), bytes->end()));
+}
+
+myReader::myReader(const myReader& other)
+    : posRead(other.posRead), posMark(other.posMark), closed_(other.closed_) {
+    adopt(std::vector<int8_t>(other.buffer().begin(), other.buffer().end()));
+}
+
+myReader& myReader::operator=(const myReader& other) {
+    if (this == &other) return *this;
+    adopt(std::vector<int8_t>(other.buffer().begin(), other.buffer().end()));
+    posRead = other.posRead;
+    posMark = other.posMark;
+    closed_ = other.closed_;
+    return *this;
+}
+
+myReader::myReader(myReader&& other) noexcept
+    : posRead(other.posRead),
+      posMark(other.posMark),
+      own_(std::move(other.own_)),
+      data_(other.data_),
+      size_(other.size_),
+      closed_(other.closed_) {
+    other.data_ = nullptr;  // a moved vector keeps its array, so data_ stays right here
+    other.size_ = other.posRead = other.posMark = 0;
+}
+
+myReader& myReader::operator=(myReader&& other) noexcept {
+    if (this == &other) return *this;
+    own_ = std::move(other.own_);
+    data_ = other.data_;
+    size_ = other.size_;
+    posRead = other.posRead;
+    posMark = other.posMark;
+    closed_ = other.closed_;
+    other.data_ = nullptr;
+    other.size_ = other.posRead = other.posMark = 0;
+    return *this;
+}
+
+void myReader::adopt(std::vector<int8_t> data) {
+    own_ = std::move(data);
+    data_ = own_.data();
+    size_ = static_cast<int>(own_.size());
 }
 
 void myReader::failPastEnd(int width) {
-    const int size = static_cast<int>(buffer.size());
+    const int size = size_;
     const int at = posRead;
     posRead = size;
     if (closed_) throw ReadError("read on a closed reader");
@@ -28,13 +74,9 @@ void myReader::failPastEnd(int width) {
 const int8_t* myReader::take(int width) {
     // posRead can be anywhere a caller put it (reset, a stray mark): check both ends.
     if (posRead < 0 || available() < width) failPastEnd(width);
-    const int8_t* p = buffer.data() + posRead;
+    const int8_t* p = data_ + posRead;
     posRead += width;
     return p;
-}
-
-int myReader::available() const {
-    return static_cast<int>(buffer.size()) - posRead;
 }
 
 int8_t myReader::readSByte() {
@@ -68,7 +110,7 @@ int64_t myReader::readLong() {
 std::string myReader::readUTF() {
     const int16_t n = readShort();
     if (n < 0) {
-        posRead = static_cast<int>(buffer.size());
+        posRead = size_;
         throw ReadError("negative string length " + std::to_string(n));
     }
     if (n == 0) return {};
@@ -81,7 +123,7 @@ std::string myReader::readUTF() {
 int myReader::read() {
     if (closed_) failPastEnd(1);
     if (posRead < 0 || available() < 1) return -1;
-    return buffer[posRead++];
+    return data_[posRead++];
 }
 
 int myReader::read(std::span<int8_t> data) {
@@ -96,7 +138,7 @@ int myReader::read(std::span<int8_t> data, int offset, int count) {
     const int left = posRead < 0 ? 0 : std::max(0, available());
     if (left < count) {
         // Fill what exists, as byte reads would, then fail at the end.
-        if (left > 0) std::memcpy(data.data() + offset, buffer.data() + posRead, static_cast<size_t>(left));
+        if (left > 0) std::memcpy(data.data() + offset, data_ + posRead, static_cast<size_t>(left));
         failPastEnd(1);
     }
     std::memcpy(data.data() + offset, take(count), static_cast<size_t>(count));
@@ -109,8 +151,10 @@ void myReader::readFully(std::span<int8_t> data) {
 }
 
 void myReader::close() {
-    buffer.clear();
-    buffer.shrink_to_fit();
+    own_.clear();
+    own_.shrink_to_fit();
+    data_ = nullptr;
+    size_ = 0;
     posRead = posMark = 0;
     closed_ = true;
 }

@@ -83,8 +83,9 @@ class TileMap {
     static inline int groundTop = 0;  // top of the ground line, for the scenery
     // The scenery of lastBgID: far hills, near hills, a cloud.
     static inline ImagePtr imgFar, imgNear, imgCloud;
-    // The scenery rows are drawn as a blended top and a solid bottom (the same picture, faster);
-    // off, each picture is drawn whole (tests compare the two).
+    // The scenery rows are drawn faster with the same pixels: the far row composed over the sky
+    // once into an opaque strip, the near row as a blended top and a solid bottom; off, each
+    // picture is drawn whole (tests compare the two).
     static inline bool cutScenery = true;
     static constexpr int kBackgroundTypes = 9;
     // Sky colours (top, bottom) by background id.
