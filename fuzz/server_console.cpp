@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to the server's control console (as command lines) and to the reader
-// of saved bags: neither may crash or allocate beyond its limits on any input.
+// of saved bags and pets: none may crash or allocate beyond its limits on any input.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -37,6 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 0 && (data[0] & 1)) {
         try {
             kvserver::BagStore::decodeBag(std::vector<uint8_t>(data + 1, data + size), 1000);
+        } catch (const kvserver::ReadError&) {
+        }
+        try {
+            kvserver::BagStore::decodePet(std::vector<uint8_t>(data + 1, data + size));
         } catch (const kvserver::ReadError&) {
         }
         return 0;

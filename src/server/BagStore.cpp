@@ -92,7 +92,12 @@ std::unique_ptr<BagStore> BagStore::open(const std::string& path) {
         "CREATE TABLE IF NOT EXISTS trees ("
         " character_id INTEGER PRIMARY KEY,"
         " level INTEGER NOT NULL, beans INTEGER NOT NULL,"
-        " bean_left_ms INTEGER NOT NULL, grow_left_ms INTEGER NOT NULL)";
+        " bean_left_ms INTEGER NOT NULL, grow_left_ms INTEGER NOT NULL);"
+        // A pet as one blob: name text, head, body, leg short, hp, full hp, mp, full mp, damage,
+        // defence, critical, power, potential long, stamina, full stamina int, status byte.
+        "CREATE TABLE IF NOT EXISTS pets ("
+        " character_id INTEGER PRIMARY KEY,"
+        " pet BLOB NOT NULL)";
     char* message = nullptr;
     if (sqlite3_exec(db, schema, nullptr, nullptr, &message) != SQLITE_OK) {
         platform::logf(-1, LogLevel::Error, "server: bag store {}: {}", path, message ? message : "?");
@@ -138,6 +143,39 @@ Bag BagStore::decodeBag(const std::vector<uint8_t>& blob, size_t maxSlots) {
     return bag;
 }
 
+std::vector<uint8_t> BagStore::encodePet(const PetRecord& pet) {
+    ByteWriter w;
+    w.writeUTF(pet.name);
+    w.writeShort(pet.head);
+    w.writeShort(pet.body);
+    w.writeShort(pet.leg);
+    for (int64_t v : {pet.hp, pet.hpFull, pet.mp, pet.mpFull, pet.damage, pet.defence, pet.critical,
+                      pet.power, pet.potential})
+        w.writeLong(v);
+    w.writeInt(pet.stamina);
+    w.writeInt(pet.maxStamina);
+    w.writeByte(pet.status);
+    return w.take();
+}
+
+PetRecord BagStore::decodePet(const std::vector<uint8_t>& blob) {
+    ByteReader r(blob);
+    PetRecord pet;
+    pet.name = r.readUTF();
+    pet.head = r.readShort();
+    pet.body = r.readShort();
+    pet.leg = r.readShort();
+    for (int64_t* v : {&pet.hp, &pet.hpFull, &pet.mp, &pet.mpFull, &pet.damage, &pet.defence, &pet.critical,
+                       &pet.power, &pet.potential})
+        *v = r.readLong();
+    pet.stamina = r.readInt();
+    pet.maxStamina = r.readInt();
+    pet.status = r.readByte();
+    if (pet.hpFull < 1 || pet.mpFull < 1 || pet.hp < 0 || pet.mp < 0 || pet.stamina < 0 || pet.maxStamina < 0)
+        throw ReadError("pet: stats out of range");
+    return pet;
+}
+
 std::optional<Holding> BagStore::load(int32_t characterId) {
     std::lock_guard lock(mutex_);
     Statement s(db_,
@@ -158,6 +196,17 @@ std::optional<Holding> BagStore::load(int32_t characterId) {
                        characterId, e.what());
         return std::nullopt;
     }
+    Statement pet(db_, "SELECT pet FROM pets WHERE character_id = ?");
+    pet.bind(1, characterId);
+    if (pet.step() == SQLITE_ROW) {
+        try {
+            h.pet = decodePet(pet.blob(0));
+        } catch (const ReadError& e) {
+            // The bag stays; only the pet is lost, and said so.
+            platform::logf(-1, LogLevel::Error, "server: the saved pet of character {} is unreadable ({})",
+                           characterId, e.what());
+        }
+    }
     return h;
 }
 
@@ -177,6 +226,16 @@ bool BagStore::save(int32_t characterId, const Holding& h) {
         platform::logf(-1, LogLevel::Error, "server: cannot save the holding of character {}: {}",
                        characterId, sqlite3_errmsg(db_));
         return false;
+    }
+    if (h.pet) {
+        Statement pet(db_, "INSERT OR REPLACE INTO pets (character_id, pet) VALUES (?, ?)");
+        pet.bind(1, characterId);
+        pet.bind(2, encodePet(*h.pet));
+        if (pet.step() != SQLITE_DONE) {
+            platform::logf(-1, LogLevel::Error, "server: cannot save the pet of character {}: {}",
+                           characterId, sqlite3_errmsg(db_));
+            return false;
+        }
     }
     return true;
 }

@@ -45,6 +45,7 @@ struct Holding {
     int64_t gold = 0;
     TaskState task;
     MagicTreeState tree;
+    std::optional<PetRecord> pet;  // kept in a table of its own
 };
 
 // Adds to a stack of the same item when the item stacks, else to the first empty slot;
@@ -71,6 +72,10 @@ class BagStore {
     static std::vector<uint8_t> encodeBag(const Bag& bag);
     // Throws ReadError on a blob that is cut short or holds more than maxSlots slots.
     static Bag decodeBag(const std::vector<uint8_t>& blob, size_t maxSlots);
+
+    // The pet as one blob; decodePet throws ReadError on a blob cut short or out of range.
+    static std::vector<uint8_t> encodePet(const PetRecord& pet);
+    static PetRecord decodePet(const std::vector<uint8_t>& blob);
 
   private:
     explicit BagStore(sqlite3* db) : db_(db) {}

@@ -95,7 +95,8 @@ std::string ControlConsole::handle(std::string_view line) {
 
     if (*cmd == "help")
         return "ok: say PLAYER TEXT | vip TEXT | send PLAYER CMD [HEX] | timer PLAYER ICON SECONDS | "
-               "give PLAYER TEMPLATE N | task PLAYER ID | boss TEMPLATE MAP ZONE | ext PLAYER NAME | "
+               "give PLAYER TEMPLATE N | pet PLAYER | task PLAYER ID | boss TEMPLATE MAP ZONE | "
+               "ext PLAYER NAME | "
                "autoplay PLAYER 0|1 | bubble PLAYER NPC TEXT | tick PLAYER TEXT | form PLAYER TITLE | "
                "store PLAYER ID [HEX] | load PLAYER ID | check PLAYER map|controller | "
                "effect PLAYER EFFECT SECONDS | topup PLAYER TOTAL | kill KILLER VICTIM | reset MAP | "
@@ -192,6 +193,13 @@ std::string ControlConsole::handle(std::string_view line) {
         std::string failed = live_.startCaptcha(std::string(*player));
         if (!failed.empty()) return error(failed);
         return fmt::format("ok: {} is asked the check", *player);
+    }
+    if (*cmd == "pet") {
+        auto player = word(rest);
+        if (!player || word(rest)) return error("usage: pet PLAYER");
+        std::string failed = live_.givePet(std::string(*player));
+        if (!failed.empty()) return error(failed);
+        return fmt::format("ok: {} has a pet", *player);
     }
     if (*cmd == "kill") {
         // A player killed another (there is no fight between players in the local world yet).

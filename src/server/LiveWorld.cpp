@@ -181,8 +181,10 @@ void LiveWorld::place(LivePlayer& p, LiveZone& z, int x, int y) {
     sendTo(p, livemsg::mapInfo(z, p.c.x, p.c.y));
     updatePkType(p);
     for (LivePlayer* other : z.players) sendTo(p, livemsg::charEnter(*other));
+    sendPetsTo(p, z);
     broadcast(z, livemsg::charEnter(p));
     z.players.push_back(&p);
+    showPet(p);
     sendBossesTo(p, z);
     sendMapExtras(p, z);
     sendNpcAuras(p, z);
@@ -192,6 +194,8 @@ void LiveWorld::place(LivePlayer& p, LiveZone& z, int x, int y) {
 void LiveWorld::unplace(LivePlayer& p) {
     cancelTrade(p, "leaves the map");
     if (!p.zone) return;
+    hidePet(p);
+    p.fightsMob = -1;
     LiveZone& z = *p.zone;
     z.players.erase(std::remove(z.players.begin(), z.players.end(), &p), z.players.end());
     broadcast(z, livemsg::charLeave(p.c.id));
@@ -204,6 +208,7 @@ void LiveWorld::removePlayer(uint64_t session) {
     if (it == players_.end()) return;
     unplace(*it->second);
     const int32_t charId = it->second->c.id;
+    if (it->second->pet) holdingFor(it->second->c).pet = it->second->pet->rec;
     tellPresence(*it->second, false);
     players_.erase(it);
     // With a store the saved holding is the true one: it is let go once nobody plays it.
@@ -265,6 +270,7 @@ Holding& LiveWorld::holdingFor(const CharacterRecord& c) {
 
 void LiveWorld::saveHolding(const LivePlayer& p) {
     auto it = holdings_.find(p.c.id);
+    if (it != holdings_.end() && p.pet) it->second.pet = p.pet->rec;
     if (store_ && it != holdings_.end()) store_->save(p.c.id, it->second);
 }
 
@@ -345,6 +351,7 @@ void LiveWorld::enter(uint64_t session, const CharacterRecord& c, std::shared_pt
         p.bagPart = world_.backAccessoryFor(p.c.head);
         p.ticked = world_.isTicked(p.c.power);
         players_.emplace(session, std::move(owned));
+        loadPet(p);
         place(p, *z, start.x, start.y);
         sendTo(p, livemsg::ownStats(p));
         Holding& h = holdingFor(p.c);
@@ -354,6 +361,7 @@ void LiveWorld::enter(uint64_t session, const CharacterRecord& c, std::shared_pt
         // ends what entering sends).
         if (!p.skeleton.empty()) sendTo(p, skelmsg::charSkeleton(p.c.id, p.skeleton));
         welcome(p);  // before the bag too
+        if (p.pet) sendPetInfo(p, true);
         tellPresence(p, true);
         if (social_) sendOwnClan(p);
         sendTo(p, livemsg::bag(h.bag));
@@ -478,6 +486,8 @@ bool LiveWorld::handles(int8_t command) {
         case -100: // consignment pages
         case -34:  // the magic tree (LiveWorld_magictree.cpp)
         case -85:  // a digit of the typed-answer check (the same file)
+        case -107:  // the pet's info (LiveWorld_pet.cpp)
+        case -108:  // the pet's status
             return true;
         default:
             return false;
@@ -718,6 +728,12 @@ void LiveWorld::request(uint64_t session, const Message& m) {
             // the character typed: char (two bytes)
             const auto key = static_cast<char16_t>(r.readUnsignedShort());
             return with([&](LivePlayer& p) { onCaptchaKey(p, key); });
+        }
+        case -107:
+            return with([&](LivePlayer& p) { sendPetInfo(p, true); });
+        case -108: {
+            int status = r.readByte();
+            return with([&](LivePlayer& p) { onPetStatus(p, status); });
         }
         default:
             return;

@@ -146,6 +146,18 @@ class LiveWorld {
     std::string spawnBossNow(int templateId, int mapId, int zone);
     // For tests: the bosses standing in a zone.
     std::vector<LiveBoss> bossesIn(int mapId, int zone) const;
+    // Gives the named player a new pet; the error text, or empty when done.
+    std::string givePet(const std::string& name);
+    struct PetView {
+        int32_t charId = 0;
+        int x = 0, y = 0;
+        PetRecord rec;
+        bool dead = false, shown = false;
+        int target = -1;
+    };
+    // For tests: the pet of a character in the world.
+    std::optional<PetView> pet(int32_t charId) const;
+    static int32_t petIdOf(int32_t masterId);
     // Sets the top-up total of the player's account; the error text, or empty when done.
     std::string setTopUp(const std::string& name, int64_t total);
     // Tests: the gift codes and cards live here.
@@ -284,9 +296,27 @@ class LiveWorld {
     void tickSummoned(LiveZone& z);
     void onCaptchaKey(LivePlayer& p, char16_t key);
 
+    // The pet (LiveWorld_pet.cpp).
+    Message petInfo(const LivePlayer& p) const;       // -107
+    static Message petBaseStats(const LivePet& pet);  // -109
+    int petSkillId(const LivePlayer& p) const;
+    void sendPetInfo(LivePlayer& p, bool withBase);
+    void loadPet(LivePlayer& p);
+    void showPet(LivePlayer& p);
+    void hidePet(LivePlayer& p);
+    void sendPetsTo(LivePlayer& p, const LiveZone& z);
+    void savePet(LivePlayer& p);
+    void onPetStatus(LivePlayer& p, int status);
+    void petUpPotential(LivePlayer& p, int type, int amount);
+    bool petHungry(const LivePlayer& p) const;
+    void feedPet(LivePlayer& p, int64_t amount);
+    void tickPets();
+    void tickPet(LivePlayer& p);
+
     // Combat and monsters.
     const SkillLevel* skillLevel(const LivePlayer& p, int templateId, const SkillTemplate** tmpl) const;
-    void killMob(LiveZone& z, LiveMob& mob, LivePlayer& killer, int64_t damage);
+    // byPet: the killer's pet struck the blow (the power is the pet's then).
+    void killMob(LiveZone& z, LiveMob& mob, LivePlayer& killer, int64_t damage, bool byPet = false);
     void hurtPlayer(LiveZone& z, LiveMob& mob, LivePlayer& victim);
     void tick();
     void tickZone(LiveZone& z);

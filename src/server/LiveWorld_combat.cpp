@@ -104,6 +104,7 @@ void LiveWorld::onAttackMobs(LivePlayer& p, const std::vector<int>& mobs) {
         broadcast(z, livemsg::charUseSkill(p.c.id, level->skillId, hits), &p);
     }
     int64_t damage = std::max<int64_t>(1, p.damage * level->damage / 100);
+    p.fightsMob = hits.front();
     for (int id : hits) {
         LiveMob& m = z.mobs[static_cast<size_t>(id)];
         m.hp -= damage;
@@ -114,7 +115,7 @@ void LiveWorld::onAttackMobs(LivePlayer& p, const std::vector<int>& mobs) {
     }
 }
 
-void LiveWorld::killMob(LiveZone& z, LiveMob& mob, LivePlayer& killer, int64_t damage) {
+void LiveWorld::killMob(LiveZone& z, LiveMob& mob, LivePlayer& killer, int64_t damage, bool byPet) {
     mob.hp = 0;
     mob.alive = false;
     mob.respawnAt = now_ + mob.tmpl->respawnMs;
@@ -149,13 +150,14 @@ void LiveWorld::killMob(LiveZone& z, LiveMob& mob, LivePlayer& killer, int64_t d
                                   : fmt::format(", which drops item {} (template {})", drops[0].id,
                                                 drops[0].templateId)));
     onTaskKill(killer, mob.spawn->templateId, mob.x, mob.y);
-    // The killer's power grows by a tenth of the monster's HP.
-    gainPower(killer, std::max<int64_t>(1, mob.maxHp / 10));
+    // The killer's power grows by a tenth of the monster's HP (the pet's grows itself).
+    if (!byPet) gainPower(killer, std::max<int64_t>(1, mob.maxHp / 10));
 }
 
 void LiveWorld::hurtPlayer(LiveZone& z, LiveMob& mob, LivePlayer& victim) {
     victim.hp = std::max<int64_t>(0, victim.hp - mob.tmpl->damage);
     victim.lastFightAt = now_;
+    victim.fightsMob = mob.index;
     sendTo(victim, livemsg::mobAttackMe(mob.index, victim.hp, victim.mp));
     broadcast(z, livemsg::mobAttackChar(mob.index, victim.c.id, victim.hp, victim.mp), &victim);
     if (victim.hp > 0) return;
@@ -198,6 +200,7 @@ void LiveWorld::tick() {
         for (LiveZone& z : zones) tickZone(z);
     tickBosses();
     for (auto& [session, p] : players_) tickAutoTraining(*p);
+    tickPets();
     regenerate();
 }
 
@@ -220,6 +223,7 @@ void LiveWorld::tickAutoTraining(LivePlayer& p) {
         if (!target || std::abs(m.x - p.c.x) < std::abs(target->x - p.c.x)) target = &m;
     }
     if (!target) return;
+    p.fightsMob = target->index;  // the pet joins in
     const int64_t damage = std::max<int64_t>(1, p.damage);
     target->hp -= damage;
     if (target->hp <= 0)

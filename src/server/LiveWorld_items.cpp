@@ -99,8 +99,9 @@ void LiveWorld::useItem(LivePlayer& p, int slot) {
     const ItemTemplate& t = world_.itemTemplates()[static_cast<size_t>(item.templateId)];
     switch (t.use.kind) {
         case ItemUse::Kind::Heal: {
-            if (p.hp >= p.hpFull && p.mp >= p.mpFull) return info(p, "HP và KI đã đầy");
+            if (p.hp >= p.hpFull && p.mp >= p.mpFull && !petHungry(p)) return info(p, "HP và KI đã đầy");
             int64_t amount = optionOf(item, kRestoreOption).value_or(t.use.amount);
+            feedPet(p, amount);
             p.hp = std::min(p.hpFull, p.hp + std::max<int64_t>(amount, 0));
             p.mp = std::min(p.mpFull, p.mp + std::max<int64_t>(amount, 0));
             sendTo(p, livemsg::hpChange(p.hp));

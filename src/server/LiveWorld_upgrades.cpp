@@ -13,7 +13,8 @@
 //   for kCrystalCost gold; yes pays it and adds a star (option 107) with a chance of
 //   kCrystalChance percent, up to kCrystalMaxStars.
 // - Potential: amount points raise a base stat (HP and MP by the amount, damage and armour by a
-//   hundredth of it, critical by one up to 10); each request costs the amount. No pets here.
+//   hundredth of it, critical by one up to 10); each request costs the amount. The pet's own
+//   potential raises its stats the same way (LiveWorld_pet.cpp).
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -190,7 +191,7 @@ void LiveWorld::onCrystalConfirm(LivePlayer& p, int line) {
 
 void LiveWorld::onUpPotential(LivePlayer& p, bool forPet, int type, int amount) {
     if (!p.zone) return;
-    if (forPet) return info(p, "Bạn chưa có đệ tử");
+    if (forPet) return petUpPotential(p, type, amount);
     if (type < 0 || type > 4 || amount < 1 || amount > 10000) return;
     if (p.potential < amount) return info(p, "Không đủ tiềm năng");
     switch (type) {

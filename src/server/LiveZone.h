@@ -41,6 +41,28 @@ struct GroundItem {
 
 struct LivePlayer;
 
+// The pet (đệ tử) of a character as it is saved with it (LiveWorld_pet.cpp has its rules).
+struct PetRecord {
+    std::string name;
+    int head = 0, body = -1, leg = -1;
+    int64_t hp = 0, hpFull = 0, mp = 0, mpFull = 0;
+    int64_t damage = 0, defence = 0, critical = 0;
+    int64_t power = 0, potential = 0;
+    int stamina = 0, maxStamina = 0;
+    int status = 0;  // 0 follows, 1 defends, 2 attacks, 4 stays at home
+};
+
+// The pet in the world: its record and where it stands and what it fights.
+struct LivePet {
+    PetRecord rec;
+    int32_t charId = 0;  // its character id in the map (negative)
+    int x = 0, y = 0;
+    bool dead = false;
+    bool shown = false;  // standing in its master's zone (not at home)
+    int target = -1;     // the monster it fights, by index, -1: none
+    int64_t nextStrikeAt = 0, nextHurtAt = 0, reviveAt = 0;
+};
+
 // Where a player stood when it left the world or a map.
 struct LivePlace {
     int mapId = 0, x = 0, y = 0;
@@ -143,6 +165,8 @@ struct LivePlayer {
     };
     std::optional<Summoned> summoned;
     std::string captchaAnswer, captchaTyped;
+    std::optional<LivePet> pet;   // the player's pet (LiveWorld_pet.cpp)
+    int fightsMob = -1;           // the monster the player last struck or was struck by, -1: none
 };
 
 }  // namespace kvserver

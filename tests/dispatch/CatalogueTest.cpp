@@ -140,6 +140,11 @@ std::vector<BuiltCase> builtCases() {
         {"-28/20 PK points", -28, Payload().b(20).b(3), channel28},
         {"-28/35 info", -28, Payload().b(35).t("x"), channel28},
         {"-28/36 flag", -28, Payload().b(36).b(1), channel28},
+        {"pet info", -107,
+         Payload().b(1).i(-5).s(1).s(2).s(3).b(0).l(10).l(20).l(30).l(40).l(50).t("Đệ tử").t("Tân thủ").l(60).l(70)
+             .b(0).s(8).s(9).b(1).s(2).b(2).s(0).s(-1).t("Mở sau"),
+         stopped},
+        {"pet base stats", -109, Payload().l(1).l(2).l(3).s(4).b(5).b(6).b(7).b(8), stopped},
         {"-30/1 class", -30, Payload().b(1).b(2).l(9), stopped},
         {"-30/2 skills", -30, Payload().b(2).b(1).s(5), stopped},
         {"-30/4 money", -30, Payload().b(4).l(1).i(2).l(3).l(4).i(5), stopped},

@@ -14,11 +14,115 @@
 
 namespace KV_CLIENT_NS {
 
-// -109: pet base stats (the pet panel)
-void Controller::petBaseStats(Message& /*msg*/) {}
+namespace {
+// The pet panel shows what the pet's messages just said.
+void refreshPetPanel() {
+    Panel* panel = GameCanvas::panel.get();
+    if (!panel || !panel->isShow || panel->type != Panel::TYPE_PET_MAIN) return;
+    const int keep = panel->selected;
+    panel->setTab();
+    panel->selected = keep < panel->currentListLength ? keep : -1;
+}
 
-// -107: pet info (the pet panel)
-void Controller::petInfo(Message& /*msg*/) {}
+// Everything -107 carries, from a character read whole into the pet.
+void applyPet(Char& pet, Char& read) {
+    pet.charID = read.charID;
+    pet.head = read.head;
+    pet.body = read.body;
+    pet.leg = read.leg;
+    pet.arrItemBody = std::move(read.arrItemBody);
+    pet.cHP = read.cHP;
+    pet.cHPFull = read.cHPFull;
+    pet.cMP = read.cMP;
+    pet.cMPFull = read.cMPFull;
+    pet.cDamFull = read.cDamFull;
+    pet.cName = read.cName;
+    pet.currStrLevel = read.currStrLevel;
+    pet.cPower = read.cPower;
+    pet.cTiemNang = read.cTiemNang;
+    pet.petStatus = read.petStatus;
+    pet.cStamina = read.cStamina;
+    pet.cMaxStamina = read.cMaxStamina;
+    pet.cCriticalFull = read.cCriticalFull;
+    pet.cDefull = read.cDefull;
+    pet.petSkills = std::move(read.petSkills);
+}
+}  // namespace
+
+// -109: base hp, base KI, base damage long, base armour short, base critical byte, growth per
+// 1000 potential points of hp, KI and damage (byte each). The local server writes the same
+// layout (LiveWorld_pet.cpp).
+void Controller::petBaseStats(Message& msg) {
+    myReader& r = msg.reader();
+    Char& pet = Char::myPetz();
+    pet.cHPGoc = r.readLong();
+    pet.cMPGoc = r.readLong();
+    pet.cDamGoc = r.readLong();
+    pet.cDefGoc = r.readShort();
+    pet.cCriticalGoc = r.readByte();
+    pet.hpFrom1000TiemNang = r.readByte();
+    pet.mpFrom1000TiemNang = r.readByte();
+    pet.damFrom1000TiemNang = r.readByte();
+    refreshPetPanel();
+}
+
+// -107: has pet byte (0: none, nothing follows); then character id int, head, body, leg short,
+// body items (count byte, then items), hp, full hp, KI, full KI, damage long, name text, level
+// caption text, power long, potential long, status byte, stamina short, full stamina short,
+// critical byte, armour short, skills (count byte, then per slot a skill id short, or -1 and the
+// text telling how that slot opens). The local server writes the same layout (LiveWorld_pet.cpp).
+void Controller::petInfo(Message& msg) {
+    myReader& r = msg.reader();
+    Char& me = Char::myCharz();
+    if (r.readByte() == 0) {
+        me.havePet = false;
+        Char none;
+        Char& pet = Char::myPetz();
+        applyPet(pet, none);
+        pet.cHPGoc = pet.cMPGoc = pet.cDamGoc = 0;
+        pet.cDefGoc = 0;
+        pet.cCriticalGoc = 0;
+        refreshPetPanel();
+        return;
+    }
+    // Read whole before anything changes: a message cut short leaves the pet as it was.
+    Char read;
+    read.isPet = true;
+    read.charID = r.readInt();
+    read.head = r.readShort();
+    read.body = r.readShort();
+    read.leg = r.readShort();
+    const int items = r.readUnsignedByte();
+    for (int i = 0; i < items; ++i) read.arrItemBody.push_back(readItem(msg));
+    read.cHP = r.readLong();
+    read.cHPFull = r.readLong();
+    read.cMP = r.readLong();
+    read.cMPFull = r.readLong();
+    read.cDamFull = r.readLong();
+    read.cName = r.readUTF();
+    read.currStrLevel = r.readUTF();
+    read.cPower = r.readLong();
+    read.cTiemNang = r.readLong();
+    read.petStatus = r.readByte();
+    read.cStamina = r.readShort();
+    read.cMaxStamina = r.readShort();
+    read.cCriticalFull = r.readByte();
+    read.cDefull = r.readShort();
+    const int skills = r.readUnsignedByte();
+    for (int i = 0; i < skills; ++i) {
+        Char::PetSkillSlot slot;
+        slot.skillId = r.readShort();
+        if (slot.skillId == -1) slot.lockText = r.readUTF();
+        read.petSkills.push_back(std::move(slot));
+    }
+    applyPet(Char::myPetz(), read);
+    Char& pet = Char::myPetz();
+    pet.meDead = pet.cHP <= 0;
+    me.havePet = true;
+    // The pet as it stands in the map is a character of the map, known by the same id.
+    if (Char* inMap = GameScr::findCharInMap(pet.charID)) inMap->isPet = true;
+    refreshPetPanel();
+}
 
 // -90: charID int, skeleton name text (empty: the character takes its skeleton off)
 void Controller::charSkeleton(Message& msg) {

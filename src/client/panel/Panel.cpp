@@ -313,6 +313,7 @@ void Panel::setTypePetMain() {
     type = TYPE_PET_MAIN;
     setType(0);
     finishSetType();
+    Service::gI().petInfo();  // the rows fill again with the answer
 }
 void Panel::setTypeAuto() {
     type = TYPE_AUTO;
@@ -493,6 +494,9 @@ void Panel::setTab() {
             break;
         case TYPE_TOP:
             setTabTop();
+            break;
+        case TYPE_PET_MAIN:
+            setTabPetMain();
             break;
         case TYPE_SPEACIALSKILL:
             setTabSpeacialSkill();
@@ -1001,6 +1005,9 @@ void Panel::doFire() {
             break;
         case TYPE_FLAG:
             ExtendedPanels::fireFlag(selected);
+            break;
+        case TYPE_PET_MAIN:
+            doFirePetMain();
             break;
         default:
             break;

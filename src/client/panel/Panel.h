@@ -43,6 +43,9 @@ class Panel : public IActionListener, public IChatable {
                          A_TRADE_ACCEPT_INVITE = 2111, A_TRADE_REFUSE_INVITE = 2112, A_CLAN_VIEW = 2120,
                          A_CLAN_JOIN = 2121, A_CLAN_ACCEPT = 2122, A_CLAN_REFUSE = 2123, A_CLAN_DONATE = 2124,
                          A_CLAN_INVITE_YES = 2125, A_CLAN_INVITE_NO = 2126;
+    // The pet kind's tabs, the first potential row of its info tab and its action.
+    static constexpr int PET_MAIN = 0, PET_INFO = 1, PET_STATUS = 2, PET_BAG = 3, kPetPotentialRow = 8;
+    static constexpr int A_PET_POTENTIAL = 2130;
     // The account kind's row that logs out.
     static inline const std::string kLogOut = "Đăng xuất";
     // The cell height and gaps of the grid bag.
@@ -228,6 +231,7 @@ class Panel : public IActionListener, public IChatable {
     void setTabTop();
     void setTabGiaoDich();
     void setTabClan();
+    void setTabPetMain();  // Panel_pet.cpp
     // The trade opened with that player (its panel's rows start empty).
     void openTrade(int partnerId);
     // Switches to tab i, keeping the scroll and selection of the tab left.
@@ -269,11 +273,13 @@ class Panel : public IActionListener, public IChatable {
     void doFireTop();
     void doFireGiaoDich();
     void doFireClan();
+    void doFirePetMain();
     // The answers of the chat line to an input the panel opened.
     void onChatFromMe(const std::string& text, const std::string& to) override;
     void onCancelChat() override {}
     // The social action ids of perform; false for any other id.
     bool performSocial(int idAction, const std::any& p);
+    bool performPet(int idAction, const std::any& p);
     // What a trade row stands for (tab 0 of the trade panel).
     enum class TradeRow { MyItem, MyMoney, FriendItem, FriendMoney, Header, AddMoney, Lock, Accept, Cancel };
     TradeRow tradeRowKind(int row, int* index) const;

@@ -144,7 +144,7 @@ void Panel::openItemPopUp() {
 }
 
 void Panel::perform(int idAction, std::any p) {
-    if (performSocial(idAction, p) || performSpecial(idAction, p)) return;
+    if (performSocial(idAction, p) || performSpecial(idAction, p) || performPet(idAction, p)) return;
     const int* v = std::any_cast<int>(&p);
     const Char& me = Char::myCharz();
     auto templateAt = [&](const std::vector<std::optional<Item>>& list, int slot) -> int16_t {

@@ -106,6 +106,12 @@ void Panel::paintTop(mGraphics& g) {
              Y + 33, mFont::LEFT);
     } else if (type == TYPE_ZONE || type == TYPE_MAPTRANS) {
         text(g, mFont::tahoma_7_yellow, TileMap::mapName, X + 8, Y + 22, mFont::LEFT);
+    } else if (type == TYPE_PET_MAIN && me.havePet) {
+        const Char& pet = Char::myPetz();
+        text(g, mFont::tahoma_7_yellow, pet.currStrLevel.empty() ? pet.cName : pet.cName + " - " + pet.currStrLevel,
+             X + 8, Y + 20, mFont::LEFT);
+        text(g, mFont::tahoma_7_white, fmt::format("{}: {}", mResources::power, grouped(pet.cPower)), X + 8,
+             Y + 33, mFont::LEFT);
     }
 }
 

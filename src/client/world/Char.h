@@ -237,6 +237,14 @@ class Char {
     static constexpr int kMobMeHover = 30, kMobMeBeside = 26;
     void followMobMe();
     bool havePet = false;
+    // The pet's panel (the player's own pet only, from -107): its level caption and its skill
+    // slots, each a skill id, or -1 for a slot not opened yet with the text telling how to open it.
+    std::string currStrLevel;
+    struct PetSkillSlot {
+        int16_t skillId = -1;
+        std::string lockText;
+    };
+    std::vector<PetSkillSlot> petSkills;
 
     // Per tick.
     virtual void update();

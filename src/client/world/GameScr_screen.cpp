@@ -589,7 +589,12 @@ void GameScr::doUseHP() {
         addInfo(mResources::HP_EMPTY);
         return;
     }
-    if (me.cHP >= me.cHPFull && me.cMP >= me.cMPFull) {
+    // A bean eaten also feeds the pet: it is worth eating while the pet lacks something.
+    const Char& pet = Char::myPetz();
+    const bool petFull =
+        !me.havePet || pet.cHP <= 0 ||
+        (pet.cHP >= pet.cHPFull && pet.cMP >= pet.cMPFull && pet.cStamina >= pet.cMaxStamina);
+    if (me.cHP >= me.cHPFull && me.cMP >= me.cMPFull && petFull) {
         addInfo(mResources::hp_ki_full);
         return;
     }
