@@ -45,6 +45,42 @@ Box boxOf(const PixelImage& p, int x0, int y0, int x1, int y1, const std::functi
     return b;
 }
 
+// The box of the largest 4-connected patch of matching pixels in the region: a filled shape
+// (a bubble's white inside) rather than the thin strokes of captions drawn near it.
+Box largestPatchOf(const PixelImage& p, int x0, int y0, int x1, int y1, const std::function<bool(uint32_t)>& match) {
+    x0 = std::max(0, x0), y0 = std::max(0, y0), x1 = std::min(x1, p.width), y1 = std::min(y1, p.height);
+    if (x1 <= x0 || y1 <= y0) return {};
+    const int w = x1 - x0;
+    std::vector<char> seen(static_cast<size_t>(w) * (y1 - y0), 0);
+    Box best;
+    size_t bestSize = 0;
+    std::vector<std::pair<int, int>> stack;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            if (seen[(y - y0) * w + (x - x0)] || !match(p.rgb(x, y))) continue;
+            Box b;
+            size_t size = 0;
+            stack.assign(1, {x, y});
+            seen[(y - y0) * w + (x - x0)] = 1;
+            while (!stack.empty()) {
+                auto [cx, cy] = stack.back();
+                stack.pop_back();
+                ++size;
+                b.x0 = std::min(b.x0, cx), b.y0 = std::min(b.y0, cy);
+                b.x1 = std::max(b.x1, cx), b.y1 = std::max(b.y1, cy);
+                for (auto [nx, ny] : {std::pair{cx + 1, cy}, {cx - 1, cy}, {cx, cy + 1}, {cx, cy - 1}}) {
+                    if (nx < x0 || nx >= x1 || ny < y0 || ny >= y1) continue;
+                    char& s = seen[(ny - y0) * w + (nx - x0)];
+                    if (s || !match(p.rgb(nx, ny))) continue;
+                    s = 1;
+                    stack.push_back({nx, ny});
+                }
+            }
+            if (size > bestSize) bestSize = size, best = b;
+        }
+    return best;
+}
+
 int red(uint32_t c) {
     return (c >> 16) & 255;
 }
@@ -201,7 +237,10 @@ TEST_P(LooksE2E, NothingCutOrCoveredLooksByPlanetAndNoErrorLogged) {
 
     // Beside the exit: the sign (white inside a black rim) is whole on screen, and the pick-up
     // notice (a gold frame) is one line high and does not cover it.
-    const Box sign = boxOf(*picked, w / 2, 40 * z, w, h - 60 * z, [](uint32_t c) { return c == 0xFFFFFF; });
+    // (The largest white patch: the movable on-screen buttons at the lower right carry white
+    // captions of their own near it.)
+    const Box sign =
+        largestPatchOf(*picked, w / 2, 40 * z, w, h - 60 * z, [](uint32_t c) { return c == 0xFFFFFF; });
     ASSERT_FALSE(sign.empty()) << "the exit's sign";
     EXPECT_LT(sign.x1, w - 2) << "the sign is cut by the edge";
     const Box notice = boxOf(*picked, 0, 0, w, h, [](uint32_t c) { return c == 0xFFD040; });

@@ -37,8 +37,8 @@ class LiveMapObjectsTest : public ::testing::Test {
         world = std::make_unique<kvserver::World>(std::move(*w));
         live = std::make_unique<kvserver::LiveWorld>(*world, nullptr);
     }
-    // Player 1 of that gender standing beside the tree (x 620) in that map.
-    void enter(int mapId, int gender = 0, int x = 600) {
+    // Player 1 of that gender standing beside the tree (x 800) in that map.
+    void enter(int mapId, int gender = 0, int x = 780) {
         kvserver::CharacterRecord c;
         c.id = 1;
         c.name = "Player1";

@@ -96,10 +96,11 @@ HeadLook headLook(int id) {
                                 {70, 70, 200, 255},  {40, 140, 60, 255},   {120, 60, 160, 255},
                                 {200, 170, 40, 255}, {30, 30, 30, 255},    {180, 60, 60, 255},
                                 {90, 160, 200, 255}, {150, 110, 70, 255},  {220, 200, 230, 255},
-                                {100, 100, 110, 255}, {250, 150, 80, 255}, {60, 170, 170, 255}};
+                                {100, 100, 110, 255}, {250, 150, 80, 255}, {60, 170, 170, 255},
+                                {170, 220, 90, 255}};
         static const Hair cuts[] = {Hair::Spiky, Hair::Fringe, Hair::Ponytail, Hair::Long, Hair::Bandana};
         h.style = cuts[k % 5];
-        h.hair = colours[k % 15];
+        h.hair = colours[k % static_cast<int>(std::size(colours))];
         h.beard = k % 3 == 0;
         h.moustache = k % 3 == 1;
         return h;
@@ -232,8 +233,10 @@ Outfit outfitOf(const std::map<int, PartOwner>& m, int id, int salt) {
                                  {200, 120, 30, 255}, {90, 50, 140, 255},  {20, 150, 160, 255},
                                  {160, 160, 40, 255}, {120, 70, 40, 255},  {200, 80, 150, 255},
                                  {60, 60, 60, 255},   {100, 180, 230, 255}, {230, 230, 200, 255},
-                                 {140, 30, 30, 255},  {60, 110, 40, 255},  {250, 190, 120, 255}};
-    const Rgba main = lighter(coats[o->style % 15], salt == 1 ? 0 : -40);
+                                 {140, 30, 30, 255},  {60, 110, 40, 255},  {250, 190, 120, 255},
+                                 {110, 200, 120, 255}};
+    constexpr int kCoats = static_cast<int>(std::size(coats));
+    const Rgba main = lighter(coats[o->style % kCoats], salt == 1 ? 0 : -40);
     return Outfit{main, lighter(main, 70), o->style % 2 == 0, false, o->style % 4 == 1};
 }
 
